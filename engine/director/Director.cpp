@@ -1,0 +1,164 @@
+// The director.
+#include "engine/director/Director.h"
+
+#include <algorithm>
+
+#include "engine/actions/ActionManager.h"
+#include "engine/base/Clock.h"
+#include "engine/director/Scheduler.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Scene.h"
+
+namespace eng {
+
+Director* Director::getInstance() {
+    // Never destroyed: nodes released at process exit still reach their scheduler.
+    static Director* instance = new Director();
+    return instance;
+}
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actionManager_(std::make_unique<ActionManager>()),
+      eventDispatcher_(std::make_unique<EventDispatcher>()) {}
+
+void Director::runWithScene(Scene* scene) {
+    assert(scene && "runWithScene: null scene");
+    if (!scene) return;
+    if (runningScene_) {
+        replaceScene(scene);
+        return;
+    }
+    scene->retain();
+    stack_.push_back(scene);
+    scene->retain();
+    runningScene_ = scene;
+    scene->onEnter();
+}
+
+void Director::replaceScene(Scene* scene) {
+    assert(scene && "replaceScene: null scene");
+    if (!scene) return;
+    if (!runningScene_ && stack_.empty()) {
+        runWithScene(scene);
+        return;
+    }
+    scene->retain();
+    if (!stack_.empty()) {
+        stack_.back()->release();
+        stack_.back() = scene;
+    } else {
+        stack_.push_back(scene);
+    }
+    sendCleanupToScene_ = true;
+    nextScene_ = scene;
+}
+
+void Director::pushScene(Scene* scene) {
+    assert(scene && "pushScene: null scene");
+    if (!scene) return;
+    scene->retain();
+    stack_.push_back(scene);
+    sendCleanupToScene_ = false;
+    nextScene_ = scene;
+}
+
+void Director::popScene() {
+    if (stack_.size() <= 1) {
+        end();
+        return;
+    }
+    stack_.back()->release();
+    stack_.pop_back();
+    sendCleanupToScene_ = true;
+    nextScene_ = stack_.back();
+}
+
+void Director::setNextScene() {
+    Scene* next = nextScene_;
+    nextScene_ = nullptr;
+    if (next == runningScene_) return;
+    next->retain();
+    if (runningScene_) {
+        Scene* old = runningScene_;
+        runningScene_ = nullptr;
+        old->onExit();
+        if (sendCleanupToScene_) old->cleanup();
+        old->release();
+    }
+    runningScene_ = next;
+    next->onEnter();
+}
+
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+    (void)policy;  // show-all is the only policy the game uses
+    designSize_ = Size(width, height);
+}
+
+void Director::setFrameSize(int width, int height) {
+    frameSize_ = Size(static_cast<float>(std::max(1, width)), static_cast<float>(std::max(1, height)));
+}
+
+Viewport Director::getViewport() const {
+    Viewport v;
+    v.scale = std::min(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);
+    v.offsetX = (frameSize_.width - designSize_.width * v.scale) * 0.5f;
+    v.offsetY = (frameSize_.height - designSize_.height * v.scale) * 0.5f;
+    v.designHeight = designSize_.height;
+    return v;
+}
+
+Vec2 Director::convertFrameToDesign(float pixelX, float pixelY) const {
+    Viewport v = getViewport();
+    return {(pixelX - v.offsetX) / v.scale, v.designHeight - (pixelY - v.offsetY) / v.scale};
+}
+
+void Director::mainLoop(float dt) {
+    if (!animating_ || ended_) return;
+    deltaTime_ = dt;
+    advanceSimulatedTime(dt);
+    actionManager_->update(dt);
+    scheduler_->update(dt);
+    if (nextScene_) setNextScene();
+    AutoreleasePool::getInstance().clear();
+    drawScene();
+    ++totalFrames_;
+}
+
+void Director::drawScene() {
+    if (!renderer_) return;
+    renderer_->setRenderTarget(0, getViewport());
+    renderer_->clear(clearColor_);
+    if (runningScene_) runningScene_->visit(*renderer_, DrawState{});
+    renderer_->present();
+}
+
+void Director::reset() {
+    nextScene_ = nullptr;
+    if (runningScene_) {
+        runningScene_->onExit();
+        runningScene_->cleanup();
+        runningScene_->release();
+        runningScene_ = nullptr;
+    }
+    std::vector<Scene*> stack;
+    stack.swap(stack_);
+    for (Scene* scene : stack) {
+        scene->cleanup();
+        scene->release();
+    }
+    AutoreleasePool::getInstance().clear();
+    eventDispatcher_->removeAllEventListeners();
+    scheduler_->unscheduleAll();
+    actionManager_->removeAllActions();
+    designSize_ = Size(540.0f, 960.0f);
+    frameSize_ = Size(540.0f, 960.0f);
+    animationInterval_ = 1.0 / 60.0;
+    animating_ = true;
+    ended_ = false;
+    totalFrames_ = 0;
+    deltaTime_ = 0.0f;
+    sendCleanupToScene_ = false;
+}
+
+}  // namespace eng

@@ -1,0 +1,120 @@
+// The director: the frame loop, the scene stack, the design resolution, and the engine services.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/backend/Renderer.h"
+
+namespace eng {
+
+class ActionManager;
+class AudioPlayer;
+class EventDispatcher;
+class KeyValueStore;
+class Scene;
+class Scheduler;
+
+enum class ResolutionPolicy { SHOW_ALL };
+
+class Director {
+public:
+    static Director* getInstance();
+
+    // --- scenes ---------------------------------------------------------------------------
+    /// Starts the first scene.
+    void runWithScene(Scene* scene);
+    /// Replaces the running scene at the end of this tick (a transition is a scene too).
+    void replaceScene(Scene* scene);
+    /// Puts `scene` over the running one, which is paused until popped.
+    void pushScene(Scene* scene);
+    /// Returns to the scene below (at the end of this tick); with one scene left, ends.
+    void popScene();
+    Scene* getRunningScene() const { return runningScene_; }
+    size_t getSceneStackSize() const { return stack_.size(); }
+    /// True while a scene change is waiting for the end of the tick.
+    bool hasPendingScene() const { return nextScene_ != nullptr; }
+
+    // --- resolution -----------------------------------------------------------------------
+    /// The area the game lays itself out in, scaled uniformly into the frame (letterboxed).
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    Size getDesignResolutionSize() const { return designSize_; }
+    /// The frame (window) size in pixels.
+    void setFrameSize(int width, int height);
+    Size getFrameSize() const { return frameSize_; }
+    /// With show-all the visible area is the whole design area.
+    Size getVisibleSize() const { return designSize_; }
+    Vec2 getVisibleOrigin() const { return {}; }
+    Size getWinSize() const { return designSize_; }
+    /// Where design points land in the frame.
+    Viewport getViewport() const;
+    /// A frame pixel (y down) to design points (y up), through the letterbox.
+    Vec2 convertFrameToDesign(float pixelX, float pixelY) const;
+
+    // --- frame loop -----------------------------------------------------------------------
+    void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
+    double getAnimationInterval() const { return animationInterval_; }
+    /// Stops (starts) the frame loop: while stopped, ticks do nothing.
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    /// Asks the application's loop to finish.
+    void end() { ended_ = true; }
+    bool isEnded() const { return ended_; }
+
+    /// One frame after input: actions, updates, timers, scene change, pool drain, draw.
+    void mainLoop(float dt);
+    /// Draws the running scene into the renderer (also used by tick; public for screenshots).
+    void drawScene();
+    unsigned getTotalFrames() const { return totalFrames_; }
+    /// The frame time of the last tick, in seconds.
+    float getDeltaTime() const { return deltaTime_; }
+
+    // --- services -------------------------------------------------------------------------
+    Scheduler* getScheduler() const { return scheduler_.get(); }
+    ActionManager* getActionManager() const { return actionManager_.get(); }
+    EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
+    /// The renderer set by the backend; null draws nothing.
+    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* getRenderer() const { return renderer_; }
+    /// The audio player (not owned; the backend's).
+    void setAudioPlayer(AudioPlayer* player) { audioPlayer_ = player; }
+    AudioPlayer* getAudioPlayer() const { return audioPlayer_; }
+    /// The key-value store of saved data (not owned).
+    void setKeyValueStore(KeyValueStore* store) { store_ = store; }
+    KeyValueStore* getKeyValueStore() const { return store_; }
+    void setClearColor(const Color4B& color) { clearColor_ = color; }
+
+    /// Drops every scene, schedule, action and listener and restores the defaults, keeping
+    /// the services that were set (tests start each case from here).
+    void reset();
+
+private:
+    Director();
+    void setNextScene();
+
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actionManager_;
+    std::unique_ptr<EventDispatcher> eventDispatcher_;
+    Renderer* renderer_ = nullptr;
+    AudioPlayer* audioPlayer_ = nullptr;
+    KeyValueStore* store_ = nullptr;
+
+    std::vector<Scene*> stack_;  // retained
+    Scene* runningScene_ = nullptr;
+    Scene* nextScene_ = nullptr;
+    bool sendCleanupToScene_ = false;
+
+    Size designSize_{540.0f, 960.0f};
+    Size frameSize_{540.0f, 960.0f};
+    double animationInterval_ = 1.0 / 60.0;
+    bool animating_ = true;
+    bool ended_ = false;
+    unsigned totalFrames_ = 0;
+    float deltaTime_ = 0.0f;
+    Color4B clearColor_{0, 0, 0, 255};
+};
+
+}  // namespace eng

@@ -1,0 +1,185 @@
+// Event delivery at scene-graph priority.
+#include "engine/input/EventDispatcher.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/director/Director.h"
+#include "engine/director/Scheduler.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+namespace eng {
+namespace {
+
+// Numbers every node of the tree in drawing order: children below zero, the node, the rest.
+void numberInDrawOrder(Node* node, std::unordered_map<const Node*, int>& order, int& counter) {
+    node->sortAllChildren();
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+        numberInDrawOrder(children[i], order, counter);
+    }
+    order[node] = counter++;
+    for (; i < children.size(); ++i) numberInDrawOrder(children[i], order, counter);
+}
+
+bool isLive(const EventListener* listener) {
+    const Node* node = listener->getNode();
+    return listener->isRegistered() && listener->isEnabled() && node && node->isRunning() &&
+           !Director::getInstance()->getScheduler()->isTargetPaused(node);
+}
+
+}  // namespace
+
+EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+    assert(listener && node && !listener->registered_);
+    if (!listener || !node || listener->registered_) return;
+    listener->retain();
+    listener->node_ = node;
+    listener->registered_ = true;
+    listeners_.push_back(listener);
+    ++version_;
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
+    if (it == listeners_.end()) return;
+    listeners_.erase(it);
+    ++version_;
+    listener->registered_ = false;
+    listener->release();
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* node) {
+    std::vector<EventListener*> keep;
+    std::vector<EventListener*> drop;
+    for (EventListener* l : listeners_) (l->node_ == node ? drop : keep).push_back(l);
+    if (drop.empty()) return;
+    listeners_.swap(keep);
+    ++version_;
+    for (EventListener* l : drop) {
+        l->registered_ = false;
+        l->release();
+    }
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    std::vector<EventListener*> all;
+    all.swap(listeners_);
+    ++version_;
+    for (EventListener* l : all) {
+        l->registered_ = false;
+        l->release();
+    }
+    touches_.clear();
+}
+
+std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Type type) {
+    std::vector<EventListener*> result;
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return result;
+    std::unordered_map<const Node*, int> order;
+    int counter = 0;
+    numberInDrawOrder(scene, order, counter);
+    std::vector<std::pair<int, EventListener*>> ranked;
+    for (EventListener* l : listeners_) {
+        if (l->getType() != type || !isLive(l)) continue;
+        auto it = order.find(l->getNode());
+        if (it == order.end()) continue;  // not part of the running scene
+        ranked.emplace_back(it->second, l);
+    }
+    // Topmost first; listeners of one node keep the order they were added in.
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto& r : ranked) result.push_back(r.second);
+    return result;
+}
+
+void EventDispatcher::forEachListener(EventListener::Type type,
+                                      const std::function<bool(EventListener*)>& visit) {
+    Cache& cache = cache_[type];
+    unsigned frame = Director::getInstance()->getTotalFrames();
+    if (cache.frame != frame || cache.version != version_) {
+        cache.listeners = sortedListeners(type);
+        cache.frame = frame;
+        cache.version = version_;
+    }
+    std::vector<RefPtr<EventListener>> list(cache.listeners.begin(), cache.listeners.end());
+    for (auto& l : list) {
+        if (!isLive(l.get())) continue;
+        if (!visit(l.get())) break;
+    }
+}
+
+void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& location) {
+    if (!enabled_) return;
+    Event event;
+    if (phase == TouchPhase::Began) {
+        ActiveTouch& active = touches_[touchId];
+        active = ActiveTouch();
+        active.touch.setTouchInfo(touchId, location);
+        std::vector<RefPtr<EventListener>> list;
+        for (EventListener* l : sortedListeners(EventListener::Type::TouchOneByOne)) list.emplace_back(l);
+        for (auto& l : list) {
+            auto* touchListener = static_cast<EventListenerTouchOneByOne*>(l.get());
+            if (!isLive(touchListener) || !touchListener->onTouchBegan) continue;
+            auto found = touches_.find(touchId);
+            if (found == touches_.end()) break;
+            if (touchListener->onTouchBegan(&found->second.touch, &event)) {
+                found = touches_.find(touchId);
+                if (found == touches_.end()) break;
+                found->second.claimed.emplace_back(touchListener);
+                if (touchListener->isSwallowTouches()) break;
+            }
+            if (event.isStopped()) break;
+        }
+        auto found = touches_.find(touchId);
+        if (found != touches_.end() && found->second.claimed.empty()) touches_.erase(found);
+        return;
+    }
+
+    auto found = touches_.find(touchId);
+    if (found == touches_.end()) return;
+    found->second.touch.setTouchInfo(touchId, location);
+    // Copies: handlers may change scenes or remove listeners while we deliver.
+    Touch touch = found->second.touch;
+    std::vector<RefPtr<EventListener>> claimed = found->second.claimed;
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touches_.erase(found);
+    for (auto& l : claimed) {
+        auto* touchListener = static_cast<EventListenerTouchOneByOne*>(l.get());
+        if (!isLive(touchListener)) continue;
+        switch (phase) {
+            case TouchPhase::Moved:
+                if (touchListener->onTouchMoved) touchListener->onTouchMoved(&touch, &event);
+                break;
+            case TouchPhase::Ended:
+                if (touchListener->onTouchEnded) touchListener->onTouchEnded(&touch, &event);
+                break;
+            case TouchPhase::Cancelled:
+                if (touchListener->onTouchCancelled) touchListener->onTouchCancelled(&touch, &event);
+                break;
+            case TouchPhase::Began:
+                break;
+        }
+        if (event.isStopped()) break;
+    }
+}
+
+void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
+    if (!enabled_) return;
+    Event event;
+    std::vector<RefPtr<EventListener>> list;
+    for (EventListener* l : sortedListeners(EventListener::Type::Keyboard)) list.emplace_back(l);
+    for (auto& l : list) {
+        auto* keyListener = static_cast<EventListenerKeyboard*>(l.get());
+        if (!isLive(keyListener)) continue;
+        if (pressed && keyListener->onKeyPressed) keyListener->onKeyPressed(key, &event);
+        if (!pressed && keyListener->onKeyReleased) keyListener->onKeyReleased(key, &event);
+        if (event.isStopped()) break;
+    }
+}
+
+}  // namespace eng

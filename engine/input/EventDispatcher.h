@@ -1,0 +1,60 @@
+// Delivers touches and keys to listeners at scene-graph priority: what is drawn on top hears first.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/input/EventListener.h"
+
+namespace eng {
+
+class Node;
+
+class EventDispatcher {
+public:
+    ~EventDispatcher();
+
+    /// Registers (retains) a listener ordered by where `node` is drawn in the running scene.
+    /// A listener hears nothing while its node is not part of the running scene or is paused.
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(Node* node);
+    void removeAllEventListeners();
+
+    /// Delivers a touch at once (design points, world space).
+    void dispatchTouch(TouchPhase phase, int touchId, const Vec2& location);
+    /// Delivers a key press or release at once.
+    void dispatchKey(KeyCode key, bool pressed);
+
+    /// Calls `visit` for every live listener of the type in priority order (topmost first),
+    /// until it returns false. For subsystems (physics) that deliver their own events.
+    void forEachListener(EventListener::Type type, const std::function<bool(EventListener*)>& visit);
+
+    /// Turns all delivery off (during scene transitions).
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+
+private:
+    std::vector<EventListener*> sortedListeners(EventListener::Type type);
+
+    std::vector<EventListener*> listeners_;
+    struct ActiveTouch {
+        Touch touch;
+        std::vector<RefPtr<EventListener>> claimed;
+    };
+    std::map<int, ActiveTouch> touches_;
+    bool enabled_ = true;
+    // forEachListener is called for every physics contact: its order is worked out once per
+    // frame and kept until a listener comes or goes.
+    struct Cache {
+        unsigned frame = ~0u;
+        unsigned version = ~0u;
+        std::vector<EventListener*> listeners;
+    };
+    std::map<EventListener::Type, Cache> cache_;
+    unsigned version_ = 0;
+};
+
+}  // namespace eng

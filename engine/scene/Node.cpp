@@ -1,0 +1,375 @@
+// The scene-graph node.
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/director/Director.h"
+#include "engine/director/Scheduler.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Scene.h"
+
+namespace eng {
+namespace {
+
+// Insertion order breaks z-order ties; one counter for the process keeps it stable.
+unsigned nextOrderOfArrival() {
+    static unsigned counter = 0;
+    return ++counter;
+}
+
+constexpr float kDegToRad = 0.017453292519943295f;
+
+}  // namespace
+
+Node::Node() = default;
+
+Node* Node::create() { return createNode<Node>(); }
+
+Node::~Node() {
+    Director* director = Director::getInstance();
+    director->getScheduler()->unscheduleAllForTarget(this);
+    director->getActionManager()->removeAllActionsFromTarget(this);
+    director->getEventDispatcher()->removeEventListenersForTarget(this);
+    for (Node* child : children_) {
+        child->parent_ = nullptr;
+        child->release();
+    }
+    if (physicsBody_) {
+        if (PhysicsWorld* world = physicsBody_->getWorld()) world->removeBody(physicsBody_);
+        physicsBody_->setNode(nullptr);
+        physicsBody_->release();
+    }
+}
+
+bool Node::init() { return true; }
+
+// --- tree ---------------------------------------------------------------------------------
+
+void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0, child ? child->tag_ : -1); }
+
+void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child ? child->tag_ : -1); }
+
+void Node::addChild(Node* child, int localZOrder, int tag) {
+    assert(child && "addChild: null child");
+    assert(child->parent_ == nullptr && "addChild: child already has a parent");
+    if (!child || child->parent_) return;
+    child->tag_ = tag;
+    insertChild(child, localZOrder);
+    if (Scene* scene = getScene()) child->attachedToScene(scene);
+    if (running_) child->onEnter();
+}
+
+void Node::insertChild(Node* child, int z) {
+    child->retain();
+    child->parent_ = this;
+    child->localZOrder_ = z;
+    child->orderOfArrival_ = nextOrderOfArrival();
+    children_.push_back(child);
+    childrenSorted_ = false;
+}
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (parent_) parent_->removeChild(this, cleanup);
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;
+    detachChild(child, static_cast<size_t>(it - children_.begin()), cleanup);
+}
+
+void Node::detachChild(Node* child, size_t index, bool cleanup) {
+    if (child->running_) child->onExit();
+    if (Scene* scene = getScene()) child->detachedFromScene(scene);
+    if (cleanup) child->cleanup();
+    child->parent_ = nullptr;
+    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+    child->release();
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
+}
+
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    while (!children_.empty()) detachChild(children_.back(), children_.size() - 1, cleanup);
+}
+
+Node* Node::getChildByTag(int tag) const {
+    for (Node* child : children_) {
+        if (child->tag_ == tag) return child;
+    }
+    return nullptr;
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+    for (Node* child : children_) {
+        if (child->name_ == name) return child;
+    }
+    return nullptr;
+}
+
+Scene* Node::getScene() const {
+    const Node* node = this;
+    while (node->parent_) node = node->parent_;
+    return dynamic_cast<Scene*>(const_cast<Node*>(node));
+}
+
+void Node::setLocalZOrder(int z) {
+    if (z == localZOrder_) return;
+    localZOrder_ = z;
+    if (parent_) parent_->childrenSorted_ = false;
+}
+
+void Node::sortAllChildren() {
+    if (childrenSorted_) return;
+    std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+        if (a->localZOrder_ != b->localZOrder_) return a->localZOrder_ < b->localZOrder_;
+        return a->orderOfArrival_ < b->orderOfArrival_;
+    });
+    childrenSorted_ = true;
+}
+
+// --- geometry -----------------------------------------------------------------------------
+
+void Node::setPosition(const Vec2& position) { position_ = position; }
+void Node::setAnchorPoint(const Vec2& anchor) { anchor_ = anchor; }
+void Node::setContentSize(const Size& size) { contentSize_ = size; }
+
+AffineTransform Node::getNodeToParentTransform() const {
+    // position * rotate(clockwise) * scale * translate(-anchor); a node that ignores its anchor
+    // for position is shifted so that its corner sits at the position.
+    Vec2 anchorPts = getAnchorPointInPoints();
+    Vec2 pos = position_;
+    if (ignoreAnchor_) pos += anchorPts;
+    float radians = -rotation_ * kDegToRad;
+    float c = std::cos(radians);
+    float s = std::sin(radians);
+    AffineTransform t;
+    t.a = c * scaleX_;
+    t.b = s * scaleX_;
+    t.c = -s * scaleY_;
+    t.d = c * scaleY_;
+    t.tx = pos.x - (t.a * anchorPts.x + t.c * anchorPts.y);
+    t.ty = pos.y - (t.b * anchorPts.x + t.d * anchorPts.y);
+    return t;
+}
+
+AffineTransform Node::getNodeToWorldTransform() const {
+    AffineTransform t = getNodeToParentTransform();
+    for (const Node* p = parent_; p; p = p->parent_) t = p->getNodeToParentTransform() * t;
+    return t;
+}
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
+
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
+
+Rect Node::getBoundingBox() const {
+    AffineTransform t = getNodeToParentTransform();
+    Vec2 corners[4] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}),
+                       t.apply({0, contentSize_.height}),
+                       t.apply({contentSize_.width, contentSize_.height})};
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const Vec2& p : corners) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+// --- look ---------------------------------------------------------------------------------
+
+uint8_t Node::getDisplayedOpacity() const {
+    unsigned value = opacity_;
+    for (const Node* p = parent_; p && p->cascadeOpacity_; p = p->parent_) {
+        value = value * p->opacity_ / 255;
+    }
+    return static_cast<uint8_t>(value);
+}
+
+Color3B Node::getDisplayedColor() const {
+    unsigned r = color_.r, g = color_.g, b = color_.b;
+    for (const Node* p = parent_; p && p->cascadeColor_; p = p->parent_) {
+        r = r * p->color_.r / 255;
+        g = g * p->color_.g / 255;
+        b = b * p->color_.b / 255;
+    }
+    return Color3B(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
+}
+
+// --- lifecycle ----------------------------------------------------------------------------
+
+void Node::onEnter() {
+    running_ = true;
+    resume();
+    // Children may be removed by their own onEnter; walk a retained copy.
+    std::vector<RefPtr<Node>> copy(children_.begin(), children_.end());
+    for (auto& child : copy) {
+        if (child->parent_ == this && !child->running_) child->onEnter();
+    }
+}
+
+void Node::onExit() {
+    pause();
+    running_ = false;
+    std::vector<RefPtr<Node>> copy(children_.begin(), children_.end());
+    for (auto& child : copy) {
+        if (child->parent_ == this && child->running_) child->onExit();
+    }
+}
+
+void Node::cleanup() {
+    Director* director = Director::getInstance();
+    director->getActionManager()->removeAllActionsFromTarget(this);
+    director->getScheduler()->unscheduleAllForTarget(this);
+    director->getEventDispatcher()->removeEventListenersForTarget(this);
+    for (Node* child : children_) child->cleanup();
+}
+
+void Node::pause() {
+    Director* director = Director::getInstance();
+    director->getScheduler()->pauseTarget(this);
+    director->getActionManager()->pauseTarget(this);
+}
+
+void Node::resume() {
+    Director* director = Director::getInstance();
+    director->getScheduler()->resumeTarget(this);
+    director->getActionManager()->resumeTarget(this);
+}
+
+void Node::attachedToScene(Scene* scene) {
+    if (physicsBody_ && scene->getPhysicsWorld()) scene->getPhysicsWorld()->addBody(physicsBody_);
+    for (Node* child : children_) child->attachedToScene(scene);
+}
+
+void Node::detachedFromScene(Scene* scene) {
+    if (physicsBody_ && scene->getPhysicsWorld()) scene->getPhysicsWorld()->removeBody(physicsBody_);
+    for (Node* child : children_) child->detachedFromScene(scene);
+}
+
+// --- scheduling ---------------------------------------------------------------------------
+
+void Node::scheduleUpdate() { Director::getInstance()->getScheduler()->scheduleUpdate(this, !running_); }
+
+void Node::unscheduleUpdate() { Director::getInstance()->getScheduler()->unscheduleUpdate(this); }
+
+void Node::update(float dt) { (void)dt; }
+
+void Node::schedule(const SchedulerFunc& func, float interval, const std::string& key) {
+    schedule(func, interval, Scheduler::REPEAT_FOREVER, 0.0f, key);
+}
+
+void Node::schedule(const SchedulerFunc& func, float interval, unsigned repeat, float delay,
+                    const std::string& key) {
+    Director::getInstance()->getScheduler()->schedule(func, this, interval, repeat, delay, !running_,
+                                                      key);
+}
+
+void Node::scheduleOnce(const SchedulerFunc& func, float delay, const std::string& key) {
+    schedule(func, 0.0f, 0, delay, key);
+}
+
+void Node::unschedule(const std::string& key) {
+    Director::getInstance()->getScheduler()->unschedule(key, this);
+}
+
+bool Node::isScheduled(const std::string& key) const {
+    return Director::getInstance()->getScheduler()->isScheduled(key, this);
+}
+
+void Node::unscheduleAllCallbacks() {
+    Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+}
+
+// --- actions ------------------------------------------------------------------------------
+
+Action* Node::runAction(Action* action) {
+    assert(action && "runAction: null action");
+    if (!action) return nullptr;
+    Director::getInstance()->getActionManager()->addAction(action, this, !running_);
+    return action;
+}
+
+void Node::stopAllActions() {
+    Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this);
+}
+
+void Node::stopAction(Action* action) {
+    Director::getInstance()->getActionManager()->removeAction(action);
+}
+
+void Node::stopActionByTag(int tag) {
+    Director::getInstance()->getActionManager()->removeActionByTag(tag, this);
+}
+
+Action* Node::getActionByTag(int tag) {
+    return Director::getInstance()->getActionManager()->getActionByTag(tag, this);
+}
+
+size_t Node::getNumberOfRunningActions() const {
+    return Director::getInstance()->getActionManager()->getNumberOfRunningActionsInTarget(this);
+}
+
+// --- physics ------------------------------------------------------------------------------
+
+void Node::setPhysicsBody(PhysicsBody* body) {
+    if (body == physicsBody_) return;
+    Scene* scene = getScene();
+    PhysicsWorld* world = scene ? scene->getPhysicsWorld() : nullptr;
+    if (physicsBody_) {
+        if (PhysicsWorld* old = physicsBody_->getWorld()) old->removeBody(physicsBody_);
+        physicsBody_->setNode(nullptr);
+        physicsBody_->release();
+        physicsBody_ = nullptr;
+    }
+    if (!body) return;
+    body->retain();
+    physicsBody_ = body;
+    body->setNode(this);
+    if (world) world->addBody(body);
+}
+
+// --- drawing ------------------------------------------------------------------------------
+
+void Node::visit(Renderer& renderer, const DrawState& parent) {
+    if (!visible_) return;
+    sortAllChildren();
+    DrawState mine;
+    mine.transform = parent.transform * getNodeToParentTransform();
+    uint8_t opacity = static_cast<uint8_t>(static_cast<unsigned>(opacity_) * parent.opacity / 255);
+    Color3B color(static_cast<uint8_t>(color_.r * parent.color.r / 255),
+                  static_cast<uint8_t>(color_.g * parent.color.g / 255),
+                  static_cast<uint8_t>(color_.b * parent.color.b / 255));
+    mine.opacity = cascadeOpacity_ ? opacity : 255;
+    mine.color = cascadeColor_ ? color : Color3B::white();
+
+    size_t i = 0;
+    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) {
+        children_[i]->visit(renderer, mine);
+    }
+    draw(renderer, mine.transform, opacity, color);
+    for (; i < children_.size(); ++i) children_[i]->visit(renderer, mine);
+}
+
+void Node::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity,
+                const Color3B& color) {
+    (void)renderer;
+    (void)world;
+    (void)opacity;
+    (void)color;
+}
+
+}  // namespace eng
