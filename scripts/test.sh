@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with warnings as errors and runs every test; then builds the
+# suite again with AddressSanitizer and UndefinedBehaviorSanitizer and runs it once more.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+jobs="$(nproc 2>/dev/null || echo 2)"
+export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
+
+echo "== build and test =="
+./scripts/build.sh build -DQUOBO_WERROR=ON
+(cd build && ctest --output-on-failure -j "$jobs")
+
+echo "== sanitizers =="
+./scripts/build.sh build-sanitize -DQUOBO_WERROR=ON -DQUOBO_SANITIZE=ON -DQUOBO_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=Debug
+(cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs")
+echo "== all tests passed =="

@@ -1,0 +1,31 @@
+// Application start-up.
+#include "app/AppDelegate.h"
+
+#include "engine/director/Director.h"
+
+#include "app/GameScene.h"
+#include "app/MenuScene.h"
+
+namespace {
+constexpr float DESIGN_WIDTH = 540.0f;
+constexpr float DESIGN_HEIGHT = 960.0f;
+}  // namespace
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    eng::Director* director = eng::Director::getInstance();
+    director->setDesignResolutionSize(DESIGN_WIDTH, DESIGN_HEIGHT, eng::ResolutionPolicy::SHOW_ALL);
+    director->setAnimationInterval(1.0 / 60.0);
+    eng::Scene* first = nullptr;
+    if (startScene == StartScene::Round) {
+        first = GameScene::createScene();
+    } else {
+        first = MenuScene::createScene();
+    }
+    if (!first) return false;
+    director->runWithScene(first);
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() { eng::Director::getInstance()->stopAnimation(); }
+
+void AppDelegate::applicationWillEnterForeground() { eng::Director::getInstance()->startAnimation(); }

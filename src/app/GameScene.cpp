@@ -1,0 +1,86 @@
+// The round scene.
+#include "app/GameScene.h"
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/TransitionFade.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsShape.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Sprite.h"
+
+#include "app/LayerBase.h"
+#include "app/MenuScene.h"
+
+namespace {
+constexpr float WALL_THICKNESS = 10.0f;
+// The box reaches 5 points beyond the screen's sides and spans y 80 to H - 160.
+constexpr float WALL_EXTRA_WIDTH = 10.0f;
+constexpr float WALL_LOST_HEIGHT = 240.0f;
+constexpr float WALL_CENTRE_DROP = 40.0f;
+}  // namespace
+
+GameScene* GameScene::createScene() {
+    auto* scene = new GameScene();
+    if (!scene->initWithPhysics()) {
+        delete scene;
+        return nullptr;
+    }
+    eng::PhysicsWorld* world = scene->getPhysicsWorld();
+    world->setGravity(eng::Vec2(0, 0));
+    world->setAutoStep(false);
+    if (!scene->init()) {
+        delete scene;
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+bool GameScene::init() {
+    eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+
+    auto* walls = eng::Sprite::create();
+    auto* body = eng::PhysicsBody::createEdgeBox(
+        eng::Size(visible.width + WALL_EXTRA_WIDTH, visible.height - WALL_LOST_HEIGHT),
+        eng::PhysicsMaterial(), WALL_THICKNESS);
+    for (eng::PhysicsShape* shape : body->getShapes()) {
+        shape->setRestitution(1.0f);
+        shape->setFriction(0.0f);
+        shape->setDensity(1.0f);
+    }
+    body->setCategoryBitmask(1);
+    body->setContactTestBitmask(1);
+    walls->setPhysicsBody(body);
+    walls->setPosition(visible.width / 2, visible.height / 2 - WALL_CENTRE_DROP);
+    addChild(walls, 0, TAG_WALL);
+
+    refreshData();
+
+    auto* keys = eng::EventListenerKeyboard::create();
+    // The back key is ignored during a round.
+    keys->onKeyReleased = [](eng::KeyCode, eng::Event*) {};
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys,
+                                                                                            this);
+    scheduleUpdate();
+    return true;
+}
+
+void GameScene::gotoMainMenuScene(float) {
+    MenuScene* menu = MenuScene::createScene();
+    // A scene that failed to build would leave the fade with nothing to show: stay where we are.
+    if (!menu) {
+        eng::log("game: the menu scene could not be built");
+        return;
+    }
+    if (menu->getStoreLayer()) menu->getStoreLayer()->setShowHide(true);
+    eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(1.0f, menu));
+}
+
+void GameScene::refreshData() {}
+
+void GameScene::update(float) {
+    eng::PhysicsWorld* world = getPhysicsWorld();
+    for (int i = 0; i < PHYSICS_SUB_STEPS; ++i) world->step(PHYSICS_STEP);
+}

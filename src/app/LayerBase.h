@@ -1,0 +1,22 @@
+// Base of every panel and layer of the game's scenes, with the hooks the other parts override.
+#pragma once
+
+#include "engine/scene/Layer.h"
+
+/// The id of the revive offer among rewarded-video requests.
+constexpr int VIDEO_ID_REVIVE = 7;
+
+class LayerBase : public eng::Layer {
+public:
+    bool init() override { return eng::Layer::init(); }
+
+    /// Redraw from saved progress and run-time globals.
+    virtual void refreshData() {}
+    /// Open (true) or close (false) the panel.
+    virtual void setShowHide(bool show) { (void)show; }
+    /// A rewarded video paid out (only the revive offer acts on it).
+    virtual void smsBreakResult(int id) { (void)id; }
+    /// A pop-up was declined: for the revive offer the round is given up and the game returns to
+    /// the menu at the next scheduler tick; any other id changes nothing.
+    virtual void cancelBreakResult(int id);
+};

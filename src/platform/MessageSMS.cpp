@@ -1,0 +1,133 @@
+// The platform SDK bridge.
+#include "platform/MessageSMS.h"
+
+#include "engine/audio/AudioPlayer.h"
+#include "engine/base/Log.h"
+#include "engine/bridge/JavaBridge.h"
+#include "engine/director/Director.h"
+
+#include "app/SceneBase.h"
+#include "data/GameData.h"
+#include "data/GlobalsData.h"
+
+namespace {
+
+MessageSMS::RewardHook& rewardHook() {
+    static MessageSMS::RewardHook hook;
+    return hook;
+}
+
+// Calls an SDK method; logs `missingLine` (when given) if the platform does not have it.
+int callSdk(const char* name, const char* signature, const std::vector<int>& args,
+            const char* missingLine) {
+    bool found = false;
+    int result = eng::JavaBridge::get().callStaticMethod(MessageSMS::SDK_CLASS, name, signature,
+                                                        args, &found);
+    if (!found && missingLine) eng::log("%s", missingLine);
+    return found ? result : 0;
+}
+
+constexpr int VIDEO_LOTTERY = 11;
+constexpr int VIDEO_STORE_SECOND = 12;
+constexpr int VIDEO_DOUBLE_SKILL = 13;
+constexpr int VIDEO_STORE_FIRST = 14;
+constexpr int VIDEO_REVIVE = 7;
+
+}  // namespace
+
+MessageSMS* MessageSMS::getInstance() {
+    static MessageSMS* instance = new MessageSMS();
+    return instance;
+}
+
+void MessageSMS::setRewardHook(RewardHook hook) { rewardHook() = std::move(hook); }
+
+void MessageSMS::sendVideoInfoMessage(LayerBase* who, int id) {
+    requestId = id;
+    requester = who;
+    if (busyCounter != 0) return;
+    busyCounter = BUSY;
+    doSendVideoInfoMessage(id);
+}
+
+int MessageSMS::doSendVideoInfoMessage(int id) { return callSdk("sendVideoInfo", "(I)I", {id}, nullptr); }
+
+void MessageSMS::sms_openUrl(URL_TYPE_INDEX index) {
+    eng::log("start call openUrl");
+    callSdk("openUrl", "(I)V", {static_cast<int>(index)}, "openUrl not exit");
+}
+
+void MessageSMS::sms_exitGame() { callSdk("exitGame", "()V", {}, "sms_exitGame not exit"); }
+
+void MessageSMS::sms_fbShare(int level) { callSdk("fbShare", "(I)I", {level}, "sms_fbShare not exit"); }
+
+void MessageSMS::sms_googlePlayRank(int level) {
+    callSdk("googlePlayRank", "(I)I", {level}, "sms_googlePlayRank not exit");
+}
+
+void MessageSMS::sms_googleBannerAds() {
+    callSdk("googleBannerAds", "()V", {}, "googleBannerAds not exit");
+}
+
+void MessageSMS::sms_googleRemoveBannerAds() {
+    callSdk("removeBannerAds", "()V", {}, "removeBannerAds not exit");
+}
+
+int MessageSMS::onVideoResult(int id, int result) {
+    if (result == 1) {
+        sms_VideoSuccGain(id);
+    } else {
+        sms_VideoFailGain();
+    }
+    return 1;
+}
+
+void MessageSMS::sms_VideoFailGain() { busyCounter = 0; }
+
+void MessageSMS::sms_VideoSuccGain(int id) {
+    busyCounter = 0;
+    GameData* data = GameData::getInstance();
+    switch (id) {
+        case VIDEO_REVIVE:
+            GlobalsData::_isRevive = true;
+            break;
+        case VIDEO_LOTTERY:
+            data->saveMoneyNum(5);
+            break;
+        case VIDEO_STORE_SECOND:
+        case VIDEO_STORE_FIRST:
+            GlobalsData::curWatchVideoSum += 1;
+            data->saveMoneyNum(GlobalsData::curWatchVideoSum > 1 ? 10 : 5);
+            break;
+        case VIDEO_DOUBLE_SKILL:
+            data->saveDoubleSkillNum(1);
+            GlobalsData::isShowUsedTips = true;
+            break;
+        default:
+            break;
+    }
+    if (auto* scene = dynamic_cast<SceneBase*>(eng::Director::getInstance()->getRunningScene())) {
+        scene->refreshData();
+    }
+    if (rewardHook()) {
+        RewardHook hook = rewardHook();
+        hook(id);
+    }
+}
+
+void MessageSMS::onExitGame() {
+    eng::log("exit game-------------------");
+    if (eng::AudioPlayer* audio = eng::Director::getInstance()->getAudioPlayer()) {
+        audio->pauseBackgroundMusic();
+        audio->end();
+    }
+    eng::Director::getInstance()->end();
+}
+
+extern "C" int Java_com_ravine_quobo_sdk_SdkManager_GetVideoResult(void*, void*, int id, int result) {
+    return MessageSMS::getInstance()->onVideoResult(id, result);
+}
+
+extern "C" void Java_com_ravine_quobo_sdk_SdkManager_exitGameCallBack(void*, void*) {
+    MessageSMS::onExitGame();
+}

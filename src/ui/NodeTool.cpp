@@ -1,0 +1,133 @@
+// Shared interface helpers.
+#include "ui/NodeTool.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/director/Director.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/LabelTTF.h"
+#include "engine/ui/TextBMFont.h"
+#include "engine/ui/Widget.h"
+
+namespace {
+
+struct LabelStyle {
+    const char* image;
+    int cellWidth;
+    int cellHeight;
+    char start;
+    eng::Vec2 anchor;
+    bool oneDecimal;
+};
+
+// The fourteen number styles, by index.
+const LabelStyle LABEL_STYLES[NodeTool::LABEL_STYLE_COUNT] = {
+    {"effe/combonum.png", 56, 66, '0', {0, 1}, false},
+    {"effe/levelnum.png", 44, 60, '0', {0, 1}, false},
+    {"number/num0.png", 13, 19, '.', {0, 1}, false},
+    {"number/number0.png", 29, 39, '0', {0, 1}, false},
+    {"num/number4.png", 45, 62, '0', {0, 1}, false},
+    {"qd/SZ_1.png", 20, 24, '0', {0.5f, 0.5f}, false},
+    {"qd/SZ_2.png", 20, 24, '0', {0.5f, 0.5f}, false},
+    {"number/f007.png", 31, 36, '0', {0, 1}, false},
+    {"number/num1.png", 40, 53, '0', {0, 1}, false},
+    {"number/num2.png", 20, 27, '0', {0, 1}, false},
+    {"number/num3.png", 20, 27, '0', {0, 1}, false},
+    {"number/xxxx.png", 15, 20, '.', {0, 1}, false},
+    {"number/num_100.png", 20, 30, '0', {0, 1}, false},
+    {"number/num0.png", 13, 19, '.', {0, 1}, true},
+};
+
+// The three text styles (clock strings), by type.
+const LabelStyle TEXT_STYLES[NodeTool::TEXT_STYLE_COUNT] = {
+    {"number/shuzi.png", 8, 13, '0', {0, 1}, false},
+    {"number/num0112.png", 12, 21, '0', {0, 1}, false},
+    {"number/num100.png", 44, 54, '0', {0, 1}, false},
+};
+
+constexpr const char* TIP_FONT = "Marker Felt";
+constexpr float TIP_FONT_SIZE = 40.0f;
+constexpr float TIP_Y = 250.0f;
+constexpr int TIP_Z = 20;
+
+std::string twoDigits(int value) { return NodeTool::makeStr(value <= 9 ? "0%d" : "%d", value); }
+
+}  // namespace
+
+eng::LabelAtlas* NodeTool::createLabelAtlas(float value, const eng::Vec2& position, int style) {
+    if (style < 0 || style >= LABEL_STYLE_COUNT) return nullptr;
+    const LabelStyle& s = LABEL_STYLES[style];
+    std::string text = s.oneDecimal ? makeStr("%.1f", value) : makeStr("%d", static_cast<int>(value));
+    eng::LabelAtlas* label = eng::LabelAtlas::create(text, s.image, s.cellWidth, s.cellHeight, s.start);
+    if (!label) return nullptr;
+    label->setPosition(position);
+    label->setAnchorPoint(s.anchor);
+    return label;
+}
+
+eng::LabelAtlas* NodeTool::createLabelAtlasStr(const std::string& text, const eng::Vec2& position,
+                                               int type) {
+    if (type < 0 || type >= TEXT_STYLE_COUNT) return nullptr;
+    const LabelStyle& s = TEXT_STYLES[type];
+    eng::LabelAtlas* label = eng::LabelAtlas::create(text, s.image, s.cellWidth, s.cellHeight, s.start);
+    if (!label) return nullptr;
+    label->setPosition(position);
+    label->setAnchorPoint(s.anchor);
+    return label;
+}
+
+void NodeTool::RefreshTextBMFontNum(eng::Node* parent, int tag, int value) {
+    if (!parent) return;
+    auto* text = dynamic_cast<eng::ui::TextBMFont*>(parent->getChildByTag(tag));
+    if (text) text->setString(makeStr("%d", value));
+}
+
+void NodeTool::scaleSize(eng::Node* node) {
+    node->setScale(0.5f);
+    node->runAction(eng::Sequence::create(
+        {eng::Spawn::create({eng::ScaleTo::create(0.2f, 1.1f), eng::FadeIn::create(0.2f)}),
+         eng::ScaleTo::create(0.1f, 1.0f)}));
+}
+
+void NodeTool::scaleSizeHideMySelf(eng::Node* node) {
+    node->setScale(1.0f);
+    node->runAction(eng::Sequence::create(
+        {eng::Spawn::create({eng::ScaleTo::create(0.2f, 0.5f), eng::FadeOut::create(0.2f)}),
+         eng::Hide::create()}));
+}
+
+void NodeTool::setTip(eng::Node* parent, const std::string& text) {
+    eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    eng::LabelTTF* label = eng::LabelTTF::create(text, TIP_FONT, TIP_FONT_SIZE, eng::Size(),
+                                                 eng::TextHAlignment::CENTER,
+                                                 eng::TextVAlignment::TOP);
+    if (!label) return;
+    label->setColor(eng::Color3B::yellow());
+    label->setPosition(visible.width / 2, TIP_Y);
+    parent->addChild(label, TIP_Z);
+    label->runAction(eng::Sequence::create(
+        {eng::Spawn::create({eng::MoveBy::create(1.0f, eng::Vec2(0, 200)), eng::FadeOut::create(1.0f)}),
+         eng::RemoveSelf::create()}));
+}
+
+std::string NodeTool::timeStr(int seconds, int mode) {
+    if (seconds < 0) seconds = 0;
+    int hours = seconds / 3600 % 24;
+    int minutes = seconds / 60 % 60;
+    int secs = seconds % 60;
+    if (mode == 0) return twoDigits(hours) + ":" + twoDigits(minutes) + ":" + twoDigits(secs);
+    if (mode == 1) return twoDigits(minutes) + ":" + twoDigits(secs);
+    return "";
+}
+
+std::string NodeTool::makeStr(const char* format, ...) {
+    char buffer[2048];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}

@@ -1,0 +1,36 @@
+// Shared interface helpers: number labels in fixed styles, pop-in/out, the floating tip, clocks.
+#pragma once
+
+#include <string>
+
+#include "engine/base/Types.h"
+
+namespace eng {
+class LabelAtlas;
+class Node;
+}  // namespace eng
+
+class NodeTool {
+public:
+    static constexpr int LABEL_STYLE_COUNT = 14;
+    static constexpr int TEXT_STYLE_COUNT = 3;
+
+    /// A number label of style 0..13 showing `value` (whole for 0..12, one decimal for 13), not
+    /// yet added anywhere; null for any other style.
+    static eng::LabelAtlas* createLabelAtlas(float value, const eng::Vec2& position, int style);
+    /// A text label of type 0..2 showing `text` unchanged; null for any other type.
+    static eng::LabelAtlas* createLabelAtlasStr(const std::string& text, const eng::Vec2& position,
+                                                int type);
+    /// Sets the bitmap-font text that is the direct child `tag` of `parent` to `value`.
+    static void RefreshTextBMFontNum(eng::Node* parent, int tag, int value);
+    /// Pop-in: from half size to 1.1 while fading in, then settle at 1.0.
+    static void scaleSize(eng::Node* node);
+    /// Pop-out: to half size while fading out, then hidden (still in the tree).
+    static void scaleSizeHideMySelf(eng::Node* node);
+    /// A yellow message that floats up from the lower screen and fades away.
+    static void setTip(eng::Node* parent, const std::string& text);
+    /// "HH:MM:SS" (mode 0) or "MM:SS" (mode 1), two digits each; "" for any other mode.
+    static std::string timeStr(int seconds, int mode);
+    /// printf into a 2048-byte buffer (longer output is cut).
+    static std::string makeStr(const char* format, ...) __attribute__((format(printf, 1, 2)));
+};

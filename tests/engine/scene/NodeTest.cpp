@@ -1,0 +1,159 @@
+// Scene graph: transforms through parents, anchors, z-order, look, lifecycle and ownership.
+#include <gtest/gtest.h>
+
+#include "engine/scene/Layer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "support/EngineTest.h"
+
+using eng::Node;
+using eng::Vec2;
+using testing_support::EngineTest;
+
+namespace {
+
+void expectNear(const Vec2& actual, const Vec2& expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-3f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-3f);
+}
+
+class NodeTest : public EngineTest {};
+
+TEST_F(NodeTest, WorldTransformComposesParentPositionScaleRotationAndAnchor) {
+    struct Case {
+        const char* what;
+        Vec2 parentPos;
+        float parentScale;
+        float parentRotation;
+        Vec2 childPos;
+        Vec2 childAnchor;
+        eng::Size childSize;
+        Vec2 local;     // point in the child's space
+        Vec2 expected;  // in world space
+    };
+    const Case cases[] = {
+        {"translation adds up", {100, 50}, 1, 0, {10, 20}, {0, 0}, {0, 0}, {0, 0}, {110, 70}},
+        {"parent scale scales the child's offset", {100, 50}, 2, 0, {10, 20}, {0, 0}, {0, 0}, {1, 1}, {122, 92}},
+        {"rotation is clockwise", {0, 0}, 1, 90, {10, 0}, {0, 0}, {0, 0}, {0, 0}, {0, -10}},
+        {"anchor moves the content under the position", {0, 0}, 1, 0, {50, 50}, {0.5f, 0.5f}, {20, 10}, {0, 0}, {40, 45}},
+        {"anchor is the pivot of rotation", {0, 0}, 1, 0, {0, 0}, {1, 0.5f}, {100, 10}, {100, 5}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* parent = Node::create();
+        Node* child = Node::create();
+        parent->setPosition(c.parentPos);
+        parent->setScale(c.parentScale);
+        parent->setRotation(c.parentRotation);
+        child->setPosition(c.childPos);
+        child->setAnchorPoint(c.childAnchor);
+        child->setContentSize(c.childSize);
+        parent->addChild(child);
+        expectNear(child->convertToWorldSpace(c.local), c.expected);
+        expectNear(child->convertToNodeSpace(c.expected), c.local);
+    }
+}
+
+TEST_F(NodeTest, RotatedArrowPointsAlongItsDirection) {
+    // A picture that lies left of its right-hand anchor, turned by 135 degrees clockwise,
+    // points up and to the right.
+    Node* arrow = Node::create();
+    arrow->setContentSize(eng::Size(100, 10));
+    arrow->setAnchorPoint(Vec2(1, 0.5f));
+    arrow->setPosition(Vec2(200, 100));
+    arrow->setRotation(135);
+    Vec2 tip = arrow->convertToWorldSpace(Vec2(0, 5));
+    expectNear(tip, Vec2(200 + 70.7107f, 100 + 70.7107f));
+}
+
+TEST_F(NodeTest, LayersPlaceTheirCornerAtTheirPositionButScaleAboutTheCentre) {
+    eng::Layer* layer = eng::Layer::create();
+    layer->setPosition(10, 20);
+    expectNear(layer->convertToWorldSpace(Vec2(0, 0)), Vec2(10, 20));
+    layer->setPosition(0, 0);
+    layer->setScale(0.5f);
+    expectNear(layer->convertToWorldSpace(Vec2(270, 480)), Vec2(270, 480));
+}
+
+TEST_F(NodeTest, ChildrenSortByZOrderThenInsertionOrder) {
+    Node* parent = Node::create();
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* c = Node::create();
+    Node* d = Node::create();
+    parent->addChild(a, 1);
+    parent->addChild(b, -1);
+    parent->addChild(c, 1);
+    parent->addChild(d, 0);
+    parent->sortAllChildren();
+    std::vector<Node*> expected = {b, d, a, c};
+    EXPECT_EQ(parent->getChildren(), expected);
+    a->setLocalZOrder(5);
+    parent->sortAllChildren();
+    expected = {b, d, c, a};
+    EXPECT_EQ(parent->getChildren(), expected);
+}
+
+TEST_F(NodeTest, TagsAreFoundAmongDirectChildrenOnly) {
+    Node* root = Node::create();
+    Node* child = Node::create();
+    Node* grandchild = Node::create();
+    root->addChild(child, 0, 10);
+    child->addChild(grandchild, 0, 20);
+    EXPECT_EQ(root->getChildByTag(10), child);
+    EXPECT_EQ(root->getChildByTag(20), nullptr);
+    root->removeChildByTag(10);
+    EXPECT_EQ(root->getChildrenCount(), 0u);
+}
+
+TEST_F(NodeTest, OpacityAndColourCascadeOnlyWhenTheParentSaysSo) {
+    Node* parent = Node::create();
+    Node* child = Node::create();
+    parent->addChild(child);
+    parent->setOpacity(128);
+    parent->setColor(eng::Color3B(100, 100, 100));
+    EXPECT_EQ(child->getDisplayedOpacity(), 255);
+    EXPECT_EQ(child->getDisplayedColor(), eng::Color3B::white());
+    parent->setCascadeOpacityEnabled(true);
+    parent->setCascadeColorEnabled(true);
+    EXPECT_EQ(child->getDisplayedOpacity(), 128);
+    EXPECT_EQ(child->getDisplayedColor(), eng::Color3B(100, 100, 100));
+}
+
+TEST_F(NodeTest, CreateGivesAnObjectThatLivesOnlyOnceRetained) {
+    Node* kept = Node::create();
+    kept->retain();
+    Node* parent = Node::create();
+    parent->retain();
+    Node* child = Node::create();
+    parent->addChild(child);
+    eng::AutoreleasePool::getInstance().clear();
+    EXPECT_EQ(kept->getReferenceCount(), 1u);
+    EXPECT_EQ(child->getReferenceCount(), 1u);  // held by its parent only
+    EXPECT_EQ(child->getParent(), parent);
+    kept->release();
+    parent->release();
+}
+
+TEST_F(NodeTest, NodesRunOnlyWhileInTheRunningScene) {
+    eng::Scene* scene = runEmptyScene();
+    Node* node = Node::create();
+    EXPECT_FALSE(node->isRunning());
+    scene->addChild(node);
+    EXPECT_TRUE(node->isRunning());
+    node->retain();
+    node->removeFromParent();
+    EXPECT_FALSE(node->isRunning());
+    node->release();
+}
+
+TEST_F(NodeTest, SpriteTakesThePictureSizeAndAMissingPictureGivesNull) {
+    eng::Sprite* ball = eng::Sprite::create("ball/ball007.png");
+    ASSERT_NE(ball, nullptr);
+    EXPECT_EQ(ball->getContentSize(), eng::Size(200, 200));
+    EXPECT_EQ(ball->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    EXPECT_EQ(eng::Sprite::create("ball/no-such-ball.png"), nullptr);
+    EXPECT_EQ(eng::Sprite::create("../outside.png"), nullptr);
+}
+
+}  // namespace
