@@ -1,0 +1,325 @@
+// Tests of the key-value store: values, durability, and bad files kept aside.
+#include "engine/base/Log.h"
+#include "engine/storage/KeyValueStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <signal.h>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using eng::KeyValueStore;
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// The files next to `db` whose names start with "<db name>.corrupt-", sorted.
+std::vector<fs::path> keptAside(const fs::path& db) {
+    std::vector<fs::path> found;
+    std::string prefix = db.filename().string() + ".corrupt-";
+    for (const auto& entry : fs::directory_iterator(db.parent_path())) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && name.find("-wal") == std::string::npos &&
+            name.find("-shm") == std::string::npos) {
+            found.push_back(entry.path());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Reads one integer pragma straight from a database file, bypassing the store.
+long long pragmaOf(const fs::path& db, const char* pragma) {
+    sqlite3* handle = nullptr;
+    long long value = -1;
+    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        std::string sql = std::string("PRAGMA ") + pragma;
+        if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            value = sqlite3_column_int64(statement, 0);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close_v2(handle);
+    return value;
+}
+
+void execOn(const fs::path& db, const char* sql) {
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(handle);
+    sqlite3_close_v2(handle);
+}
+
+class KeyValueStoreTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        std::string pattern = (fs::path(::testing::TempDir()) / "kvstore-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        path_ = dir_ / "save" / "data.db";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // A store file of ours spanning several pages, closed and folded into one file.
+    void makeGoodStore() {
+        auto store = KeyValueStore::open(path_.string());
+        for (int i = 0; i < 1000; ++i) store->setIntegerForKey("key" + std::to_string(i), i);
+    }
+
+    fs::path dir_;
+    fs::path path_;
+};
+
+TEST_F(KeyValueStoreTest, IntegersRoundTripAndMissingKeysGiveTheDefault) {
+    auto store = KeyValueStore::open(path_.string());
+    ASSERT_TRUE(store);
+    EXPECT_FALSE(store->isInMemory());
+
+    struct Case {
+        const char* key;
+        int value;
+    };
+    const Case cases[] = {{"zero", 0},
+                          {"one", 1},
+                          {"negative", -50},
+                          {"max", INT_MAX},
+                          {"min", INT_MIN},
+                          {"", 7},
+                          {"key with 'quote'; DROP TABLE kv;--", 9}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(store->getIntegerForKey(c.key, 123), 123) << c.key;
+        EXPECT_FALSE(store->hasKey(c.key)) << c.key;
+        store->setIntegerForKey(c.key, c.value);
+    }
+    for (const Case& c : cases) {
+        EXPECT_EQ(store->getIntegerForKey(c.key, 123), c.value) << c.key;
+        EXPECT_TRUE(store->hasKey(c.key)) << c.key;
+    }
+    store->setIntegerForKey("one", 2);
+    EXPECT_EQ(store->getIntegerForKey("one", 0), 2);
+}
+
+TEST_F(KeyValueStoreTest, BoolsAreStoredAsZeroAndOne) {
+    auto store = KeyValueStore::open(path_.string());
+    EXPECT_TRUE(store->getBoolForKey("flag", true));
+    EXPECT_FALSE(store->getBoolForKey("flag", false));
+
+    store->setBoolForKey("flag", true);
+    EXPECT_EQ(store->getIntegerForKey("flag", -1), 1);
+    EXPECT_TRUE(store->getBoolForKey("flag", false));
+
+    store->setBoolForKey("flag", false);
+    EXPECT_EQ(store->getIntegerForKey("flag", -1), 0);
+    EXPECT_FALSE(store->getBoolForKey("flag", true));
+    EXPECT_TRUE(store->hasKey("flag"));
+
+    store->setIntegerForKey("count", 5);
+    EXPECT_TRUE(store->getBoolForKey("count", false));
+}
+
+TEST_F(KeyValueStoreTest, ReadCountCountsEveryGetAndNothingElse) {
+    auto store = KeyValueStore::open(path_.string());
+    EXPECT_EQ(store->readCount(), 0);
+    store->setIntegerForKey("a", 1);
+    store->setBoolForKey("b", true);
+    store->hasKey("a");
+    EXPECT_EQ(store->readCount(), 0);
+    store->getIntegerForKey("a", 0);
+    store->getIntegerForKey("missing", 0);
+    store->getBoolForKey("b", false);
+    EXPECT_EQ(store->readCount(), 3);
+}
+
+TEST_F(KeyValueStoreTest, ValuesSurviveClosingAndReopening) {
+    {
+        auto store = KeyValueStore::open(path_.string());
+        store->setIntegerForKey("coins", 42);
+        store->setBoolForKey("first", false);
+        store->setIntegerForKey("coins", 43);
+    }
+    EXPECT_TRUE(fs::is_regular_file(path_));
+    auto store = KeyValueStore::open(path_.string());
+    EXPECT_EQ(store->getIntegerForKey("coins", 0), 43);
+    EXPECT_FALSE(store->getBoolForKey("first", true));
+    EXPECT_EQ(store->readCount(), 2);
+}
+
+TEST_F(KeyValueStoreTest, FileCarriesSchemaVersionAndWriteAheadLog) {
+    auto store = KeyValueStore::open(path_.string());
+    store->setIntegerForKey("a", 1);
+    EXPECT_EQ(pragmaOf(path_, "user_version"), KeyValueStore::SCHEMA_VERSION);
+    // Only a WAL database has a -wal file next to it while it is open.
+    EXPECT_TRUE(fs::exists(path_.string() + "-wal"));
+}
+
+TEST_F(KeyValueStoreTest, OpeningAGoodStoreLogsNothing) {
+    makeGoodStore();
+    eng::LogCapture capture;
+    auto store = KeyValueStore::open(path_.string());
+    EXPECT_EQ(store->getIntegerForKey("key999", 0), 999);
+    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_TRUE(keptAside(path_).empty());
+}
+
+// Each way a file can be unusable: it is kept aside byte for byte, one line says so, and a
+// fresh empty store starts at the same path.
+TEST_F(KeyValueStoreTest, UnusableFilesAreKeptAsideAndAFreshStoreStarts) {
+    struct Case {
+        const char* name;
+        void (*spoil)(KeyValueStoreTest&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"not a database",
+         [](KeyValueStoreTest& t) {
+             fs::create_directories(t.path_.parent_path());
+             writeFile(t.path_, std::string(5000, 'x') + "this is a text file, not a database");
+         },
+         "cannot be read"},
+        {"damaged pages",
+         [](KeyValueStoreTest& t) {
+             t.makeGoodStore();
+             std::string bytes = readFile(t.path_);
+             ASSERT_GT(bytes.size(), 3u * 4096u);
+             // Page 2 is the root of the kv table: scribble over it, keep the header intact.
+             for (size_t i = 4096; i < 2 * 4096; ++i) bytes[i] = static_cast<char>(i * 37);
+             writeFile(t.path_, bytes);
+         },
+         "is corrupt"},
+        {"newer schema",
+         [](KeyValueStoreTest& t) {
+             t.makeGoodStore();
+             execOn(t.path_, "PRAGMA user_version=2");
+         },
+         "newer schema"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        c.spoil(*this);
+        if (HasFatalFailure()) return;
+        std::string original = readFile(path_);
+
+        eng::LogCapture capture;
+        auto store = KeyValueStore::open(path_.string());
+
+        ASSERT_TRUE(store);
+        EXPECT_FALSE(store->isInMemory());
+        EXPECT_EQ(store->getIntegerForKey("key1", -1), -1);
+        ASSERT_EQ(capture.lines().size(), 1u);
+        const std::string& line = capture.lines()[0];
+        EXPECT_EQ(line.rfind("storage: ", 0), 0u) << line;
+        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        auto aside = keptAside(path_);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_NE(line.find("kept aside as '" + aside[0].string() + "'"), std::string::npos)
+            << line;
+        EXPECT_EQ(readFile(aside[0]), original);
+
+        // The fresh store at the old path works and lasts.
+        store->setIntegerForKey("key1", 5);
+        store.reset();
+        EXPECT_EQ(pragmaOf(path_, "user_version"), KeyValueStore::SCHEMA_VERSION);
+        EXPECT_EQ(KeyValueStore::open(path_.string())->getIntegerForKey("key1", 0), 5);
+    }
+}
+
+TEST_F(KeyValueStoreTest, WriteAheadLogOfABadFileMovesWithIt) {
+    fs::create_directories(path_.parent_path());
+    writeFile(path_, std::string(8192, 'z'));
+    writeFile(path_.string() + "-wal", "log of the bad file");
+    auto store = KeyValueStore::open(path_.string());
+    auto aside = keptAside(path_);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readFile(aside[0].string() + "-wal"), "log of the bad file");
+    EXPECT_EQ(store->getIntegerForKey("a", 3), 3);
+}
+
+TEST_F(KeyValueStoreTest, SecondBadFileNeverOverwritesTheFirst) {
+    fs::create_directories(path_.parent_path());
+    writeFile(path_, std::string(4096, '1'));
+    KeyValueStore::open(path_.string());
+    writeFile(path_, std::string(4096, '2'));
+    KeyValueStore::open(path_.string());
+
+    auto aside = keptAside(path_);
+    ASSERT_EQ(aside.size(), 2u);
+    std::vector<std::string> contents = {readFile(aside[0]), readFile(aside[1])};
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents[0], std::string(4096, '1'));
+    EXPECT_EQ(contents[1], std::string(4096, '2'));
+}
+
+TEST_F(KeyValueStoreTest, BadFileThatCannotBeRenamedIsLeftUntouchedAndTheStoreRunsInMemory) {
+    // A name so long that no ".corrupt-..." name fits next to it.
+    fs::path longPath = dir_ / (std::string(240, 'n') + ".db");
+    writeFile(longPath, std::string(4096, 'q'));
+
+    eng::LogCapture capture;
+    auto store = KeyValueStore::open(longPath.string());
+
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->isInMemory());
+    EXPECT_EQ(readFile(longPath), std::string(4096, 'q'));
+    EXPECT_TRUE(keptAside(longPath).empty());
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_NE(capture.lines()[0].find("cannot be kept aside"), std::string::npos);
+    EXPECT_NE(capture.lines()[0].find("in memory"), std::string::npos);
+
+    // The run goes on with values held in memory.
+    store->setIntegerForKey("coins", 8);
+    EXPECT_EQ(store->getIntegerForKey("coins", 0), 8);
+}
+
+TEST_F(KeyValueStoreTest, FolderAtThePathIsLeftAloneAndTheStoreRunsInMemory) {
+    fs::create_directories(path_ / "inside");
+    eng::LogCapture capture;
+    auto store = KeyValueStore::open(path_.string());
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->isInMemory());
+    EXPECT_TRUE(fs::is_directory(path_ / "inside"));
+    EXPECT_EQ(capture.lines().size(), 1u);
+    store->setBoolForKey("flag", true);
+    EXPECT_TRUE(store->getBoolForKey("flag", false));
+}
+
+// Runs first (death tests do), before any other thread exists.
+using KeyValueStoreDeathTest = KeyValueStoreTest;
+
+TEST_F(KeyValueStoreDeathTest, SetThatReturnedSurvivesAKilledProcess) {
+    const std::string path = path_.string();
+    EXPECT_EXIT(
+        {
+            auto store = KeyValueStore::open(path);
+            for (int i = 0; i <= 100; ++i) store->setIntegerForKey("coins", i);
+            store->setBoolForKey("first", false);
+            raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    auto store = KeyValueStore::open(path);
+    EXPECT_FALSE(store->isInMemory());
+    EXPECT_EQ(store->getIntegerForKey("coins", -1), 100);
+    EXPECT_FALSE(store->getBoolForKey("first", true));
+}
+
+}  // namespace
