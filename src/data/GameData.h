@@ -1,0 +1,57 @@
+// The player's saved progress: coins, levels, open balls and heroes, written through at once.
+#pragma once
+
+namespace eng {
+class KeyValueStore;
+}
+
+class GameData {
+public:
+    static constexpr int PROP_COUNT = 21;
+
+    /// The one object, loaded from the director's key-value store on the first call.
+    static GameData* getInstance();
+    /// TEST HOOK ONLY: drops the object so the next getInstance loads the store again.
+    /// The game never calls it.
+    static void resetInstanceForTests();
+
+    void saveMoneyNum(int delta);
+    int getMoneyNum() const { return moneyNum; }
+    void saveDoubleSkillNum(int value);
+    int getDoubleSkillNum() const { return doubleSkillNum; }
+    void saveMaxLevel(int value);
+    int getMaxLevel() const { return maxLevel; }
+    void savePreLevel(int value);
+    int getPreLevel() const { return preLevel; }
+    void saveIsFirstTime(bool value);
+    bool getIsFirstTime() const { return isFirstTime; }
+
+    void saveOpenBallProp(int index, int value);
+    int getOpenBallProp(int index) const;
+    void saveOpenHeroProp(int index, int value);
+    int getOpenHeroProp(int index) const;
+
+    void readMoneyNum();
+    void readIsFirstTime();
+    void readOpenBallProp();
+    void readOpenHeroProp();
+    void readDoubleSkillNum();
+    void readMaxLevel();
+    void readPreLevel();
+
+private:
+    GameData() = default;
+    void load();
+    // The store to write through to; null (logged once) keeps the values in memory only.
+    eng::KeyValueStore* store();
+    void writeInteger(const char* key, int value);
+
+    int openBallProp[PROP_COUNT] = {};
+    int openHeroProp[PROP_COUNT] = {};
+    int moneyNum = 0;
+    int doubleSkillNum = 0;
+    int maxLevel = 0;
+    int preLevel = 0;
+    bool isFirstTime = false;
+    bool warnedNoStore = false;
+};
