@@ -1,0 +1,34 @@
+// The game's sound: the background tune, the button sound and the numbered effects.
+#pragma once
+
+namespace eng {
+class AudioPlayer;
+}
+
+class Audio {
+public:
+    /// The one object, made on first use and never destroyed.
+    static Audio* getInstance();
+
+    // True means ON, whatever the names say: the music (isNoMusic) and the effects (isNoEffe)
+    // are heard. Both start on at every start of the game and are never saved.
+    static bool isNoMusic;
+    static bool isNoEffe;
+
+    /// Preloads the tune and every effect file.
+    void prepare();
+    /// Starts the tune, looping; with the music switched off it is paused at once.
+    void playBGM();
+    /// Stops the tune; its data stays loaded.
+    void stopAllBGM();
+    /// The button sound, when effects are on.
+    void playBtnM();
+    /// The effect numbered `id`, when effects are on and the number has a sound.
+    void playEffect(int id);
+    /// Sets both switches; what is already playing goes on.
+    void pauseAllEffe(bool on);
+
+private:
+    Audio() = default;
+    static Audio* m_instance;
+};

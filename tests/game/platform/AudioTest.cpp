@@ -1,0 +1,185 @@
+// Tests of the game's sound: the effect table, the switches and the background tune.
+#include "platform/Audio.h"
+
+#include "engine/audio/AudioPlayerSilent.h"
+#include "engine/director/Director.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using eng::AudioPlayerSilent;
+
+// Taken while the process starts, before any test can flip a switch.
+const bool musicOnAtStart = Audio::isNoMusic;
+const bool effectsOnAtStart = Audio::isNoEffe;
+
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = eng::Director::getInstance()->getAudioPlayer();
+        eng::Director::getInstance()->setAudioPlayer(&player_);
+        Audio::isNoMusic = true;
+        Audio::isNoEffe = true;
+    }
+    void TearDown() override {
+        eng::Director::getInstance()->setAudioPlayer(previous_);
+        Audio::isNoMusic = true;
+        Audio::isNoEffe = true;
+    }
+
+    std::vector<std::string> effectsPlayed() const {
+        std::vector<std::string> files;
+        for (const auto& call : player_.calls()) {
+            if (call.what == "playEffect") files.push_back(call.path);
+        }
+        return files;
+    }
+
+    AudioPlayerSilent player_;
+    eng::AudioPlayer* previous_ = nullptr;
+};
+
+TEST_F(AudioTest, SwitchesStartOn) {
+    EXPECT_TRUE(musicOnAtStart);
+    EXPECT_TRUE(effectsOnAtStart);
+}
+
+TEST_F(AudioTest, EachEffectNumberPlaysItsFileOnceAtPlainSettings) {
+    struct Case {
+        int id;
+        const char* file;  // null: silent
+    };
+    const Case cases[] = {
+        {0, "music/02pop3.mp3"},
+        {1, "music/04pop.mp3"},
+        {2, "music/06pop3.mp3"},
+        {3, "music/07lazer.mp3"},
+        {4, "music/08coin.mp3"},
+        {5, nullptr},
+        {6, nullptr},
+        {7, nullptr},
+        {8, nullptr},
+        {9, nullptr},
+        {10, nullptr},
+        {11, "music/01intro.mp3"},
+        {12, "music/11kick.mp3"},
+        {13, "music/12system.mp3"},
+        {14, "music/13wow.mp3"},
+        {-1, nullptr},
+        {15, nullptr},
+        {1000, nullptr},
+        {-2147483647 - 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        player_.clearCalls();
+        Audio::getInstance()->playEffect(c.id);
+        if (!c.file) {
+            EXPECT_TRUE(player_.calls().empty());
+            continue;
+        }
+        ASSERT_EQ(player_.calls().size(), 1u);
+        const eng::AudioCall& call = player_.calls()[0];
+        EXPECT_EQ(call.what, "playEffect");
+        EXPECT_EQ(call.path, c.file);
+        EXPECT_FALSE(call.loop);
+        EXPECT_FLOAT_EQ(call.pitch, 1.0f);
+        EXPECT_FLOAT_EQ(call.pan, 0.0f);
+        EXPECT_FLOAT_EQ(call.gain, 1.0f);
+    }
+}
+
+TEST_F(AudioTest, ButtonSoundIsTheFileOfEffectZero) {
+    Audio::getInstance()->playBtnM();
+    Audio::getInstance()->playEffect(0);
+    auto files = effectsPlayed();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0], files[1]);
+    EXPECT_FALSE(player_.calls()[0].loop);
+    EXPECT_FLOAT_EQ(player_.calls()[0].gain, 1.0f);
+}
+
+TEST_F(AudioTest, EffectsOffSilencesEveryEffectAndTheButton) {
+    Audio::getInstance()->pauseAllEffe(false);
+    EXPECT_FALSE(Audio::isNoMusic);
+    EXPECT_FALSE(Audio::isNoEffe);
+    for (int id = -1; id <= 15; ++id) Audio::getInstance()->playEffect(id);
+    Audio::getInstance()->playBtnM();
+    EXPECT_TRUE(player_.calls().empty());
+
+    Audio::getInstance()->pauseAllEffe(true);
+    Audio::getInstance()->playEffect(4);
+    EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"music/08coin.mp3"});
+}
+
+TEST_F(AudioTest, PrepareLoadsTheTuneAndTheEightEffectFilesInOrder) {
+    Audio::getInstance()->prepare();
+    const auto& calls = player_.calls();
+    ASSERT_EQ(calls.size(), 9u);
+    EXPECT_EQ(calls[0].what, "preloadBackgroundMusic");
+    EXPECT_EQ(calls[0].path, "music/01intro.mp3");
+    const char* effects[] = {"music/02pop3.mp3",   "music/04pop.mp3",  "music/06pop3.mp3",
+                             "music/07lazer.mp3",  "music/08coin.mp3", "music/11kick.mp3",
+                             "music/12system.mp3", "music/13wow.mp3"};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(calls[i + 1].what, "preloadEffect") << i;
+        EXPECT_EQ(calls[i + 1].path, effects[i]) << i;
+    }
+}
+
+TEST_F(AudioTest, TuneLoopsWhileMusicIsOnAndStopsKeepingItsData) {
+    Audio::getInstance()->playBGM();
+    ASSERT_EQ(player_.calls().size(), 1u);
+    EXPECT_EQ(player_.calls()[0].what, "playBackgroundMusic");
+    EXPECT_EQ(player_.calls()[0].path, "music/01intro.mp3");
+    EXPECT_TRUE(player_.calls()[0].loop);
+    EXPECT_TRUE(player_.isBackgroundMusicPlaying());
+
+    Audio::getInstance()->stopAllBGM();
+    ASSERT_EQ(player_.calls().size(), 2u);
+    EXPECT_EQ(player_.calls()[1].what, "stopBackgroundMusic");
+    EXPECT_FALSE(player_.calls()[1].loop);  // data kept
+    EXPECT_FALSE(player_.isBackgroundMusicPlaying());
+}
+
+TEST_F(AudioTest, WithMusicOffTheTuneIsPausedAtOnceAndSwitchingOnDoesNotResumeIt) {
+    Audio::getInstance()->playBGM();
+    Audio::getInstance()->pauseAllEffe(false);
+    // Switching off leaves a playing tune alone.
+    EXPECT_TRUE(player_.isBackgroundMusicPlaying());
+
+    player_.clearCalls();
+    Audio::getInstance()->playBGM();  // back to the menu with sound off
+    ASSERT_EQ(player_.calls().size(), 2u);
+    EXPECT_EQ(player_.calls()[0].what, "playBackgroundMusic");
+    EXPECT_EQ(player_.calls()[1].what, "pauseBackgroundMusic");
+    EXPECT_FALSE(player_.isBackgroundMusicPlaying());
+
+    Audio::getInstance()->pauseAllEffe(true);  // sound on again in a later game
+    EXPECT_FALSE(player_.isBackgroundMusicPlaying());
+    EXPECT_EQ(player_.calls().size(), 2u);
+
+    Audio::getInstance()->playBGM();  // the menu is built again
+    EXPECT_TRUE(player_.isBackgroundMusicPlaying());
+}
+
+TEST_F(AudioTest, WithoutAPlayerEveryCallIsSilentAndSafe) {
+    eng::Director::getInstance()->setAudioPlayer(nullptr);
+    Audio* audio = Audio::getInstance();
+    audio->prepare();
+    audio->playBGM();
+    audio->pauseAllEffe(false);
+    audio->playBGM();
+    audio->pauseAllEffe(true);
+    audio->playBtnM();
+    audio->playEffect(1);
+    audio->stopAllBGM();
+    EXPECT_TRUE(player_.calls().empty());
+    EXPECT_EQ(Audio::getInstance(), audio);
+}
+
+}  // namespace
