@@ -43,6 +43,9 @@ struct Viewport {
     float offsetX = 0.0f;
     float offsetY = 0.0f;
     float designHeight = 960.0f;
+    /// Rows counted from the bottom instead (row = offsetY + y * scale): render targets keep
+    /// their picture bottom-up, so a sprite of one is shown flipped vertically to stand upright.
+    bool rowsFromBottom = false;
 };
 
 class Renderer {

@@ -1,0 +1,182 @@
+// The quobo desktop program.
+#include "DesktopApp.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioPlayerSdl.h"
+#include "engine/audio/AudioPlayerSilent.h"
+#include "engine/backend/BackendHeadless.h"
+#include "engine/backend/BackendSdl.h"
+#include "engine/backend/ImageFile.h"
+#include "engine/backend/RendererSdl.h"
+#include "engine/backend/RunLoop.h"
+#include "engine/base/Clock.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/director/Director.h"
+#include "engine/scene/FontRegistry.h"
+#include "engine/scene/LabelTTF.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/storage/KeyValueStore.h"
+
+#include "app/AppDelegate.h"
+
+#ifndef QUOBO_VERSION
+#define QUOBO_VERSION "0.0.0"
+#endif
+
+namespace {
+
+constexpr int WINDOW_WIDTH = 540;
+constexpr int WINDOW_HEIGHT = 960;
+constexpr const char* WINDOW_TITLE = "Quobo";
+// The game asks for its labels in this face; Debian ships a close bold sans.
+constexpr const char* LABEL_FONT = "Marker Felt";
+
+bool isDirectory(const std::string& path) {
+    struct stat st{};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Drops everything that holds renderer textures while the renderer still exists, then unhooks
+// the services the caller is about to destroy.
+void shutDownEngine() {
+    eng::Director* director = eng::Director::getInstance();
+    director->reset();
+    eng::TextureCache::getInstance().removeAllTextures();
+    eng::AutoreleasePool::getInstance().clear();
+    eng::LabelTTF::purgeFontCache();
+    if (eng::AudioPlayer* audio = director->getAudioPlayer()) audio->end();
+    director->setRenderer(nullptr);
+    director->setAudioPlayer(nullptr);
+    director->setKeyValueStore(nullptr);
+}
+
+}  // namespace
+
+int runQuobo(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    DesktopOptions options;
+    std::string error;
+    if (!CommandLine::parse(args, DesktopEnvironment::fromProcess(argc > 0 ? argv[0] : nullptr),
+                            options, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    if (options.showHelp) {
+        std::fputs(CommandLine::usage().c_str(), stdout);
+        return 0;
+    }
+    if (options.showVersion) {
+        std::printf("quobo %s\n", QUOBO_VERSION);
+        return 0;
+    }
+    return runQuobo(options);
+}
+
+int runQuobo(const DesktopOptions& options, const FrameDriver& driver) {
+    if (!options.scriptPath.empty() && !driver) {
+        std::fprintf(stderr, "quobo: --script: this build has no script runner\n");
+        return 2;
+    }
+    if (!isDirectory(options.assetsDir)) {
+        std::fprintf(stderr, "quobo: assets folder not found: %s (use --assets DIR)\n",
+                     options.assetsDir.c_str());
+        return 2;
+    }
+    eng::FileUtils::getInstance().setAssetsRoot(options.assetsDir);
+    if (options.hasSeed) eng::setClockSeed(options.seed);
+
+    eng::Director* director = eng::Director::getInstance();
+    AppDelegate app;
+    app.setStartScene(options.start == StartScreen::ROUND ? AppDelegate::StartScene::Round
+                                                          : AppDelegate::StartScene::Menu);
+
+    std::unique_ptr<eng::Backend> backend;
+    std::unique_ptr<eng::AudioPlayer> audio;
+    if (options.headless) {
+        std::unique_ptr<eng::Renderer> renderer;
+        if (!options.screenshotPath.empty()) {
+            renderer = eng::RendererSdl::createOffscreen(WINDOW_WIDTH, WINDOW_HEIGHT);
+            if (!renderer) {
+                std::fprintf(stderr, "quobo: cannot render off-screen for --screenshot\n");
+                return 1;
+            }
+        }
+        backend = std::make_unique<eng::BackendHeadless>(std::move(renderer));
+        audio = std::make_unique<eng::AudioPlayerSilent>();
+    } else {
+        eng::BackendSdl::Definition window;
+        window.title = WINDOW_TITLE;
+        window.width = WINDOW_WIDTH;
+        window.height = WINDOW_HEIGHT;
+        window.onEnterBackground = [&app] { app.applicationDidEnterBackground(); };
+        window.onEnterForeground = [&app] { app.applicationWillEnterForeground(); };
+        std::unique_ptr<eng::BackendSdl> sdl = eng::BackendSdl::create(window);
+        if (!sdl) {
+            std::fprintf(stderr, "quobo: cannot open a window (no display? try --headless)\n");
+            return 1;
+        }
+        if (!options.screenshotPath.empty()) sdl->getRendererSdl()->setKeepFrames(true);
+        backend = std::move(sdl);
+        audio = eng::AudioPlayerSdl::create();
+        if (!audio) {
+            eng::log("desktop: no audio device, playing silently");
+            audio = std::make_unique<eng::AudioPlayerSilent>();
+        }
+    }
+    eng::Renderer* renderer = backend->getRenderer();
+
+    std::unique_ptr<eng::KeyValueStore> store =
+        eng::KeyValueStore::open(options.dataDir + "/progress.db");
+
+    std::string font = eng::FontRegistry::firstExisting(
+        {"/usr/share/fonts/truetype/freefont/FreeSansBold.ttf",
+         "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
+    if (font.empty()) {
+        eng::log("desktop: no bold system font for '%s'; labels use the default font", LABEL_FONT);
+    } else {
+        eng::FontRegistry::getInstance().registerFont(LABEL_FONT, font);
+    }
+
+    // Textures made while the game launches go through the renderer, so it comes first.
+    director->setRenderer(renderer);
+    director->setFrameSize(renderer->frameWidth(), renderer->frameHeight());
+    director->setAudioPlayer(audio.get());
+    director->setKeyValueStore(store.get());
+
+    int exitCode = 0;
+    if (!app.applicationDidFinishLaunching()) {
+        std::fprintf(stderr, "quobo: the game could not start (see the log above)\n");
+        exitCode = 1;
+    } else {
+        // The frame is the window's (or the off-screen picture's), whatever launching assumed.
+        director->setFrameSize(renderer->frameWidth(), renderer->frameHeight());
+        long frames = driver ? driver(*backend, options) : eng::runFrames(*backend, options.frames);
+        if (!options.screenshotPath.empty()) {
+            eng::Image frame;
+            if (frames <= 0 || !renderer->readFrame(frame)) {
+                std::fprintf(stderr, "quobo: no frame to save as %s\n",
+                             options.screenshotPath.c_str());
+                exitCode = 1;
+            } else if (!eng::writePng(frame, options.screenshotPath)) {
+                std::fprintf(stderr, "quobo: cannot save the screenshot %s\n",
+                             options.screenshotPath.c_str());
+                exitCode = 1;
+            }
+        }
+    }
+
+    shutDownEngine();
+    audio.reset();
+    store.reset();
+    backend.reset();
+    return exitCode;
+}

@@ -1,0 +1,170 @@
+// The desktop backend on SDL2.
+#include "engine/backend/BackendSdl.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+
+namespace eng {
+namespace {
+
+constexpr float MAX_FRAME_DELTA = 0.25f;
+constexpr int MOUSE_TOUCH_ID = 0;
+
+}  // namespace
+
+std::unique_ptr<BackendSdl> BackendSdl::create(const Definition& definition) {
+    std::unique_ptr<RendererSdl> renderer =
+        RendererSdl::createWindowed(definition.title, definition.width, definition.height);
+    if (!renderer) return nullptr;
+    std::unique_ptr<BackendSdl> backend(new BackendSdl(std::move(renderer)));
+    backend->onEnterBackground_ = definition.onEnterBackground;
+    backend->onEnterForeground_ = definition.onEnterForeground;
+    backend->frameSizeChanged();
+    return backend;
+}
+
+bool BackendSdl::pollEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(event);
+    return !quit_;
+}
+
+Vec2 BackendSdl::windowToDesign(int x, int y) const {
+    // Mouse positions come in window units, which are not pixels on a high-density screen.
+    int windowW = 0, windowH = 0;
+    SDL_GetWindowSize(renderer_->getWindow(), &windowW, &windowH);
+    float sx = windowW > 0 ? static_cast<float>(renderer_->frameWidth()) / windowW : 1.0f;
+    float sy = windowH > 0 ? static_cast<float>(renderer_->frameHeight()) / windowH : 1.0f;
+    return Director::getInstance()->convertFrameToDesign(x * sx, y * sy);
+}
+
+void BackendSdl::handleEvent(const SDL_Event& event) {
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    switch (event.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT && !touching_) {
+                touching_ = true;
+                dispatcher->dispatchTouch(TouchPhase::Began, MOUSE_TOUCH_ID,
+                                          windowToDesign(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (touching_) {
+                dispatcher->dispatchTouch(TouchPhase::Moved, MOUSE_TOUCH_ID,
+                                          windowToDesign(event.motion.x, event.motion.y));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && touching_) {
+                touching_ = false;
+                dispatcher->dispatchTouch(TouchPhase::Ended, MOUSE_TOUCH_ID,
+                                          windowToDesign(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            bool pressed = event.type == SDL_KEYDOWN;
+            SDL_Keycode key = event.key.keysym.sym;
+            if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+                if (!event.key.repeat) dispatcher->dispatchKey(KeyCode::BACK, pressed);
+            } else if (key == SDLK_F11 && pressed && !event.key.repeat) {
+                toggleFullscreen();
+            }
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    frameSizeChanged();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    enterBackground();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    enterForeground();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void BackendSdl::frameSizeChanged() {
+    renderer_->updateFrameSize();
+    Director::getInstance()->setFrameSize(renderer_->frameWidth(), renderer_->frameHeight());
+}
+
+void BackendSdl::enterBackground() {
+    if (inBackground_) return;
+    inBackground_ = true;
+    // A finger that was down when the window went away will never be lifted here.
+    if (touching_) {
+        touching_ = false;
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        Director::getInstance()->getEventDispatcher()->dispatchTouch(
+            TouchPhase::Cancelled, MOUSE_TOUCH_ID, windowToDesign(x, y));
+    }
+    if (onEnterBackground_) onEnterBackground_();
+}
+
+void BackendSdl::enterForeground() {
+    if (!inBackground_) return;
+    inBackground_ = false;
+    lastFrame_ = 0;  // the time away is not a frame
+    nextDue_ = 0;
+    if (onEnterForeground_) onEnterForeground_();
+}
+
+bool BackendSdl::isFullscreen() const {
+    return (SDL_GetWindowFlags(renderer_->getWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void BackendSdl::toggleFullscreen() {
+    Uint32 flags = isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(renderer_->getWindow(), flags) != 0) {
+        log("backend: cannot switch fullscreen: %s", SDL_GetError());
+    }
+    frameSizeChanged();
+}
+
+float BackendSdl::frameDelta() {
+    uint64_t now = SDL_GetPerformanceCounter();
+    float interval = static_cast<float>(Director::getInstance()->getAnimationInterval());
+    if (lastFrame_ == 0) {
+        lastFrame_ = now;
+        return interval;
+    }
+    double seconds = static_cast<double>(now - lastFrame_) / SDL_GetPerformanceFrequency();
+    lastFrame_ = now;
+    return std::min(static_cast<float>(seconds), MAX_FRAME_DELTA);
+}
+
+void BackendSdl::waitForNextFrame() {
+    uint64_t frequency = SDL_GetPerformanceFrequency();
+    uint64_t interval = static_cast<uint64_t>(
+        Director::getInstance()->getAnimationInterval() * static_cast<double>(frequency));
+    uint64_t now = SDL_GetPerformanceCounter();
+    // Catch up after a long frame instead of racing through the frames that were missed.
+    if (nextDue_ == 0 || now > nextDue_ + interval) nextDue_ = now;
+    nextDue_ += interval;
+    if (nextDue_ > now) {
+        uint64_t ms = (nextDue_ - now) * 1000 / frequency;
+        if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+    }
+}
+
+}  // namespace eng

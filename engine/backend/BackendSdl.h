@@ -1,0 +1,67 @@
+// The desktop backend on SDL2: a resizable window, the mouse as one finger, keys, focus and pacing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/backend/Backend.h"
+#include "engine/backend/RendererSdl.h"
+
+union SDL_Event;
+
+namespace eng {
+
+/// Turns window events into engine input: the left mouse button down, drags and up are one touch
+/// in design points through the letterbox; Escape and the phone's back key are KeyCode::BACK;
+/// F11 toggles fullscreen and, like every other key, never reaches the game. A resize sets the
+/// director's frame size; losing focus or being minimised calls `onEnterBackground`, coming
+/// back calls `onEnterForeground` (each once per change).
+class BackendSdl : public Backend {
+public:
+    struct Definition {
+        std::string title = "Quobo";
+        int width = 540;  ///< window units
+        int height = 960;
+        std::function<void()> onEnterBackground;
+        std::function<void()> onEnterForeground;
+    };
+
+    /// Opens the window; null (logged) when SDL cannot. Sets the director's frame size to the
+    /// window's size in pixels.
+    static std::unique_ptr<BackendSdl> create(const Definition& definition);
+
+    Renderer* getRenderer() override { return renderer_.get(); }
+    RendererSdl* getRendererSdl() { return renderer_.get(); }
+    bool pollEvents() override;
+    /// Real time since the previous frame, at most a quarter second (a dragged window or a
+    /// debugger stop must not throw the game a huge step).
+    float frameDelta() override;
+    /// Sleeps until the director's animation interval has passed since the last frame was due.
+    void waitForNextFrame() override;
+
+    /// Handles one SDL event as pollEvents does (tests feed synthetic ones).
+    void handleEvent(const SDL_Event& event);
+    bool isInBackground() const { return inBackground_; }
+    bool isFullscreen() const;
+    void toggleFullscreen();
+
+private:
+    explicit BackendSdl(std::unique_ptr<RendererSdl> renderer) : renderer_(std::move(renderer)) {}
+    Vec2 windowToDesign(int x, int y) const;
+    void enterBackground();
+    void enterForeground();
+    void frameSizeChanged();
+
+    std::unique_ptr<RendererSdl> renderer_;
+    std::function<void()> onEnterBackground_;
+    std::function<void()> onEnterForeground_;
+    bool quit_ = false;
+    bool touching_ = false;
+    bool inBackground_ = false;
+    uint64_t lastFrame_ = 0;  // performance-counter ticks
+    uint64_t nextDue_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,267 @@
+// The SDL2 renderer.
+#include "engine/backend/RendererSdl.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/base/Log.h"
+
+namespace eng {
+
+struct RendererSdl::Scratch {
+    std::vector<SDL_Vertex> vertices;
+};
+
+RendererSdl::RendererSdl() : scratch_(std::make_unique<Scratch>()) {}
+
+std::unique_ptr<RendererSdl> RendererSdl::createWindowed(const std::string& title, int width,
+                                                         int height) {
+    std::unique_ptr<RendererSdl> renderer(new RendererSdl());
+    if (!renderer->initialise(title, width, height, false)) return nullptr;
+    return renderer;
+}
+
+std::unique_ptr<RendererSdl> RendererSdl::createOffscreen(int width, int height) {
+    std::unique_ptr<RendererSdl> renderer(new RendererSdl());
+    if (!renderer->initialise("", width, height, true)) return nullptr;
+    renderer->keepFrames_ = true;
+    return renderer;
+}
+
+bool RendererSdl::initialise(const std::string& title, int width, int height, bool offscreen) {
+    offscreen_ = offscreen;
+    if (width <= 0 || height <= 0) {
+        log("renderer: refused a %dx%d frame", width, height);
+        return false;
+    }
+    // Without a display an off-screen frame still needs a video driver; the software one
+    // needs nothing. An explicit SDL_VIDEODRIVER always wins over this default.
+    bool pickDummy = offscreen && !SDL_WasInit(SDL_INIT_VIDEO) && !std::getenv("SDL_VIDEODRIVER");
+    if (pickDummy) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (pickDummy) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!started) {
+        log("renderer: no video: %s", SDL_GetError());
+        return false;
+    }
+    videoStarted_ = true;
+    // Batching is only on by default when SDL picks the driver itself.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+
+    Uint32 flags = offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ = SDL_CreateWindow(offscreen ? "offscreen" : title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!window_) {
+        log("renderer: cannot create a %dx%d window: %s", width, height, SDL_GetError());
+        return false;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        log("renderer: cannot create a renderer: %s", SDL_GetError());
+        return false;
+    }
+    if (offscreen) {
+        frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                          SDL_TEXTUREACCESS_TARGET, width, height);
+        if (!frameTexture_) {
+            log("renderer: cannot create a %dx%d off-screen frame: %s", width, height,
+                SDL_GetError());
+            return false;
+        }
+        frameWidth_ = width;
+        frameHeight_ = height;
+    } else {
+        updateFrameSize();
+    }
+    setRenderTarget(0, viewport_);
+    return true;
+}
+
+RendererSdl::~RendererSdl() {
+    for (auto& entry : textures_) SDL_DestroyTexture(entry.second.texture);
+    textures_.clear();
+    if (frameTexture_) SDL_DestroyTexture(frameTexture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool RendererSdl::updateFrameSize() {
+    if (offscreen_ || !renderer_) return false;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    bool changed = w != frameWidth_ || h != frameHeight_;
+    frameWidth_ = w;
+    frameHeight_ = h;
+    return changed;
+}
+
+std::string RendererSdl::driverName() const {
+    SDL_RendererInfo info;
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) return "";
+    return info.name ? info.name : "";
+}
+
+SDL_Texture* RendererSdl::textureFor(TextureId id) const {
+    auto it = textures_.find(id);
+    return it == textures_.end() ? nullptr : it->second.texture;
+}
+
+TextureId RendererSdl::createTexture(const Image& image) {
+    if (image.empty() ||
+        image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) {
+        log("renderer: refused a %dx%d image with %zu bytes", image.width, image.height,
+            image.rgba.size());
+        return 0;
+    }
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    if (!texture || SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4) != 0) {
+        log("renderer: cannot upload a %dx%d texture: %s", image.width, image.height,
+            SDL_GetError());
+        if (texture) SDL_DestroyTexture(texture);
+        return 0;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    TextureId id = nextId_++;
+    textures_[id] = {texture, image.width, image.height, false};
+    return id;
+}
+
+void RendererSdl::destroyTexture(TextureId texture) {
+    auto it = textures_.find(texture);
+    if (it == textures_.end()) return;
+    if (texture == target_) setRenderTarget(0, viewport_);
+    SDL_DestroyTexture(it->second.texture);
+    textures_.erase(it);
+}
+
+TextureId RendererSdl::createRenderTarget(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        log("renderer: refused a %dx%d render target", width, height);
+        return 0;
+    }
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!texture) {
+        log("renderer: cannot create a %dx%d render target: %s", width, height, SDL_GetError());
+        return 0;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    TextureId id = nextId_++;
+    textures_[id] = {texture, width, height, true};
+    return id;
+}
+
+void RendererSdl::setRenderTarget(TextureId target, const Viewport& viewport) {
+    SDL_Texture* texture = frameTexture_;  // null on a window: its back buffer
+    if (target != 0) {
+        auto it = textures_.find(target);
+        if (it == textures_.end() || !it->second.target) {
+            log("renderer: %u is not a render target; drawing to the frame", target);
+            target = 0;
+        } else {
+            texture = it->second.texture;
+        }
+    }
+    target_ = target;
+    viewport_ = viewport;
+    SDL_SetRenderTarget(renderer_, texture);
+    applyClip();
+}
+
+void RendererSdl::applyClip() {
+    if (target_ != 0) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    // The director centres the design area, so the bar on the right mirrors the one on the left.
+    SDL_Rect area;
+    area.x = static_cast<int>(std::lround(viewport_.offsetX));
+    area.y = static_cast<int>(std::lround(viewport_.offsetY));
+    area.w = frameWidth_ - 2 * area.x;
+    area.h = static_cast<int>(std::lround(viewport_.designHeight * viewport_.scale));
+    if (area.w <= 0 || area.h <= 0) area = {0, 0, frameWidth_, frameHeight_};
+    SDL_RenderSetClipRect(renderer_, &area);
+}
+
+void RendererSdl::clear(const Color4B& color) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    if (target_ != 0) {
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        SDL_RenderClear(renderer_);
+        return;
+    }
+    // Clearing ignores the clip: the whole frame goes black (the bars), then the design area
+    // takes the clear colour.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (!(color.r == 0 && color.g == 0 && color.b == 0 && color.a == 255)) {
+        SDL_Rect area;
+        SDL_RenderGetClipRect(renderer_, &area);
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRect(renderer_, &area);
+    }
+}
+
+void RendererSdl::drawTriangles(TextureId texture, const Vertex* vertices, int count) {
+    count -= count % 3;
+    if (!vertices || count <= 0) return;
+    SDL_Texture* sdlTexture = nullptr;
+    if (texture != 0) {
+        sdlTexture = textureFor(texture);
+        // A texture that is gone would show as a white block; drawing nothing is kinder.
+        if (!sdlTexture) return;
+    }
+    std::vector<SDL_Vertex>& out = scratch_->vertices;
+    out.resize(static_cast<size_t>(count));
+    const Viewport& vp = viewport_;
+    for (int i = 0; i < count; ++i) {
+        const Vertex& in = vertices[i];
+        SDL_Vertex& v = out[static_cast<size_t>(i)];
+        v.position.x = vp.offsetX + in.x * vp.scale;
+        v.position.y = vp.rowsFromBottom ? vp.offsetY + in.y * vp.scale
+                                         : vp.offsetY + (vp.designHeight - in.y) * vp.scale;
+        v.color = {in.color.r, in.color.g, in.color.b, in.color.a};
+        v.tex_coord.x = in.u;
+        v.tex_coord.y = in.v;
+    }
+    if (!sdlTexture) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, sdlTexture, out.data(), count, nullptr, 0);
+    ++drawCalls_;
+    vertices_ += count;
+}
+
+void RendererSdl::present() {
+    if (keepFrames_) {
+        // Read from the frame itself: a window's back buffer is undefined after presenting.
+        if (target_ != 0) setRenderTarget(0, viewport_);
+        lastFrame_.width = frameWidth_;
+        lastFrame_.height = frameHeight_;
+        lastFrame_.rgba.resize(static_cast<size_t>(frameWidth_) * frameHeight_ * 4);
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, lastFrame_.rgba.data(),
+                                 frameWidth_ * 4) != 0) {
+            log("renderer: cannot read the frame back: %s", SDL_GetError());
+            lastFrame_ = Image();
+        }
+    }
+    if (!offscreen_) SDL_RenderPresent(renderer_);
+    drawCalls_ = 0;
+    vertices_ = 0;
+}
+
+bool RendererSdl::readFrame(Image& out) {
+    if (lastFrame_.empty()) return false;
+    out = lastFrame_;
+    return true;
+}
+
+}  // namespace eng

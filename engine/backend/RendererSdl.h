@@ -1,0 +1,101 @@
+// The SDL2 renderer: textured, colour-modulated triangles with alpha blending, on a window or off-screen.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/backend/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace eng {
+
+/// Draws with SDL_RenderGeometry: each vertex colour multiplies its texture, and everything is
+/// alpha blended. Design points become pixels through the viewport of the current target, y
+/// flipped; drawing to the frame is clipped to the design area, and the letterbox bars around it
+/// are cleared black.
+///
+/// On a window the frame is the window's back buffer. Off-screen the frame is a target texture
+/// of a fixed size in a hidden window, which works without a display (SDL_VIDEODRIVER=dummy gives
+/// the software renderer, offscreen an OpenGL one through EGL).
+///
+/// Render targets are SDL target textures drawn through the viewport the caller gives (a render
+/// texture asks for rows from the bottom, so its picture is stored bottom-up).
+class RendererSdl : public Renderer {
+public:
+    /// A resizable window of `width` x `height` (window units) with its renderer; null (one log
+    /// line) when SDL has no video or cannot make either.
+    static std::unique_ptr<RendererSdl> createWindowed(const std::string& title, int width,
+                                                       int height);
+    /// A frame of `width` x `height` pixels that is never shown. Uses the dummy video driver
+    /// when SDL_VIDEODRIVER is unset and video is not running yet. Null (logged) on failure.
+    static std::unique_ptr<RendererSdl> createOffscreen(int width, int height);
+    ~RendererSdl() override;
+    RendererSdl(const RendererSdl&) = delete;
+    RendererSdl& operator=(const RendererSdl&) = delete;
+
+    TextureId createTexture(const Image& image) override;
+    void destroyTexture(TextureId texture) override;
+    TextureId createRenderTarget(int width, int height) override;
+    void setRenderTarget(TextureId target, const Viewport& viewport) override;
+    void clear(const Color4B& color) override;
+    void drawTriangles(TextureId texture, const Vertex* vertices, int count) override;
+    /// Keeps the frame's pixels (when keeping frames) and shows the window.
+    void present() override;
+    /// The pixels of the last presented frame that was kept; false before any.
+    bool readFrame(Image& out) override;
+
+    int frameWidth() const override { return frameWidth_; }
+    int frameHeight() const override { return frameHeight_; }
+    int drawCallsThisFrame() const override { return drawCalls_; }
+    int verticesThisFrame() const override { return vertices_; }
+
+    /// Whether present() copies the frame for readFrame. On by default off-screen; on a window
+    /// it costs a read-back per frame, so it is off until a caller wants screenshots.
+    void setKeepFrames(bool keep) { keepFrames_ = keep; }
+    bool isKeepingFrames() const { return keepFrames_; }
+    bool isOffscreen() const { return offscreen_; }
+    /// Rereads the window's size in pixels (after a resize); true when it changed.
+    bool updateFrameSize();
+    /// The window (hidden when off-screen); owned by the renderer.
+    SDL_Window* getWindow() const { return window_; }
+    /// The SDL render driver in use ("software", "opengl", ...).
+    std::string driverName() const;
+
+private:
+    RendererSdl();
+    bool initialise(const std::string& title, int width, int height, bool offscreen);
+    void applyClip();
+    SDL_Texture* textureFor(TextureId id) const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* frameTexture_ = nullptr;  // the frame when off-screen
+    bool videoStarted_ = false;
+    bool offscreen_ = false;
+    bool keepFrames_ = false;
+    int frameWidth_ = 0;
+    int frameHeight_ = 0;
+
+    struct TextureEntry {
+        SDL_Texture* texture;
+        int width;
+        int height;
+        bool target;
+    };
+    std::unordered_map<TextureId, TextureEntry> textures_;
+    TextureId nextId_ = 1;
+    TextureId target_ = 0;
+    Viewport viewport_;
+
+    struct Scratch;
+    std::unique_ptr<Scratch> scratch_;  // converted vertices, reused between draws
+    Image lastFrame_;
+    int drawCalls_ = 0;
+    int vertices_ = 0;
+};
+
+}  // namespace eng

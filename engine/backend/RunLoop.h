@@ -1,0 +1,14 @@
+// The frame loop every backend runs: input, tick, pacing.
+#pragma once
+
+namespace eng {
+
+class Backend;
+
+/// Runs up to `maxFrames` frames (-1: until the window closes or the director ends). A frame
+/// polls input, then ticks the director with the backend's frame time unless the loop is
+/// stopped (a stopped frame ticks nothing and advances no simulated time), then waits for the
+/// next frame. Returns the frames run, stopped ones included.
+long runFrames(Backend& backend, long maxFrames);
+
+}  // namespace eng

@@ -1,0 +1,90 @@
+// Off-screen render targets.
+#include "engine/scene/RenderTexture.h"
+
+#include "engine/backend/Renderer.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Scene.h"
+
+namespace eng {
+
+RenderTexture* RenderTexture::create(int width, int height) {
+    auto* texture = new RenderTexture();
+    if (!texture->initWithSize(width, height)) {
+        delete texture;
+        return nullptr;
+    }
+    texture->autorelease();
+    return texture;
+}
+
+RenderTexture* RenderTexture::renderScene(Scene* scene, int width, int height) {
+    RenderTexture* texture = create(width, height);
+    if (!texture) return nullptr;
+    if (scene) {
+        texture->begin();
+        texture->visitNode(scene);
+        texture->end();
+    }
+    return texture;
+}
+
+bool RenderTexture::initWithSize(int width, int height) {
+    if (!Node::init()) return false;
+    if (width <= 0 || height <= 0) {
+        log("render texture: refused a %dx%d texture", width, height);
+        return false;
+    }
+    TextureId id = 0;
+    if (Renderer* renderer = Director::getInstance()->getRenderer()) {
+        id = renderer->createRenderTarget(width, height);
+        if (id == 0) {
+            log("render texture: the renderer cannot make a %dx%d target", width, height);
+            return false;
+        }
+    }
+    width_ = width;
+    height_ = height;
+    texture_ = Texture2D::createWithId(id, width, height);
+    sprite_ = Sprite::createWithTexture(texture_.get());
+    if (!sprite_) return false;
+    sprite_->setFlippedY(true);
+    addChild(sprite_);
+    setContentSize(Size(static_cast<float>(width), static_cast<float>(height)));
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    sprite_->setPosition(width * 0.5f, height * 0.5f);
+    return true;
+}
+
+void RenderTexture::begin() { beginWithClear(Color4B(0, 0, 0, 0)); }
+
+void RenderTexture::beginWithClear(const Color4B& color) {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    drawing_ = true;
+    if (!renderer || texture_->getId() == 0) return;
+    Viewport oneToOne;
+    oneToOne.scale = 1.0f;
+    oneToOne.offsetX = 0.0f;
+    oneToOne.offsetY = 0.0f;
+    oneToOne.designHeight = static_cast<float>(height_);
+    oneToOne.rowsFromBottom = true;
+    renderer->setRenderTarget(texture_->getId(), oneToOne);
+    renderer->clear(color);
+}
+
+void RenderTexture::visitNode(Node* node) {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    if (!node || !drawing_ || !renderer || texture_->getId() == 0) return;
+    node->visit(*renderer, DrawState{});
+}
+
+void RenderTexture::end() {
+    if (!drawing_) return;
+    drawing_ = false;
+    Director* director = Director::getInstance();
+    if (Renderer* renderer = director->getRenderer()) {
+        renderer->setRenderTarget(0, director->getViewport());
+    }
+}
+
+}  // namespace eng
