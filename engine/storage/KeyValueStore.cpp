@@ -22,6 +22,11 @@ enum class Verdict {
     UNAVAILABLE,  // the file may be fine but cannot be reached now: leave it alone
 };
 
+const char* const SELECT_SQL = "SELECT value FROM kv WHERE key = ?1";
+const char* const UPSERT_SQL =
+    "INSERT INTO kv (key, value) VALUES (?1, ?2) "
+    "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+
 // Companion files that belong to a database and must move with it.
 const char* const COMPANION_SUFFIXES[] = {"-wal", "-shm", "-journal"};
 
@@ -128,6 +133,26 @@ Verdict checkAndSetUp(sqlite3* db, bool inMemory, std::string& reason) {
     if (check != "ok") {
         reason = "is corrupt (" + check + ")";
         return Verdict::UNUSABLE;
+    }
+    // A kv table of some other shape would only fail later, on every get and set.
+    long long hasTable = 0;
+    rc = queryOne(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'kv'",
+                  nullptr, &hasTable);
+    if (rc == SQLITE_OK && hasTable) {
+        for (const char* sql : {SELECT_SQL, UPSERT_SQL}) {
+            sqlite3_stmt* probe = nullptr;
+            rc = sqlite3_prepare_v2(db, sql, -1, &probe, nullptr);
+            sqlite3_finalize(probe);
+            if (rc != SQLITE_OK) break;
+        }
+        if (rc != SQLITE_OK && !isBusy(rc)) {
+            reason = std::string("has a table of another layout (") + sqlite3_errmsg(db) + ")";
+            return Verdict::UNUSABLE;
+        }
+    }
+    if (rc != SQLITE_OK) {
+        reason = sqlite3_errmsg(db);
+        return isBusy(rc) ? Verdict::UNAVAILABLE : Verdict::UNUSABLE;
     }
     std::string mode;
     rc = queryOne(db, "PRAGMA journal_mode=WAL", &mode, nullptr);
@@ -258,12 +283,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openInMemory() {
 
 bool KeyValueStore::prepareStatements() {
     const unsigned flags = SQLITE_PREPARE_PERSISTENT;
-    return sqlite3_prepare_v3(db_, "SELECT value FROM kv WHERE key = ?1", -1, flags, &select_,
-                              nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v3(db_,
-                              "INSERT INTO kv (key, value) VALUES (?1, ?2) "
-                              "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                              -1, flags, &upsert_, nullptr) == SQLITE_OK;
+    return sqlite3_prepare_v3(db_, SELECT_SQL, -1, flags, &select_, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v3(db_, UPSERT_SQL, -1, flags, &upsert_, nullptr) == SQLITE_OK;
 }
 
 bool KeyValueStore::lookUp(const std::string& key, long long& value) {

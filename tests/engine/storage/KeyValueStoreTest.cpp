@@ -212,6 +212,12 @@ TEST_F(KeyValueStoreTest, UnusableFilesAreKeptAsideAndAFreshStoreStarts) {
              execOn(t.path_, "PRAGMA user_version=2");
          },
          "newer schema"},
+        {"table of another layout",
+         [](KeyValueStoreTest& t) {
+             fs::create_directories(t.path_.parent_path());
+             execOn(t.path_, "CREATE TABLE kv (name TEXT, amount REAL); PRAGMA user_version=1");
+         },
+         "another layout"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,6 +259,37 @@ TEST_F(KeyValueStoreTest, WriteAheadLogOfABadFileMovesWithIt) {
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(readFile(aside[0].string() + "-wal"), "log of the bad file");
     EXPECT_EQ(store->getIntegerForKey("a", 3), 3);
+}
+
+TEST_F(KeyValueStoreTest, BadDatabaseIsKeptAsideWithItsUnfoldedWriteAheadLog) {
+    // A newer build's save left as a crash leaves it: committed rows still only in the -wal.
+    fs::create_directories(path_.parent_path());
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &writer), SQLITE_OK);
+    int on = 1;
+    sqlite3_db_config(writer, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_file_control(writer, "main", SQLITE_FCNTL_PERSIST_WAL, &on);
+    ASSERT_EQ(sqlite3_exec(writer,
+                           "PRAGMA journal_mode=WAL; CREATE TABLE kv (key TEXT PRIMARY KEY, value "
+                           "INTEGER); INSERT INTO kv VALUES ('coins', 77); PRAGMA user_version=2;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close_v2(writer);
+    const std::string wal = path_.string() + "-wal";
+    ASSERT_TRUE(fs::exists(wal));
+    std::string originalDb = readFile(path_);
+    std::string originalWal = readFile(wal);
+    ASSERT_FALSE(originalWal.empty());
+
+    auto store = KeyValueStore::open(path_.string());
+    EXPECT_EQ(store->getIntegerForKey("coins", 0), 0);
+
+    auto aside = keptAside(path_);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readFile(aside[0]), originalDb);
+    EXPECT_EQ(readFile(aside[0].string() + "-wal"), originalWal);
+    // Together the kept files still hold everything that was committed.
+    EXPECT_EQ(pragmaOf(aside[0], "user_version"), 2);
 }
 
 TEST_F(KeyValueStoreTest, SecondBadFileNeverOverwritesTheFirst) {
