@@ -1,11 +1,16 @@
 // Tests of the game's sound: the effect table, the switches and the background tune.
 #include "platform/Audio.h"
 
+#include "engine/audio/AudioPlayerSdl.h"
 #include "engine/audio/AudioPlayerSilent.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -180,6 +185,31 @@ TEST_F(AudioTest, WithoutAPlayerEveryCallIsSilentAndSafe) {
     audio->stopAllBGM();
     EXPECT_TRUE(player_.calls().empty());
     EXPECT_EQ(Audio::getInstance(), audio);
+}
+
+// The sound files the game names exist among the assets and decode on the real player.
+TEST_F(AudioTest, EverySoundTheGameNamesPlaysOnTheRealPlayer) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    const std::string oldRoot = files.getAssetsRoot();
+    ASSERT_TRUE(files.setAssetsRoot(QUOBO_TEST_ASSETS));
+    {
+        auto real = eng::AudioPlayerSdl::create();
+        ASSERT_TRUE(real);
+        eng::Director::getInstance()->setAudioPlayer(real.get());
+        eng::LogCapture capture;
+        Audio* audio = Audio::getInstance();
+        audio->prepare();
+        for (int id = 0; id <= 14; ++id) audio->playEffect(id);
+        audio->playBtnM();
+        audio->playBGM();
+        EXPECT_TRUE(real->isBackgroundMusicPlaying());
+        audio->stopAllBGM();
+        EXPECT_FALSE(real->isBackgroundMusicPlaying());
+        EXPECT_TRUE(capture.lines().empty()) << capture.lines()[0];
+        eng::Director::getInstance()->setAudioPlayer(&player_);
+    }
+    if (std::filesystem::is_directory(oldRoot)) files.setAssetsRoot(oldRoot);
 }
 
 }  // namespace
