@@ -92,6 +92,15 @@ bool isBusy(int code) {
     return code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
 
+// A write that fails after the file passed its checks: a full disk or a read-only folder is
+// no fault of the file, so it is left where it is.
+Verdict failedWrite(sqlite3* db, int code, std::string& reason) {
+    reason = sqlite3_errmsg(db);
+    code &= 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? Verdict::UNUSABLE
+                                                           : Verdict::UNAVAILABLE;
+}
+
 // Runs a statement that returns at most one value and reads it as text and as an integer.
 int queryOne(sqlite3* db, const char* sql, std::string* text, long long* number) {
     sqlite3_stmt* statement = nullptr;
@@ -156,10 +165,7 @@ Verdict checkAndSetUp(sqlite3* db, bool inMemory, std::string& reason) {
     }
     std::string mode;
     rc = queryOne(db, "PRAGMA journal_mode=WAL", &mode, nullptr);
-    if (rc != SQLITE_OK) {
-        reason = sqlite3_errmsg(db);
-        return isBusy(rc) ? Verdict::UNAVAILABLE : Verdict::UNUSABLE;
-    }
+    if (rc != SQLITE_OK) return failedWrite(db, rc, reason);
     if (!inMemory && mode != "wal") {
         // Some file systems cannot share memory for WAL; the rollback journal is still safe.
         log("storage: write-ahead log unavailable, using journal mode '%s'", mode.c_str());
@@ -172,10 +178,7 @@ Verdict checkAndSetUp(sqlite3* db, bool inMemory, std::string& reason) {
         std::string bump = "PRAGMA user_version=" + std::to_string(KeyValueStore::SCHEMA_VERSION);
         rc = sqlite3_exec(db, bump.c_str(), nullptr, nullptr, nullptr);
     }
-    if (rc != SQLITE_OK) {
-        reason = sqlite3_errmsg(db);
-        return isBusy(rc) ? Verdict::UNAVAILABLE : Verdict::UNUSABLE;
-    }
+    if (rc != SQLITE_OK) return failedWrite(db, rc, reason);
     return Verdict::OK;
 }
 
