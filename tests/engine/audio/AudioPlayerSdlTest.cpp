@@ -3,7 +3,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>  // only SDL_WasInit; tests get no SDL include path
 #include <gtest/gtest.h>
 
 #include <cstdint>
