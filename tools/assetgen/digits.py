@@ -52,7 +52,7 @@ SS = 8
 
 def fit(cell_w, cell_h, look):
     """Glyph size, pen width, outline width and stretch that fill a cell of this size."""
-    mx = max(0.5, cell_w * 0.05)
+    mx = max(0.8, cell_w * 0.05)
     my = max(0.5, cell_h * 0.06)
     avail_w = cell_w - 2 * mx
     avail_h = cell_h - 2 * my
