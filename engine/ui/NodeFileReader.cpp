@@ -6,17 +6,21 @@
 #include <limits>
 #include <vector>
 
+#include "engine/anim/Armature.h"
+#include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelBMFont.h"
+#include "engine/scene/LabelTTF.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
 #include "engine/ui/Widget.h"
 
@@ -27,6 +31,9 @@ namespace ui {
 namespace {
 
 using Json = nlohmann::json;
+
+// What a text without "font_size" is drawn at, in points.
+constexpr float DEFAULT_FONT_SIZE = 20.0f;
 
 // A hand-made file nested this deep is a mistake (or an attack on the stack).
 constexpr int MAX_DEPTH = 64;
@@ -355,6 +362,65 @@ Node* TreeBuilder::createByType(const std::string& type, const Json& desc, bool 
             return Node::create();
         }
         return label;
+    }
+    if (type == "Text") {
+        std::string text, font;
+        float fontSize = DEFAULT_FONT_SIZE;
+        if (!string(desc, "text", text) || !string(desc, "font", font) ||
+            !number(desc, "font_size", fontSize)) {
+            return nullptr;
+        }
+        if (fontSize <= 0.0f || fontSize > 1000.0f) {
+            bad("\"font_size\" must be above 0");
+            return nullptr;
+        }
+        if (ui) {
+            Text* widget = Text::create();
+            widget->setString(text);
+            if (!widget->setFont(font, fontSize)) missing("font '" + font + "'");
+            return widget;
+        }
+        if (LabelTTF* label = LabelTTF::create(text, font, fontSize)) return label;
+        missing("font '" + font + "'");
+        return Node::create();
+    }
+    if (type == "Armature") {
+        if (isRoot && ui) {
+            bad("a UI file's root must be a widget, not an Armature");
+            return nullptr;
+        }
+        std::string animation;
+        int movement = 0;
+        if (!picture("animation", animation) || !integer(desc, "movement", movement)) return nullptr;
+        auto files = desc.find("animation_files");
+        if (files != desc.end()) {
+            bool ok = files->is_array() && files->size() == 3;
+            for (size_t i = 0; ok && i < 3; ++i) ok = (*files)[i].is_string();
+            if (!ok) {
+                bad("\"animation_files\" must be three names (picture, sheet, description)");
+                return nullptr;
+            }
+            if (!ArmatureDataManager::getInstance()->addArmatureFileInfo(
+                    (*files)[0].get<std::string>(), (*files)[1].get<std::string>(),
+                    (*files)[2].get<std::string>())) {
+                missing("animation '" + animation + "'");
+                return Node::create();
+            }
+        }
+        Armature* armature = Armature::create(animation);
+        if (!armature) {
+            missing("animation '" + animation + "'");
+            return Node::create();
+        }
+        // A negative movement leaves the armature at rest.
+        if (movement >= 0) {
+            if (movement < armature->getAnimation()->getMovementCount()) {
+                armature->getAnimation()->playWithIndex(movement);
+            } else {
+                missing("movement " + std::to_string(movement) + " of '" + animation + "'");
+            }
+        }
+        return armature;
     }
     bad("unknown type '" + type + "'");
     return nullptr;

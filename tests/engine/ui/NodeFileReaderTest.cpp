@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "engine/anim/Armature.h"
+#include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelBMFont.h"
+#include "engine/scene/LabelTTF.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -19,6 +22,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/SceneReader.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
 
 namespace {
@@ -333,6 +337,142 @@ TEST_F(NodeFileReaderTest, MissingPictureInASceneFileLeavesAnEmptyNode) {
     EXPECT_EQ(sprite->getTexture(), nullptr);
     ASSERT_NE(findChildByTag(root, 2), nullptr);
     EXPECT_EQ(findChildByTag(root, 2)->getContentSize(), eng::Size());
+}
+
+}  // namespace
+
+namespace {
+
+// Files that name a skeletal animation ("spark": one bone, movements "idle" and "flash", written
+// as the editor's export triple) and a system-font text.
+class AnimatedFileTest : public NodeFileReaderTest {
+protected:
+    void SetUp() override {
+        NodeFileReaderTest::SetUp();
+        eng::ArmatureDataManager::getInstance()->removeAll();
+        writePng("fx/spark0.png", 16, 16);
+        writeFile("fx/spark0.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>frames</key><dict>
+    <key>spark.png</key><dict>
+      <key>frame</key><string>{{0,0},{16,16}}</string>
+      <key>offset</key><string>{0,0}</string>
+      <key>rotated</key><false/>
+      <key>sourceSize</key><string>{16,16}</string>
+    </dict>
+  </dict>
+  <key>metadata</key><dict>
+    <key>format</key><integer>2</integer>
+    <key>textureFileName</key><string>spark0.png</string>
+    <key>size</key><string>{16,16}</string>
+  </dict>
+</dict></plist>)");
+        writeFile("fx/spark.ExportJson", R"({"format_version": 1, "fps": 60,
+          "armatures": [{"name": "spark", "size": [16, 16], "anchor": [0.5, 0.5],
+            "bones": [{"name": "core", "parent": "", "x": 0, "y": 0, "rotation": 0, "scaleX": 1,
+                       "scaleY": 1, "z": 0, "displays": ["spark.png"]}]}],
+          "animations": [{"name": "spark", "movements": [
+            {"name": "idle", "duration": 10, "loop": true, "blend": 0,
+             "bones": [{"name": "core", "frames": [{"frame": 0, "display": 0}]}]},
+            {"name": "flash", "duration": 10, "loop": false, "blend": 0,
+             "bones": [{"name": "core", "frames": [{"frame": 0, "display": 0}]}]}]}]})");
+    }
+    void TearDown() override {
+        eng::ArmatureDataManager::getInstance()->removeAll();
+        NodeFileReaderTest::TearDown();
+    }
+
+    // A file of `kind` whose root holds `child`.
+    void writeWithChild(const std::string& name, const char* kind, const std::string& child) {
+        writeFile(name, std::string(R"({"format_version": 1, "kind": ")") + kind +
+                            R"(", "root": {"type": "Layer", "children": [)" + child + "]}}");
+    }
+};
+
+TEST_F(AnimatedFileTest, ArmatureIsRegisteredBuiltAndPlaysItsMovement) {
+    const std::string armature = R"({"type": "Armature", "tag": 9, "x": 270, "y": 480,
+        "animation": "spark", "movement": 1,
+        "animation_files": ["fx/spark0.png", "fx/spark0.plist", "fx/spark.ExportJson"]})";
+    for (const char* kind : {"ui", "scene"}) {
+        SCOPED_TRACE(kind);
+        writeWithChild("publish/anim.json", kind, armature);
+        eng::LogCapture log;
+        eng::Node* root = std::string(kind) == "ui"
+                              ? static_cast<eng::Node*>(readUi("publish/anim.json"))
+                              : readScene("publish/anim.json");
+        ASSERT_NE(root, nullptr);
+        EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+        auto* spark = findChildByTag<eng::Armature>(root, 9);
+        ASSERT_NE(spark, nullptr);
+        EXPECT_EQ(spark->getPosition(), Vec2(270, 480));
+        EXPECT_EQ(spark->getContentSize(), eng::Size(16, 16));
+        EXPECT_EQ(spark->getAnimation()->getCurrentMovementIndex(), 1);
+    }
+}
+
+TEST_F(AnimatedFileTest, ArmaturesThatCannotBeBuiltLeaveAnEmptyNode) {
+    struct Case {
+        const char* name;
+        const char* child;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"unregistered", R"({"type": "Armature", "tag": 9, "animation": "nobody"})", "nobody"},
+        {"missing files",
+         R"({"type": "Armature", "tag": 9, "animation": "spark",
+             "animation_files": ["fx/gone.png", "fx/gone.plist", "fx/gone.ExportJson"]})",
+         "spark"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeWithChild("publish/anim.json", "scene", c.child);
+        eng::LogCapture log;
+        eng::Node* root = readScene("publish/anim.json");
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("publish/anim.json"), std::string::npos) << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find(c.fragment), std::string::npos) << log.lines()[0];
+        eng::Node* hole = findChildByTag(root, 9);
+        ASSERT_NE(hole, nullptr);
+        EXPECT_EQ(dynamic_cast<eng::Armature*>(hole), nullptr);
+    }
+
+    // A movement the animation lacks keeps the armature, at rest.
+    writeWithChild("publish/anim.json", "scene", R"({"type": "Armature", "tag": 9,
+        "animation": "spark", "movement": 5,
+        "animation_files": ["fx/spark0.png", "fx/spark0.plist", "fx/spark.ExportJson"]})");
+    eng::LogCapture log;
+    eng::Node* root = readScene("publish/anim.json");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(log.lines().size(), 1u);
+    auto* spark = findChildByTag<eng::Armature>(root, 9);
+    ASSERT_NE(spark, nullptr);
+    EXPECT_EQ(spark->getAnimation()->getCurrentMovementIndex(), -1);
+
+    // At the root of a UI file it is no widget: the file is refused.
+    writeFile("publish/animroot.json", R"({"format_version": 1, "kind": "ui",
+        "root": {"type": "Armature", "animation": "spark"}})");
+    EXPECT_EQ(readUi("publish/animroot.json"), nullptr);
+}
+
+TEST_F(AnimatedFileTest, TextTakesItsStringSizeAndColour) {
+    writeWithChild("publish/text.json", "ui", R"({"type": "Text", "tag": 3, "text": "Hello",
+        "font_size": 30, "color": [255, 255, 0]})");
+    eng::LogCapture log;
+    eng::ui::Widget* root = readUi("publish/text.json");
+    ASSERT_NE(root, nullptr);
+    auto* text = findChildByTag<eng::ui::Text>(root, 3);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getString(), "Hello");
+    EXPECT_FLOAT_EQ(text->getFontSize(), 30.0f);
+    EXPECT_EQ(text->getColor(), eng::Color3B(255, 255, 0));
+    if (text->getRenderer()) {  // a machine without any system font shows an empty text
+        EXPECT_GT(text->getContentSize().width, 0.0f);
+        EXPECT_EQ(text->getContentSize(), text->getRenderer()->getContentSize());
+    }
+
+    writeWithChild("publish/text.json", "ui", R"({"type": "Text", "text": "x", "font_size": -4})");
+    EXPECT_EQ(readUi("publish/text.json"), nullptr);
 }
 
 }  // namespace
