@@ -1,0 +1,184 @@
+// The quobo command line: good and bad arguments, and where the default folders come from.
+#include "CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+DesktopEnvironment plainEnvironment() {
+    DesktopEnvironment env;
+    env.home = "/home/player";
+    env.builtInAssets = QUOBO_SOURCE_DIR;  // exists
+    env.binaryDir = "/opt/quobo/bin";
+    return env;
+}
+
+struct GoodCase {
+    const char* name;
+    std::vector<std::string> args;
+    void (*check)(const DesktopOptions&);
+};
+
+class CommandLineGoodTest : public ::testing::TestWithParam<GoodCase> {};
+
+TEST_P(CommandLineGoodTest, Parses) {
+    const GoodCase& c = GetParam();
+    DesktopOptions options;
+    std::string error;
+    ASSERT_TRUE(CommandLine::parse(c.args, plainEnvironment(), options, error)) << error;
+    EXPECT_TRUE(error.empty());
+    c.check(options);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineGoodTest,
+    ::testing::Values(
+        GoodCase{"nothing",
+                 {},
+                 [](const DesktopOptions& o) {
+                     EXPECT_FALSE(o.headless);
+                     EXPECT_EQ(o.frames, -1);
+                     EXPECT_FALSE(o.hasSeed);
+                     EXPECT_EQ(o.start, StartScreen::MENU);
+                     EXPECT_TRUE(o.screenshotPath.empty());
+                     EXPECT_TRUE(o.scriptPath.empty());
+                     EXPECT_EQ(o.dataDir, "/home/player/.local/share/quobo");
+                     EXPECT_EQ(o.assetsDir, QUOBO_SOURCE_DIR);
+                 }},
+        GoodCase{"headless_frames_seed",
+                 {"--headless", "--frames", "120", "--seed", "-42"},
+                 [](const DesktopOptions& o) {
+                     EXPECT_TRUE(o.headless);
+                     EXPECT_EQ(o.frames, 120);
+                     EXPECT_TRUE(o.hasSeed);
+                     EXPECT_EQ(o.seed, -42);
+                 }},
+        GoodCase{"equals_form",
+                 {"--frames=0", "--seed=7", "--data-dir=/tmp/d", "--assets=/tmp/a"},
+                 [](const DesktopOptions& o) {
+                     EXPECT_EQ(o.frames, 0);
+                     EXPECT_EQ(o.seed, 7);
+                     EXPECT_EQ(o.dataDir, "/tmp/d");
+                     EXPECT_EQ(o.assetsDir, "/tmp/a");
+                 }},
+        GoodCase{"screenshot_script_start",
+                 {"--screenshot", "out.png", "--script", "play.txt", "--start", "round"},
+                 [](const DesktopOptions& o) {
+                     EXPECT_EQ(o.screenshotPath, "out.png");
+                     EXPECT_EQ(o.scriptPath, "play.txt");
+                     EXPECT_EQ(o.start, StartScreen::ROUND);
+                 }},
+        GoodCase{"last_one_wins",
+                 {"--start", "round", "--start", "menu", "--frames", "5", "--frames", "9"},
+                 [](const DesktopOptions& o) {
+                     EXPECT_EQ(o.start, StartScreen::MENU);
+                     EXPECT_EQ(o.frames, 9);
+                 }},
+        GoodCase{"help", {"--help"}, [](const DesktopOptions& o) { EXPECT_TRUE(o.showHelp); }},
+        GoodCase{"version",
+                 {"--version"},
+                 [](const DesktopOptions& o) { EXPECT_TRUE(o.showVersion); }}),
+    [](const ::testing::TestParamInfo<GoodCase>& param) { return param.param.name; });
+
+struct BadCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* errorMentions;
+};
+
+class CommandLineBadTest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(CommandLineBadTest, RefusesWithOneLine) {
+    const BadCase& c = GetParam();
+    DesktopOptions options;
+    options.frames = 77;  // untouched on failure
+    std::string error;
+    EXPECT_FALSE(CommandLine::parse(c.args, plainEnvironment(), options, error));
+    EXPECT_NE(error.find(c.errorMentions), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+    EXPECT_EQ(options.frames, 77);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineBadTest,
+    ::testing::Values(BadCase{"unknown_option", {"--fly"}, "--fly"},
+                      BadCase{"unknown_short", {"-x"}, "-x"},
+                      BadCase{"stray_argument", {"level1"}, "level1"},
+                      BadCase{"frames_missing", {"--frames"}, "--frames"},
+                      BadCase{"frames_not_a_number", {"--frames", "ten"}, "ten"},
+                      BadCase{"frames_trailing_text", {"--frames", "10x"}, "10x"},
+                      BadCase{"frames_negative", {"--frames", "-1"}, "-1"},
+                      BadCase{"frames_too_big", {"--frames", "99999999999999999999999"}, "--frames"},
+                      BadCase{"seed_missing", {"--headless", "--seed"}, "--seed"},
+                      BadCase{"seed_bad", {"--seed", "1.5"}, "1.5"},
+                      BadCase{"empty_data_dir", {"--data-dir="}, "--data-dir"},
+                      BadCase{"assets_missing", {"--assets"}, "--assets"},
+                      BadCase{"screenshot_missing", {"--screenshot"}, "--screenshot"},
+                      BadCase{"script_missing", {"--script"}, "--script"},
+                      BadCase{"start_bad", {"--start", "shop"}, "shop"},
+                      BadCase{"flag_with_value", {"--headless=yes"}, "--headless"}),
+    [](const ::testing::TestParamInfo<BadCase>& param) { return param.param.name; });
+
+struct FolderCase {
+    const char* name;
+    DesktopEnvironment env;
+    std::string dataDir;
+    std::string assetsDir;
+};
+
+class CommandLineFolderTest : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(CommandLineFolderTest, DefaultsFollowTheEnvironment) {
+    const FolderCase& c = GetParam();
+    EXPECT_EQ(CommandLine::defaultDataDir(c.env), c.dataDir);
+    EXPECT_EQ(CommandLine::defaultAssetsDir(c.env), c.assetsDir);
+}
+
+DesktopEnvironment makeEnv(const char* quoboData, const char* xdg, const char* home,
+                       const char* quoboAssets, const char* builtIn) {
+    DesktopEnvironment e;
+    e.quoboDataDir = quoboData;
+    e.xdgDataHome = xdg;
+    e.home = home;
+    e.quoboAssets = quoboAssets;
+    e.builtInAssets = builtIn;
+    e.binaryDir = "/opt/quobo/bin";
+    return e;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineFolderTest,
+    ::testing::Values(
+        FolderCase{"quobo_variables_win", makeEnv("/d", "/xdg", "/h", "/a", QUOBO_SOURCE_DIR), "/d", "/a"},
+        FolderCase{"xdg_then_built_in", makeEnv("", "/xdg", "/h", "", QUOBO_SOURCE_DIR), "/xdg/quobo",
+                   QUOBO_SOURCE_DIR},
+        FolderCase{"relative_xdg_is_ignored", makeEnv("", "rel", "/h", "", QUOBO_SOURCE_DIR),
+                   "/h/.local/share/quobo", QUOBO_SOURCE_DIR},
+        FolderCase{"missing_built_in_means_next_to_the_binary",
+                   makeEnv("", "", "/h", "", "/no/such/folder"), "/h/.local/share/quobo",
+                   "/opt/quobo/bin/assets"},
+        FolderCase{"no_home_no_data_folder", makeEnv("", "", "", "", ""), "", "/opt/quobo/bin/assets"}),
+    [](const ::testing::TestParamInfo<FolderCase>& param) { return param.param.name; });
+
+TEST(CommandLine, NoDataFolderAtAllIsAnErrorUnlessOneIsGiven) {
+    DesktopEnvironment homeless = makeEnv("", "", "", "", "");
+    DesktopOptions options;
+    std::string error;
+    EXPECT_FALSE(CommandLine::parse({}, homeless, options, error));
+    EXPECT_NE(error.find("--data-dir"), std::string::npos);
+    EXPECT_TRUE(CommandLine::parse({"--data-dir", "/tmp/x"}, homeless, options, error));
+    EXPECT_TRUE(CommandLine::parse({"--version"}, homeless, options, error));
+}
+
+TEST(CommandLine, UsageNamesEveryOption) {
+    std::string usage = CommandLine::usage();
+    for (const char* option : {"--headless", "--frames", "--seed", "--data-dir", "--assets",
+                               "--screenshot", "--script", "--start", "--help", "--version"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// The built quobo program run as a player would run it: headless frames, a screenshot, bad options.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/backend/ImageFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class QuoboBinaryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() /
+              (std::string("quobo-binary-") + info->name() + "-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static std::string quote(const std::string& s) {
+        std::string q = "'";
+        for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return q + "'";
+    }
+
+    static std::string slurp(const fs::path& path) {
+        std::ifstream in(path);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    // Runs quobo with its data kept in the test's folder, away from the player's own.
+    Run quobo(const std::string& args) {
+        std::string command = "cd " + quote(dir.string()) + " && SDL_AUDIODRIVER=dummy " +
+                              quote(QUOBO_BINARY) + " --data-dir " + quote((dir / "data").string()) +
+                              " " + args + " >" + quote((dir / "out.txt").string()) + " 2>" +
+                              quote((dir / "err.txt").string());
+        int status = std::system(command.c_str());
+        Run run;
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = slurp(dir / "out.txt");
+        run.err = slurp(dir / "err.txt");
+        return run;
+    }
+
+    static std::string assets() { return quote(QUOBO_TEST_ASSETS); }
+
+    fs::path dir;
+};
+
+TEST_F(QuoboBinaryTest, RunsHeadlessFramesAndSavesProgressInTheDataFolder) {
+    Run run = quobo("--headless --frames 120 --seed 5 --assets " + assets());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::exists(dir / "data" / "progress.db")) << run.err;
+}
+
+TEST_F(QuoboBinaryTest, HeadlessScreenshotIsADesignSizedPng) {
+    Run run = quobo("--headless --frames 30 --screenshot out.png --assets " + assets());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    eng::Image picture;
+    ASSERT_TRUE(eng::readPicture((dir / "out.png").string(), picture));
+    EXPECT_EQ(picture.width, 540);
+    EXPECT_EQ(picture.height, 960);
+    // The menu is drawn: the picture is not one flat colour.
+    eng::Color4B first = picture.pixel(0, 0);
+    bool varied = false;
+    for (int y = 0; y < picture.height && !varied; y += 7) {
+        for (int x = 0; x < picture.width && !varied; x += 7) {
+            varied = !(picture.pixel(x, y) == first);
+        }
+    }
+    EXPECT_TRUE(varied) << "the screenshot is a single colour";
+}
+
+struct RefusalCase {
+    const char* name;
+    const char* args;
+    const char* stderrMentions;
+};
+
+class QuoboRefusalTest : public QuoboBinaryTest,
+                         public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(QuoboRefusalTest, ExitsWithCodeTwoAndOneLine) {
+    const RefusalCase& c = GetParam();
+    Run run = quobo(c.args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find(c.stderrMentions), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_FALSE(fs::exists(dir / "data")) << "a refused run touches no saved data";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuoboRefusalTest,
+    ::testing::Values(RefusalCase{"unknown_option", "--headless --warp", "--warp"},
+                      RefusalCase{"bad_frames", "--headless --frames many", "many"},
+                      RefusalCase{"missing_assets", "--headless --frames 1 --assets /no/such/dir",
+                                  "/no/such/dir"}),
+    [](const ::testing::TestParamInfo<RefusalCase>& param) { return param.param.name; });
+
+TEST_F(QuoboBinaryTest, VersionAndHelp) {
+    Run version = quobo("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "quobo 0.1.0\n");
+    Run help = quobo("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--screenshot"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The desktop backend under the dummy video driver: mouse as one finger, keys, focus, resize, quit.
+#include "engine/backend/BackendSdl.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+
+#include "support/EngineTest.h"
+
+namespace {
+
+class BackendSdlTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        eng::BackendSdl::Definition definition;
+        definition.onEnterBackground = [this] { heard.push_back("background"); };
+        definition.onEnterForeground = [this] { heard.push_back("foreground"); };
+        backend = eng::BackendSdl::create(definition);
+        ASSERT_NE(backend, nullptr) << "no SDL window (is SDL_VIDEODRIVER=dummy set?)";
+        eng::Director::getInstance()->setRenderer(backend->getRenderer());
+        listen();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        eng::Director::getInstance()->setRenderer(nullptr);
+        backend.reset();
+    }
+
+    void listen() {
+        eng::Scene* scene = runEmptyScene();
+        eng::Layer* layer = eng::Layer::create();
+        scene->addChild(layer);
+        auto* touches = eng::EventListenerTouchOneByOne::create();
+        touches->onTouchBegan = [this](eng::Touch* t, eng::Event*) {
+            heard.push_back(describe("began", t->getLocation()));
+            return true;
+        };
+        touches->onTouchMoved = [this](eng::Touch* t, eng::Event*) {
+            heard.push_back(describe("moved", t->getLocation()));
+        };
+        touches->onTouchEnded = [this](eng::Touch* t, eng::Event*) {
+            heard.push_back(describe("ended", t->getLocation()));
+        };
+        touches->onTouchCancelled = [this](eng::Touch* t, eng::Event*) {
+            heard.push_back(describe("cancelled", t->getLocation()));
+        };
+        auto* keys = eng::EventListenerKeyboard::create();
+        keys->onKeyPressed = [this](eng::KeyCode k, eng::Event*) {
+            heard.push_back(k == eng::KeyCode::BACK ? "back down" : "other key down");
+        };
+        keys->onKeyReleased = [this](eng::KeyCode k, eng::Event*) {
+            heard.push_back(k == eng::KeyCode::BACK ? "back up" : "other key up");
+        };
+        eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+        dispatcher->addEventListenerWithSceneGraphPriority(touches, layer);
+        dispatcher->addEventListenerWithSceneGraphPriority(keys, layer);
+        frames(1);
+    }
+
+    static std::string describe(const char* phase, const eng::Vec2& p) {
+        return std::string(phase) + " " + std::to_string(static_cast<int>(std::lround(p.x))) +
+               "," + std::to_string(static_cast<int>(std::lround(p.y)));
+    }
+
+    void mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = button;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        backend->handleEvent(e);
+    }
+
+    void key(SDL_Keycode sym, bool down, bool repeat = false) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = sym;
+        e.key.repeat = repeat ? 1 : 0;
+        backend->handleEvent(e);
+    }
+
+    void window(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        backend->handleEvent(e);
+    }
+
+    std::unique_ptr<eng::BackendSdl> backend;
+    std::vector<std::string> heard;
+};
+
+TEST_F(BackendSdlTest, LeftButtonDragIsOneTouchInDesignPoints) {
+    ASSERT_EQ(eng::Director::getInstance()->getFrameSize(), eng::Size(540, 960));
+    mouse(SDL_MOUSEMOTION, 10, 10);  // no button: no touch
+    mouse(SDL_MOUSEBUTTONDOWN, 270, 480);
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 100, SDL_BUTTON_RIGHT);
+    mouse(SDL_MOUSEMOTION, 270, 660);
+    mouse(SDL_MOUSEBUTTONUP, 0, 960);
+    mouse(SDL_MOUSEMOTION, 20, 20);  // released: no touch
+    EXPECT_EQ(heard, (std::vector<std::string>{"began 270,480", "moved 270,300", "ended 0,0"}));
+}
+
+TEST_F(BackendSdlTest, TouchesGoThroughTheLetterboxAfterAResize) {
+    SDL_SetWindowSize(backend->getRendererSdl()->getWindow(), 1080, 1080);
+    window(SDL_WINDOWEVENT_SIZE_CHANGED);
+    eng::Director* director = eng::Director::getInstance();
+    ASSERT_EQ(director->getFrameSize(), eng::Size(1080, 1080));
+    mouse(SDL_MOUSEBUTTONDOWN, 540, 540);
+    mouse(SDL_MOUSEBUTTONUP, 540, 0);
+    EXPECT_EQ(heard, (std::vector<std::string>{"began 270,480", "ended 270,960"}));
+}
+
+TEST_F(BackendSdlTest, OnlyTheBackKeyReachesTheGame) {
+    key(SDLK_ESCAPE, true);
+    key(SDLK_ESCAPE, true, /*repeat=*/true);
+    key(SDLK_ESCAPE, false);
+    key(SDLK_AC_BACK, true);
+    key(SDLK_AC_BACK, false);
+    key(SDLK_a, true);
+    key(SDLK_a, false);
+    key(SDLK_SPACE, false);
+    EXPECT_EQ(heard, (std::vector<std::string>{"back down", "back up", "back down", "back up"}));
+}
+
+TEST_F(BackendSdlTest, F11TogglesFullscreenWithoutReachingTheGame) {
+    bool before = backend->isFullscreen();
+    key(SDLK_F11, true);
+    key(SDLK_F11, false);
+    EXPECT_NE(backend->isFullscreen(), before);
+    key(SDLK_F11, true);
+    EXPECT_EQ(backend->isFullscreen(), before);
+    EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(BackendSdlTest, FocusChangesCallTheLifecycleOncePerChange) {
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    window(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_TRUE(backend->isInBackground());
+    window(SDL_WINDOWEVENT_RESTORED);
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_FALSE(backend->isInBackground());
+    EXPECT_EQ(heard, (std::vector<std::string>{"background", "foreground"}));
+}
+
+TEST_F(BackendSdlTest, GoingToTheBackgroundCancelsAHeldTouch) {
+    mouse(SDL_MOUSEBUTTONDOWN, 270, 480);
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    mouse(SDL_MOUSEBUTTONUP, 270, 480);  // the lift after coming back belongs to no touch
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[0], "began 270,480");
+    EXPECT_EQ(heard[1].rfind("cancelled", 0), 0u) << heard[1];
+    EXPECT_EQ(heard[2], "background");
+}
+
+TEST_F(BackendSdlTest, ClosingTheWindowEndsPolling) {
+    EXPECT_TRUE(backend->pollEvents());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(backend->pollEvents());
+}
+
+TEST_F(BackendSdlTest, FrameTimeIsRealAndBounded) {
+    float first = backend->frameDelta();
+    EXPECT_FLOAT_EQ(first, 1.0f / 60.0f);
+    backend->waitForNextFrame();
+    float paced = backend->frameDelta();
+    EXPECT_GT(paced, 0.0f);
+    EXPECT_LE(paced, 0.25f);
+}
+
+}  // namespace

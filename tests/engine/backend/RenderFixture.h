@@ -1,0 +1,116 @@
+// Test fixture: the director drawing through a renderer the test chooses, with pictures made in code.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/backend/Renderer.h"
+#include "engine/backend/RendererHeadless.h"
+#include "engine/backend/RendererSdl.h"
+#include "engine/base/Ref.h"
+#include "engine/director/Director.h"
+#include "engine/scene/LabelTTF.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Texture2D.h"
+
+#include "support/EngineTest.h"
+
+namespace render_test {
+
+/// An image of one colour.
+inline eng::Image solidImage(int width, int height, const eng::Color4B& color) {
+    eng::Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(static_cast<size_t>(width) * height * 4);
+    for (size_t i = 0; i < image.rgba.size(); i += 4) {
+        image.rgba[i] = color.r;
+        image.rgba[i + 1] = color.g;
+        image.rgba[i + 2] = color.b;
+        image.rgba[i + 3] = color.a;
+    }
+    return image;
+}
+
+/// A sprite of one colour, `width` x `height` points.
+inline eng::Sprite* solidSprite(int width, int height, const eng::Color4B& color) {
+    return eng::Sprite::createWithTexture(eng::Texture2D::create(solidImage(width, height, color)));
+}
+
+/// True when every channel is within `tolerance` (renderers differ at edges and in rounding).
+inline bool near(const eng::Color4B& a, const eng::Color4B& b, int tolerance = 8) {
+    auto close = [tolerance](int x, int y) { return x - y <= tolerance && y - x <= tolerance; };
+    return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b) && close(a.a, b.a);
+}
+
+inline ::testing::AssertionResult pixelIs(const eng::Image& frame, int x, int y,
+                                          const eng::Color4B& want, int tolerance = 8) {
+    eng::Color4B got = frame.pixel(x, y);
+    if (near(got, want, tolerance)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "pixel (" << x << ", " << y << ") is (" << int(got.r) << ", " << int(got.g) << ", "
+           << int(got.b) << ", " << int(got.a) << "), want (" << int(want.r) << ", "
+           << int(want.g) << ", " << int(want.b) << ", " << int(want.a) << ")";
+}
+
+constexpr eng::Color4B RED{255, 0, 0, 255};
+constexpr eng::Color4B GREEN{0, 255, 0, 255};
+constexpr eng::Color4B BLUE{0, 0, 255, 255};
+constexpr eng::Color4B BLACK{0, 0, 0, 255};
+constexpr eng::Color4B WHITE{255, 255, 255, 255};
+
+/// The director with a renderer installed for the test; everything holding its textures is
+/// dropped before the renderer goes.
+class RenderTest : public testing_support::EngineTest {
+protected:
+    void TearDown() override {
+        dropRenderer();
+        EngineTest::TearDown();
+    }
+
+    void install(std::unique_ptr<eng::Renderer> renderer) {
+        dropRenderer();
+        renderer_ = std::move(renderer);
+        eng::Director* director = eng::Director::getInstance();
+        director->setRenderer(renderer_.get());
+        if (renderer_) director->setFrameSize(renderer_->frameWidth(), renderer_->frameHeight());
+    }
+
+    /// An off-screen SDL renderer of `width` x `height`; fails the test when there is none.
+    eng::RendererSdl* installSdl(int width = 540, int height = 960) {
+        std::unique_ptr<eng::RendererSdl> sdl = eng::RendererSdl::createOffscreen(width, height);
+        eng::RendererSdl* raw = sdl.get();
+        install(std::move(sdl));
+        EXPECT_NE(raw, nullptr) << "no off-screen SDL renderer";
+        return raw;
+    }
+
+    eng::RendererHeadless* installHeadless(int width = 540, int height = 960) {
+        auto headless = std::make_unique<eng::RendererHeadless>(width, height);
+        eng::RendererHeadless* raw = headless.get();
+        install(std::move(headless));
+        return raw;
+    }
+
+    void dropRenderer() {
+        eng::Director* director = eng::Director::getInstance();
+        director->reset();
+        eng::TextureCache::getInstance().removeAllTextures();
+        eng::AutoreleasePool::getInstance().clear();
+        director->setRenderer(nullptr);
+        renderer_.reset();
+    }
+
+    /// One frame through the director, then the frame's pixels.
+    eng::Image drawFrame() {
+        frames(1);
+        eng::Image frame;
+        EXPECT_TRUE(renderer_ && renderer_->readFrame(frame)) << "no frame to read";
+        return frame;
+    }
+
+    std::unique_ptr<eng::Renderer> renderer_;
+};
+
+}  // namespace render_test

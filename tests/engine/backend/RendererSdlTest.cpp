@@ -1,0 +1,179 @@
+// The SDL renderer drawing off-screen: colours, blending, the design-to-pixel mapping and letterbox.
+#include "engine/backend/RendererSdl.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/base/Log.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+
+#include "engine/backend/RenderFixture.h"
+
+namespace {
+
+using namespace render_test;
+
+class RendererSdlTest : public RenderTest {
+protected:
+    // A scene of a blue backdrop with a 100-point red square at the design centre.
+    eng::Scene* runRedOnBlue() {
+        eng::Scene* scene = runEmptyScene();
+        scene->addChild(eng::LayerColor::create(BLUE));
+        eng::Sprite* red = solidSprite(10, 10, RED);
+        red->setScale(10.0f);
+        red->setPosition(270, 480);
+        scene->addChild(red);
+        return scene;
+    }
+};
+
+TEST_F(RendererSdlTest, RedSpriteOnColourLayerAtDesignSize) {
+    eng::RendererSdl* sdl = installSdl();
+    ASSERT_NE(sdl, nullptr);
+    runRedOnBlue();
+    eng::Image frame = drawFrame();
+    ASSERT_EQ(frame.width, 540);
+    ASSERT_EQ(frame.height, 960);
+    EXPECT_TRUE(pixelIs(frame, 270, 480, RED));
+    EXPECT_TRUE(pixelIs(frame, 230, 440, RED));  // inside the square, 40 points from its centre
+    EXPECT_TRUE(pixelIs(frame, 270, 560, BLUE));  // below it
+    EXPECT_TRUE(pixelIs(frame, 5, 5, BLUE));
+    EXPECT_TRUE(pixelIs(frame, 535, 955, BLUE));
+}
+
+TEST_F(RendererSdlTest, LetterboxBarsAreBlackOnASquareFrame) {
+    eng::RendererSdl* sdl = installSdl(1080, 1080);
+    ASSERT_NE(sdl, nullptr);
+    runRedOnBlue();
+    // A sprite hanging off the design area's left edge must not spill into the bar.
+    eng::Sprite* spill = solidSprite(100, 100, GREEN);
+    spill->setPosition(0, 480);
+    eng::Director::getInstance()->getRunningScene()->addChild(spill);
+    eng::Image frame = drawFrame();
+    ASSERT_EQ(frame.width, 1080);
+    // The design area is 540 x 960 scaled by 1080 / 960 = 1.125: 607.5 pixels wide, centred.
+    EXPECT_TRUE(pixelIs(frame, 540, 540, RED));
+    EXPECT_TRUE(pixelIs(frame, 10, 540, BLACK));
+    EXPECT_TRUE(pixelIs(frame, 1070, 540, BLACK));
+    EXPECT_TRUE(pixelIs(frame, 230, 540, BLACK));  // just left of the area (it starts at 236)
+    EXPECT_TRUE(pixelIs(frame, 250, 540, GREEN));  // the spilling sprite, inside the area
+    EXPECT_TRUE(pixelIs(frame, 245, 100, BLUE));
+    EXPECT_TRUE(pixelIs(frame, 835, 1000, BLUE));
+}
+
+TEST_F(RendererSdlTest, DesignYUpLandsOnTopRows) {
+    ASSERT_NE(installSdl(), nullptr);
+    eng::Scene* scene = runEmptyScene();
+    eng::Sprite* top = solidSprite(540, 60, GREEN);
+    top->setAnchorPoint(eng::Vec2(0, 0));
+    top->setPosition(0, 900);
+    scene->addChild(top);
+    eng::Image frame = drawFrame();
+    EXPECT_TRUE(pixelIs(frame, 270, 30, GREEN));   // design y 930 is frame row 30
+    EXPECT_TRUE(pixelIs(frame, 270, 930, BLACK));  // design y 30 stays the clear colour
+}
+
+struct TintCase {
+    const char* name;
+    eng::Color4B picture;
+    eng::Color3B tint;
+    uint8_t opacity;
+    eng::Color4B expected;  // over the black clear colour
+};
+
+class RendererSdlTintTest : public RendererSdlTest,
+                            public ::testing::WithParamInterface<TintCase> {};
+
+TEST_P(RendererSdlTintTest, VertexColourModulatesTheTextureAndBlends) {
+    const TintCase& c = GetParam();
+    ASSERT_NE(installSdl(), nullptr);
+    eng::Scene* scene = runEmptyScene();
+    eng::Sprite* sprite = solidSprite(100, 100, c.picture);
+    sprite->setPosition(270, 480);
+    sprite->setColor(c.tint);
+    sprite->setOpacity(c.opacity);
+    scene->addChild(sprite);
+    eng::Image frame = drawFrame();
+    EXPECT_TRUE(pixelIs(frame, 270, 480, c.expected, 10)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RendererSdlTintTest,
+    ::testing::Values(
+        TintCase{"white tinted green", WHITE, {0, 255, 0}, 255, GREEN},
+        TintCase{"red untinted", RED, {255, 255, 255}, 255, RED},
+        TintCase{"red tinted blue is black", RED, {0, 0, 255}, 255, BLACK},
+        TintCase{"white at half opacity", WHITE, {255, 255, 255}, 128, {128, 128, 128, 255}},
+        TintCase{"half-transparent picture", {255, 255, 255, 128}, {255, 255, 255}, 255,
+                 {128, 128, 128, 255}},
+        TintCase{"invisible", WHITE, {255, 255, 255}, 0, BLACK}),
+    [](const ::testing::TestParamInfo<TintCase>& param) {
+        std::string name = param.param.name;
+        for (char& ch : name) {
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        }
+        return name;
+    });
+
+TEST_F(RendererSdlTest, ClearColourFillsOnlyTheDesignArea) {
+    ASSERT_NE(installSdl(1080, 1080), nullptr);
+    runEmptyScene();
+    eng::Director::getInstance()->setClearColor(eng::Color4B(40, 80, 120, 255));
+    eng::Image frame = drawFrame();
+    eng::Director::getInstance()->setClearColor(eng::Color4B(0, 0, 0, 255));
+    EXPECT_TRUE(pixelIs(frame, 540, 540, {40, 80, 120, 255}, 2));
+    EXPECT_TRUE(pixelIs(frame, 100, 540, BLACK, 0));
+}
+
+TEST_F(RendererSdlTest, CountsDrawCallsAndVerticesOfTheFrame) {
+    eng::RendererSdl* sdl = installSdl();
+    ASSERT_NE(sdl, nullptr);
+    runRedOnBlue();
+    eng::Director::getInstance()->drawScene();  // draws and presents: counters restart
+    EXPECT_EQ(sdl->drawCallsThisFrame(), 0);
+    eng::Director* director = eng::Director::getInstance();
+    sdl->setRenderTarget(0, director->getViewport());
+    director->getRunningScene()->visit(*sdl, eng::DrawState{});
+    EXPECT_EQ(sdl->drawCallsThisFrame(), 2);
+    EXPECT_EQ(sdl->verticesThisFrame(), 12);
+}
+
+TEST_F(RendererSdlTest, RefusesBadInputWithOneLogLine) {
+    eng::RendererSdl* sdl = installSdl();
+    ASSERT_NE(sdl, nullptr);
+    eng::LogCapture log;
+    EXPECT_EQ(sdl->createTexture(eng::Image()), 0u);
+    EXPECT_EQ(log.lines().size(), 1u);
+    eng::Image shortImage = solidImage(4, 4, RED);
+    shortImage.rgba.resize(10);
+    EXPECT_EQ(sdl->createTexture(shortImage), 0u);
+    EXPECT_EQ(sdl->createRenderTarget(0, 10), 0u);
+    EXPECT_EQ(log.lines().size(), 3u);
+}
+
+TEST_F(RendererSdlTest, DestroyedTextureDrawsNothing) {
+    eng::RendererSdl* sdl = installSdl();
+    ASSERT_NE(sdl, nullptr);
+    eng::TextureId id = sdl->createTexture(solidImage(4, 4, RED));
+    ASSERT_NE(id, 0u);
+    sdl->destroyTexture(id);
+    eng::Vertex v[3] = {{0, 0, 0, 0, WHITE}, {540, 0, 1, 0, WHITE}, {0, 960, 0, 1, WHITE}};
+    sdl->setRenderTarget(0, eng::Director::getInstance()->getViewport());
+    sdl->clear(BLACK);
+    sdl->drawTriangles(id, v, 3);
+    sdl->present();
+    eng::Image frame;
+    ASSERT_TRUE(sdl->readFrame(frame));
+    EXPECT_TRUE(pixelIs(frame, 20, 900, BLACK, 0));
+}
+
+TEST(RendererSdlStandalone, NoFrameBeforeTheFirstPresent) {
+    std::unique_ptr<eng::RendererSdl> sdl = eng::RendererSdl::createOffscreen(64, 64);
+    ASSERT_NE(sdl, nullptr);
+    eng::Image frame;
+    EXPECT_FALSE(sdl->readFrame(frame));
+    EXPECT_TRUE(sdl->isOffscreen());
+    EXPECT_FALSE(sdl->driverName().empty());
+}
+
+}  // namespace
