@@ -1,14 +1,14 @@
 // Bitmap-font text: .fnt parsing, glyph layout and drawing.
 #include "engine/scene/LabelBMFont.h"
 
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Sprite.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <sstream>
-
-#include "engine/base/FileUtils.h"
-#include "engine/base/Log.h"
-#include "engine/scene/Sprite.h"
 
 namespace eng {
 
@@ -199,8 +199,9 @@ bool LabelBMFont::setFntFile(const std::string& fntFile) {
         log("label: bitmap font '%s' is malformed (%s)", fntFile.c_str(), error.c_str());
         return false;
     }
-    Texture2D* texture =
-        files.exists(font->pageFile) ? TextureCache::getInstance().addImage(font->pageFile) : nullptr;
+    Texture2D* texture = files.exists(font->pageFile)
+                             ? TextureCache::getInstance().addImage(font->pageFile)
+                             : nullptr;
     if (!texture) {
         log("label: bitmap font '%s' has no page picture '%s'", fntFile.c_str(),
             font->pageFile.c_str());
@@ -289,8 +290,8 @@ void LabelBMFont::draw(Renderer& renderer, const AffineTransform& world, uint8_t
         AffineTransform offset;
         offset.tx = g.x;
         offset.ty = g.y;
-        drawTexturedQuad(renderer, world * offset, Size(g.width, g.height), texture_->getId(),
-                         g.u0, g.v0, g.u1, g.v1, tint);
+        drawTexturedQuad(renderer, world * offset, Size(g.width, g.height), texture_->getId(), g.u0,
+                         g.v0, g.u1, g.v1, tint);
     }
 }
 

@@ -1,13 +1,13 @@
 // Bitmap-font text: glyphs cut from one page picture laid out by a plain-text .fnt description.
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Texture2D.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace eng {
 

@@ -1,9 +1,9 @@
 // A push button drawn with a normal, a pressed and a disabled picture.
 #pragma once
 
-#include <string>
-
 #include "engine/ui/Widget.h"
+
+#include <string>
 
 namespace eng {
 
@@ -34,7 +34,10 @@ public:
     bool loadTextureDisabled(const std::string& name);
 
     /// How much larger the normal picture is drawn while held without a pressed picture.
-    void setZoomScale(float scale) { zoomScale_ = scale; updateLook(); }
+    void setZoomScale(float scale) {
+        zoomScale_ = scale;
+        updateLook();
+    }
     float getZoomScale() const { return zoomScale_; }
 
     /// The picture currently shown (for tests and tools); null when none is.

@@ -24,7 +24,8 @@ bool ImageView::init() {
 }
 
 bool ImageView::loadTexture(const std::string& imageName) {
-    Texture2D* texture = imageName.empty() ? nullptr : TextureCache::getInstance().addImage(imageName);
+    Texture2D* texture =
+        imageName.empty() ? nullptr : TextureCache::getInstance().addImage(imageName);
     renderer_->setTexture(texture);
     Size size = texture ? texture->getContentSize() : Size();
     renderer_->setTextureRect(Rect(0, 0, size.width, size.height));

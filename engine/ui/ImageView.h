@@ -1,9 +1,9 @@
 // A widget showing one picture (touch disabled unless asked for).
 #pragma once
 
-#include <string>
-
 #include "engine/ui/Widget.h"
+
+#include <string>
 
 namespace eng {
 

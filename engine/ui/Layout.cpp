@@ -23,7 +23,8 @@ void Layout::draw(Renderer& renderer, const AffineTransform& world, uint8_t opac
     const Size& s = getContentSize();
     Color4B c(static_cast<uint8_t>(backgroundColor_.r * color.r / 255),
               static_cast<uint8_t>(backgroundColor_.g * color.g / 255),
-              static_cast<uint8_t>(backgroundColor_.b * color.b / 255), static_cast<uint8_t>(alpha));
+              static_cast<uint8_t>(backgroundColor_.b * color.b / 255),
+              static_cast<uint8_t>(alpha));
     Vec2 p0 = world.apply({0, 0}), p1 = world.apply({s.width, 0});
     Vec2 p2 = world.apply({s.width, s.height}), p3 = world.apply({0, s.height});
     Vertex v[6] = {{p0.x, p0.y, 0, 0, c}, {p1.x, p1.y, 0, 0, c}, {p2.x, p2.y, 0, 0, c},

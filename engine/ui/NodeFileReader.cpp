@@ -1,11 +1,6 @@
 // Node files (UI and scene) to node trees.
 #include "engine/ui/NodeFileReader.h"
 
-#include <cmath>
-#include <functional>
-#include <limits>
-#include <vector>
-
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/FileUtils.h"
@@ -25,6 +20,11 @@
 #include "engine/ui/Widget.h"
 
 #include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
 
 namespace eng {
 namespace ui {
@@ -350,8 +350,8 @@ Node* TreeBuilder::createByType(const std::string& type, const Json& desc, bool 
             bad("\"start\" must be one character");
             return nullptr;
         }
-        if (cellW < 1.0f || cellH < 1.0f || cellW != std::floor(cellW) || cellH != std::floor(cellH) ||
-            cellW > 65536.0f || cellH > 65536.0f) {
+        if (cellW < 1.0f || cellH < 1.0f || cellW != std::floor(cellW) ||
+            cellH != std::floor(cellH) || cellW > 65536.0f || cellH > 65536.0f) {
             bad("\"cell\" must be two whole numbers from 1");
             return nullptr;
         }
@@ -391,7 +391,8 @@ Node* TreeBuilder::createByType(const std::string& type, const Json& desc, bool 
         }
         std::string animation;
         int movement = 0;
-        if (!picture("animation", animation) || !integer(desc, "movement", movement)) return nullptr;
+        if (!picture("animation", animation) || !integer(desc, "movement", movement))
+            return nullptr;
         auto files = desc.find("animation_files");
         if (files != desc.end()) {
             bool ok = files->is_array() && files->size() == 3;

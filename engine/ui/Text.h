@@ -1,9 +1,9 @@
 // A widget showing text in a system font.
 #pragma once
 
-#include <string>
-
 #include "engine/ui/Widget.h"
+
+#include <string>
 
 namespace eng {
 

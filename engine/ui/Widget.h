@@ -1,11 +1,11 @@
 // Base of the touchable interface controls: hit testing, press tracking and touch callbacks.
 #pragma once
 
-#include <functional>
-#include <memory>
-
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
+
+#include <functional>
+#include <memory>
 
 namespace eng {
 

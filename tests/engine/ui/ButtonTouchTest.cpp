@@ -1,11 +1,7 @@
-// Buttons through the real touch dispatcher: phases, pictures while held, disabled, hidden, swallowing.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <utility>
-#include <vector>
-
+// Buttons through the real touch dispatcher: phases, pictures while held, disabled, hidden,
+// swallowing.
 #include "UiTestSupport.h"
+
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
@@ -15,6 +11,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -59,7 +61,8 @@ protected:
         l->onTouchEnded = [this](eng::Touch*, eng::Event*) { below.push_back("ended"); };
         eng::Node* floor = eng::Node::create();
         scene->addChild(floor, -10);
-        eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, floor);
+        eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+            l, floor);
         return below;
     }
 
@@ -91,10 +94,13 @@ TEST_F(ButtonTouchTest, PhasesReachTheCallback) {
         std::vector<Type> expected;
     };
     const std::vector<Case> cases = {
-        {"tap inside", {{TouchPhase::Began, INSIDE}, {TouchPhase::Ended, INSIDE}},
+        {"tap inside",
+         {{TouchPhase::Began, INSIDE}, {TouchPhase::Ended, INSIDE}},
          {Type::BEGAN, Type::ENDED}},
         {"drag within",
-         {{TouchPhase::Began, INSIDE}, {TouchPhase::Moved, INSIDE_TOO}, {TouchPhase::Ended, INSIDE_TOO}},
+         {{TouchPhase::Began, INSIDE},
+          {TouchPhase::Moved, INSIDE_TOO},
+          {TouchPhase::Ended, INSIDE_TOO}},
          {Type::BEGAN, Type::MOVED, Type::ENDED}},
         {"released outside",
          {{TouchPhase::Began, INSIDE}, {TouchPhase::Moved, OUTSIDE}, {TouchPhase::Ended, OUTSIDE}},
@@ -105,14 +111,17 @@ TEST_F(ButtonTouchTest, PhasesReachTheCallback) {
           {TouchPhase::Moved, INSIDE},
           {TouchPhase::Ended, INSIDE}},
          {Type::BEGAN, Type::MOVED, Type::MOVED, Type::ENDED}},
-        {"cancelled by the platform", {{TouchPhase::Began, INSIDE}, {TouchPhase::Cancelled, INSIDE}},
+        {"cancelled by the platform",
+         {{TouchPhase::Began, INSIDE}, {TouchPhase::Cancelled, INSIDE}},
          {Type::BEGAN, Type::CANCELED}},
         {"began outside, slid in",
          {{TouchPhase::Began, OUTSIDE}, {TouchPhase::Moved, INSIDE}, {TouchPhase::Ended, INSIDE}},
          {}},
-        {"on the edge", {{TouchPhase::Began, Vec2(150, 280)}, {TouchPhase::Ended, Vec2(250, 320)}},
+        {"on the edge",
+         {{TouchPhase::Began, Vec2(150, 280)}, {TouchPhase::Ended, Vec2(250, 320)}},
          {Type::BEGAN, Type::ENDED}},
-        {"just past the edge", {{TouchPhase::Began, Vec2(251, 300)}, {TouchPhase::Ended, INSIDE}},
+        {"just past the edge",
+         {{TouchPhase::Began, Vec2(251, 300)}, {TouchPhase::Ended, INSIDE}},
          {}},
     };
     for (const Case& c : cases) {
@@ -257,7 +266,7 @@ TEST_F(ButtonTouchTest, HitTestFollowsTheTransformsOfItsAncestors) {
         Vec2 at;
         bool hit;
     };
-    const Case cases[] = {{{300, 500}, true}, {{300, 595}, true}, {{335, 405}, true},
+    const Case cases[] = {{{300, 500}, true},  {{300, 595}, true},  {{335, 405}, true},
                           {{345, 500}, false}, {{300, 605}, false}, {{390, 500}, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);

@@ -1,8 +1,5 @@
 // Bitmap-font text: sizes from the glyphs, where each glyph is drawn, and fonts that fail to load.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
+#include "UiTestSupport.h"
 
 #include "engine/backend/Renderer.h"
 #include "engine/base/Log.h"
@@ -10,7 +7,11 @@
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/TextBMFont.h"
-#include "UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -53,15 +54,15 @@ TEST_F(LabelBMFontTest, ContentSizeComesFromTheGlyphs) {
         float height;
     };
     const Case cases[] = {
-        {"0", 12, 20},          // one advance
-        {"01", 21, 20},         // advances add up
-        {"0 1", 27, 20},        // a space advances without a picture
-        {"W", 16, 20},          // a glyph reaching past its advance widens the line
-        {"0W", 28, 20},         // ... also after other glyphs
-        {"01\n0", 21, 40},      // the widest line, two line heights
-        {"0\n", 12, 40},        // a trailing newline opens an empty line
-        {"\xC3\xA9", 8, 20},    // UTF-8 characters beyond ASCII
-        {"", 0, 0},             // nothing to show
+        {"0", 12, 20},        // one advance
+        {"01", 21, 20},       // advances add up
+        {"0 1", 27, 20},      // a space advances without a picture
+        {"W", 16, 20},        // a glyph reaching past its advance widens the line
+        {"0W", 28, 20},       // ... also after other glyphs
+        {"01\n0", 21, 40},    // the widest line, two line heights
+        {"0\n", 12, 40},      // a trailing newline opens an empty line
+        {"\xC3\xA9", 8, 20},  // UTF-8 characters beyond ASCII
+        {"", 0, 0},           // nothing to show
     };
     eng::LabelBMFont* label = eng::LabelBMFont::create("", "fonts/t.fnt");
     ASSERT_NE(label, nullptr);
@@ -132,7 +133,7 @@ TEST_F(LabelBMFontTest, GlyphsAreDrawnWhereTheLayoutPutsThem) {
 TEST_F(LabelBMFontTest, FontsThatCannotBeLoadedGiveNullAndOneLine) {
     struct Case {
         const char* name;
-        const char* fnt;       // null: the file is not written
+        const char* fnt;  // null: the file is not written
         bool writePage;
     };
     const Case cases[] = {
@@ -142,7 +143,8 @@ TEST_F(LabelBMFontTest, FontsThatCannotBeLoadedGiveNullAndOneLine) {
         {"fonts/badchar.fnt",
          "common lineHeight=20 pages=1\npage id=0 file=\"t.png\"\nchar id=48 x=zero\n", true},
         {"fonts/twopages.fnt", "common lineHeight=20 pages=2\npage id=0 file=\"t.png\"\n", true},
-        {"fonts/escape.fnt", "common lineHeight=20 pages=1\npage id=0 file=\"../../t.png\"\n", true},
+        {"fonts/escape.fnt", "common lineHeight=20 pages=1\npage id=0 file=\"../../t.png\"\n",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

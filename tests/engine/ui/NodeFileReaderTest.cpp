@@ -1,10 +1,6 @@
 // UI files and scene files to node trees: types, properties, lookups by tag, and files that fail.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "UiTestSupport.h"
+
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/Log.h"
@@ -24,6 +20,11 @@
 #include "engine/ui/SceneReader.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -147,11 +148,12 @@ TEST_F(NodeFileReaderTest, ButtonsOfAFileAnswerTouches) {
     for (int tag : {1000, 1001}) {
         auto* button = findChildByTag<eng::ui::Widget>(root, tag);
         ASSERT_NE(button, nullptr);
-        button->addTouchEventListener([&ended](eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
-            if (type == eng::ui::Widget::TouchEventType::ENDED) {
-                ended.push_back(static_cast<eng::Node*>(sender)->getTag());
-            }
-        });
+        button->addTouchEventListener(
+            [&ended](eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
+                if (type == eng::ui::Widget::TouchEventType::ENDED) {
+                    ended.push_back(static_cast<eng::Node*>(sender)->getTag());
+                }
+            });
     }
     eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
     dispatcher->dispatchTouch(eng::TouchPhase::Began, 0, Vec2(40, 920));
@@ -231,13 +233,15 @@ TEST_F(NodeFileReaderTest, BadFilesGiveNullAndOneLineNamingTheFile) {
         {"publish/none.json", nullptr, "missing"},
         {"publish/broken.json", R"({"format_version": 1, "root": {"type": "Layer",)", "malformed"},
         {"publish/array.json", "[1, 2]", "object"},
-        {"publish/noversion.json", R"({"kind": "ui", "root": {"type": "Layer"}})", "format_version"},
+        {"publish/noversion.json", R"({"kind": "ui", "root": {"type": "Layer"}})",
+         "format_version"},
         {"publish/newer.json", R"({"format_version": 2, "root": {"type": "Layer"}})", "newer"},
         {"publish/textversion.json", R"({"format_version": "1", "root": {"type": "Layer"}})",
          "format_version"},
-        {"publish/zero.json", R"({"format_version": 0, "root": {"type": "Layer"}})", "format_version"},
-        {"publish/scenekind.json", R"({"format_version": 1, "kind": "scene", "root": {"type": "Layer"}})",
-         "kind"},
+        {"publish/zero.json", R"({"format_version": 0, "root": {"type": "Layer"}})",
+         "format_version"},
+        {"publish/scenekind.json",
+         R"({"format_version": 1, "kind": "scene", "root": {"type": "Layer"}})", "kind"},
         {"publish/noroot.json", R"({"format_version": 1, "kind": "ui"})", "root"},
         {"publish/unknown.json",
          R"({"format_version": 1, "root": {"type": "Layer", "children": [
@@ -282,7 +286,8 @@ TEST_F(NodeFileReaderTest, BadFilesGiveNullAndOneLineNamingTheFile) {
 }
 
 TEST_F(NodeFileReaderTest, SceneReaderRefusesBadFilesToo) {
-    writeFile("publish/uikind.json", R"({"format_version": 1, "kind": "ui", "root": {"type": "Node"}})");
+    writeFile("publish/uikind.json",
+              R"({"format_version": 1, "kind": "ui", "root": {"type": "Node"}})");
     writeFile("publish/newer.json", R"({"format_version": 7, "root": {"type": "Node"}})");
     for (const char* name : {"publish/none.json", "publish/uikind.json", "publish/newer.json"}) {
         SCOPED_TRACE(name);

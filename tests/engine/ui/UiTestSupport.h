@@ -1,6 +1,11 @@
 // Fixture for widget and reader tests: a throw-away assets root with generated pictures and fonts.
 #pragma once
 
+#include "support/EngineTest.h"
+
+#include "engine/base/FileUtils.h"
+#include "engine/scene/Texture2D.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,10 +14,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include "engine/base/FileUtils.h"
-#include "engine/scene/Texture2D.h"
-#include "support/EngineTest.h"
 
 namespace ui_test {
 
