@@ -41,8 +41,8 @@ bool Widget::init() {
     listener_->onTouchEnded = [alive](Touch* touch, Event*) {
         if (Widget* w = alive()) w->onTouchEnded(touch);
     };
-    listener_->onTouchCancelled = [alive](Touch*, Event*) {
-        if (Widget* w = alive()) w->onTouchCancelled();
+    listener_->onTouchCancelled = [alive](Touch* touch, Event*) {
+        if (Widget* w = alive()) w->onTouchCancelled(touch);
     };
     return true;
 }
@@ -124,22 +124,25 @@ bool Widget::onTouchBegan(Touch* touch) {
     if (!touchEnabled_ || !enabled_ || !isVisibleInTree() || !hitTest(touch->getLocation())) {
         return false;
     }
+    // A second finger on a held widget is kept from what lies below but changes nothing.
+    if (tracking_) return true;
     RefPtr<Widget> keep(this);
     tracking_ = true;
+    trackedTouch_ = touch->getId();
     setHighlighted(true);
     fire(TouchEventType::BEGAN);
     return true;
 }
 
 void Widget::onTouchMoved(Touch* touch) {
-    if (!tracking_) return;
+    if (!tracking_ || touch->getId() != trackedTouch_) return;
     RefPtr<Widget> keep(this);
     setHighlighted(enabled_ && hitTest(touch->getLocation()));
     fire(TouchEventType::MOVED);
 }
 
 void Widget::onTouchEnded(Touch* touch) {
-    if (!tracking_) return;
+    if (!tracking_ || touch->getId() != trackedTouch_) return;
     RefPtr<Widget> keep(this);
     tracking_ = false;
     setHighlighted(false);
@@ -148,8 +151,8 @@ void Widget::onTouchEnded(Touch* touch) {
     fire(inside ? TouchEventType::ENDED : TouchEventType::CANCELED);
 }
 
-void Widget::onTouchCancelled() {
-    if (!tracking_) return;
+void Widget::onTouchCancelled(Touch* touch) {
+    if (!tracking_ || touch->getId() != trackedTouch_) return;
     RefPtr<Widget> keep(this);
     tracking_ = false;
     setHighlighted(false);

@@ -71,7 +71,7 @@ private:
     bool onTouchBegan(Touch* touch);
     void onTouchMoved(Touch* touch);
     void onTouchEnded(Touch* touch);
-    void onTouchCancelled();
+    void onTouchCancelled(Touch* touch);
     void setHighlighted(bool highlighted);
     void fire(TouchEventType type);
 
@@ -85,6 +85,7 @@ private:
     bool bright_ = true;
     bool highlighted_ = false;
     bool tracking_ = false;
+    int trackedTouch_ = 0;
 };
 
 }  // namespace ui

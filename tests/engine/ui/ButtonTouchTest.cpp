@@ -133,6 +133,18 @@ TEST_F(ButtonTouchTest, PhasesReachTheCallback) {
     }
 }
 
+TEST_F(ButtonTouchTest, ASecondFingerOnAHeldButtonChangesNothing) {
+    listenBelow();
+    touch(TouchPhase::Began, INSIDE, 1);
+    touch(TouchPhase::Began, INSIDE_TOO, 2);
+    touch(TouchPhase::Ended, OUTSIDE, 2);  // would cancel the press if it were heard
+    EXPECT_TRUE(button->isHighlighted());
+    touch(TouchPhase::Ended, INSIDE, 1);
+    EXPECT_EQ(heard, (std::vector<Type>{Type::BEGAN, Type::ENDED}));
+    // The second finger was on the button: nothing below heard it.
+    EXPECT_TRUE(below.empty());
+}
+
 TEST_F(ButtonTouchTest, PressedPictureWhileHeldInside) {
     EXPECT_EQ(shownPicture(), picture("ui/btn.png"));
     touch(TouchPhase::Began, INSIDE);
