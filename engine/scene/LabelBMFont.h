@@ -38,6 +38,7 @@ public:
     void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity,
               const Color3B& color) override;
 
+    /// The parsed font description (defined in the source).
     struct FontData;
 
 public:

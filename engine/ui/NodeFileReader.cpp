@@ -266,7 +266,7 @@ Node* TreeBuilder::buildNode(const Json& desc, int depth) {
 
 Node* TreeBuilder::createByType(const std::string& type, const Json& desc, bool isRoot) {
     const bool ui = kind_ == NodeFileReader::Kind::UI;
-    auto picture = [&](const char* key, std::string& out) {
+    auto required = [&](const char* key, std::string& out) {
         if (!string(desc, key, out)) return false;
         if (out.empty()) return bad(std::string("no \"") + key + "\"");
         return true;
@@ -284,7 +284,7 @@ Node* TreeBuilder::createByType(const std::string& type, const Json& desc, bool 
     }
     if (type == "Sprite" || type == "ImageView") {
         std::string image;
-        if (!picture("image", image)) return nullptr;
+        if (!required("image", image)) return nullptr;
         if (ui) {
             ImageView* view = ImageView::create();
             if (!view->loadTexture(image)) missing("picture '" + image + "'");
@@ -299,7 +299,7 @@ Node* TreeBuilder::createByType(const std::string& type, const Json& desc, bool 
     }
     if (type == "Button") {
         std::string normal, pressed, disabled;
-        if (!picture("normal", normal) || !string(desc, "pressed", pressed) ||
+        if (!required("normal", normal) || !string(desc, "pressed", pressed) ||
             !string(desc, "disabled", disabled)) {
             return nullptr;
         }
@@ -320,7 +320,7 @@ Node* TreeBuilder::createByType(const std::string& type, const Json& desc, bool 
     }
     if (type == "TextBMFont") {
         std::string font, text;
-        if (!picture("font", font) || !string(desc, "text", text)) return nullptr;
+        if (!required("font", font) || !string(desc, "text", text)) return nullptr;
         if (ui) {
             TextBMFont* widget = TextBMFont::create();
             if (!widget->setFntFile(font)) missing("font '" + font + "'");
@@ -342,7 +342,7 @@ Node* TreeBuilder::createByType(const std::string& type, const Json& desc, bool 
         }
         std::string image, start, text;
         float cellW = 0.0f, cellH = 0.0f;
-        if (!picture("image", image) || !string(desc, "start", start) ||
+        if (!required("image", image) || !string(desc, "start", start) ||
             !string(desc, "text", text) || !pair(desc, "cell", cellW, cellH)) {
             return nullptr;
         }
@@ -391,7 +391,7 @@ Node* TreeBuilder::createByType(const std::string& type, const Json& desc, bool 
         }
         std::string animation;
         int movement = 0;
-        if (!picture("animation", animation) || !integer(desc, "movement", movement))
+        if (!required("animation", animation) || !integer(desc, "movement", movement))
             return nullptr;
         auto files = desc.find("animation_files");
         if (files != desc.end()) {
