@@ -11,6 +11,10 @@
 #include "engine/audio/AudioPlayerSdl.h"
 #include "engine/audio/AudioPlayerSilent.h"
 #include "engine/backend/BackendHeadless.h"
+
+#include <iostream>
+
+#include "ScriptRunner.h"
 #include "engine/backend/BackendSdl.h"
 #include "engine/backend/ImageFile.h"
 #include "engine/backend/RendererSdl.h"
@@ -78,7 +82,21 @@ int runQuobo(int argc, char** argv) {
         std::printf("quobo %s\n", QUOBO_VERSION);
         return 0;
     }
-    return runQuobo(options);
+    if (options.scriptPath.empty()) return runQuobo(options);
+    bool scriptFailed = false;
+    int code = runQuobo(options, [&](eng::Backend& backend, const DesktopOptions& opts) -> long {
+        auto* headless = dynamic_cast<eng::BackendHeadless*>(&backend);
+        std::string scriptError;
+        long frames = headless ? ScriptRunner::run(*headless, opts.scriptPath, std::cout, scriptError) : -1;
+        if (!headless) scriptError = "--script needs --headless";
+        if (frames < 0) {
+            std::fprintf(stderr, "quobo: %s\n", scriptError.c_str());
+            scriptFailed = true;
+            return 0;
+        }
+        return frames;
+    });
+    return scriptFailed ? 2 : code;
 }
 
 int runQuobo(const DesktopOptions& options, const FrameDriver& driver) {

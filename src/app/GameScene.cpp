@@ -12,6 +12,9 @@
 
 #include "app/LayerBase.h"
 #include "app/MenuScene.h"
+#include "game/GameRun.h"
+#include "ui/LayerBg.h"
+#include "ui/LayerData.h"
 
 namespace {
 constexpr float WALL_THICKNESS = 10.0f;
@@ -19,6 +22,8 @@ constexpr float WALL_THICKNESS = 10.0f;
 constexpr float WALL_EXTRA_WIDTH = 10.0f;
 constexpr float WALL_LOST_HEIGHT = 240.0f;
 constexpr float WALL_CENTRE_DROP = 40.0f;
+constexpr float BALL_HASH_CELL = 24.0f;
+constexpr int BALL_HASH_COUNT = 2000;
 }  // namespace
 
 GameScene* GameScene::createScene() {
@@ -56,6 +61,16 @@ bool GameScene::init() {
     walls->setPosition(visible.width / 2, visible.height / 2 - WALL_CENTRE_DROP);
     addChild(walls, 0, TAG_WALL);
 
+    // Many fast small balls: a spatial hash about a ball's size beats the default tree.
+    getPhysicsWorld()->useSpatialHash(BALL_HASH_CELL, BALL_HASH_COUNT);
+
+    bgLayer = LayerBg::create(this);
+    if (bgLayer) addChild(bgLayer, -1);
+    gameLayer = GameRun::create(this);
+    if (gameLayer) addChild(gameLayer, 0);
+    dataLayer = nullptr;  // HUD-PENDING LayerData::create(this);
+    if (dataLayer) addChild(dataLayer, 1);
+
     refreshData();
 
     auto* keys = eng::EventListenerKeyboard::create();
@@ -78,7 +93,11 @@ void GameScene::gotoMainMenuScene(float) {
     eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(1.0f, menu));
 }
 
-void GameScene::refreshData() {}
+void GameScene::refreshData() {
+    if (bgLayer) bgLayer->refreshData();
+    if (gameLayer) gameLayer->refreshData();
+    if (dataLayer) dataLayer->refreshData();
+}
 
 void GameScene::update(float) {
     eng::PhysicsWorld* world = getPhysicsWorld();

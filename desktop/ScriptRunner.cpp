@@ -1,0 +1,210 @@
+// The scripted runner.
+#include "ScriptRunner.h"
+
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/backend/BackendHeadless.h"
+#include "engine/backend/RunLoop.h"
+#include "engine/director/Director.h"
+#include "engine/director/TransitionFade.h"
+#include "engine/physics/PhysicsBody.h"
+
+#include "app/GameScene.h"
+#include "app/MenuScene.h"
+#include "data/GameData.h"
+#include "data/GlobalsData.h"
+#include "game/GameRun.h"
+#include "objects/ObjBall.h"
+#include "objects/ObjBlock.h"
+#include "objects/ObjHero.h"
+
+namespace {
+
+constexpr int DEFAULT_DRAG_STEPS = 4;
+
+std::vector<std::string> splitWords(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+bool toNumber(const std::string& text, double& out) {
+    try {
+        size_t used = 0;
+        out = std::stod(text, &used);
+        return used == text.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool toCount(const std::string& text, long& out) {
+    double value = 0;
+    if (!toNumber(text, value) || value < 0 || value != static_cast<long>(value)) return false;
+    out = static_cast<long>(value);
+    return true;
+}
+
+// Reads `count` numbers from words[1..]; false when any is missing or not a number.
+bool numbers(const std::vector<std::string>& words, size_t count, std::vector<float>& out) {
+    if (words.size() != count + 1) return false;
+    out.clear();
+    for (size_t i = 1; i <= count; ++i) {
+        double v = 0;
+        if (!toNumber(words[i], v)) return false;
+        out.push_back(static_cast<float>(v));
+    }
+    return true;
+}
+
+const char* sceneName(eng::Scene* scene) {
+    if (dynamic_cast<GameScene*>(scene)) return "game";
+    if (dynamic_cast<MenuScene*>(scene)) return "menu";
+    if (dynamic_cast<eng::TransitionFade*>(scene)) return "transition";
+    return "other";
+}
+
+nlohmann::json roundState(const GameRun& run) {
+    nlohmann::json round;
+    round["isStartGame"] = GameRun::isStartGame;
+    round["isGameOver"] = GameRun::isGameOver;
+    round["launchLock"] = run.launchLock;
+    round["timeCount"] = run.timeCount;
+    round["extraBallNum"] = run.extraBallNum;
+    round["waitBallNum"] = run.waitBallNum;
+    round["returnedNum"] = run.returnedNum;
+    round["reviveNum"] = run.reviveNum;
+    round["launchPos"] = {run.launchPos.x, run.launchPos.y};
+    if (run.hero) {
+        round["hero"] = {run.hero->getPositionX(), run.hero->getPositionY()};
+    } else {
+        round["hero"] = nullptr;
+    }
+    round["aimAngle"] = run.aimAngle;
+    round["launchAngle"] = run.launchAngle;
+    nlohmann::json balls = nlohmann::json::array();
+    for (const auto& ball : run.balls) {
+        eng::Vec2 v = ball->getBallBody() ? ball->getBallBody()->getVelocity() : eng::Vec2();
+        balls.push_back({{"x", ball->getPositionX()},
+                         {"y", ball->getPositionY()},
+                         {"vx", v.x},
+                         {"vy", v.y},
+                         {"state", ball->getState()},
+                         {"visible", ball->isVisible()}});
+    }
+    round["balls"] = balls;
+    nlohmann::json blocks = nlohmann::json::array();
+    for (const auto& block : run.blocks) {
+        blocks.push_back({{"kind", block->getClassId()},
+                          {"hitNum", block->hitNum},
+                          {"state", block->getState()},
+                          {"isUsed", block->isUsed},
+                          {"x", block->getPositionX()},
+                          {"y", block->getPositionY()}});
+    }
+    round["blocks"] = blocks;
+    return round;
+}
+
+}  // namespace
+
+std::string ScriptRunner::dump() {
+    eng::Director* director = eng::Director::getInstance();
+    eng::Scene* scene = director->getRunningScene();
+    GameData* data = GameData::getInstance();
+    nlohmann::json state;
+    state["frame"] = director->getTotalFrames();
+    state["scene"] = sceneName(scene);
+    state["curLevel"] = GlobalsData::_curLevel;
+    state["maxLevel"] = data->getMaxLevel();
+    state["preLevel"] = data->getPreLevel();
+    state["coins"] = data->getMoneyNum();
+    if (auto* game = dynamic_cast<GameScene*>(scene)) {
+        if (game->getGameLayer()) state["round"] = roundState(*game->getGameLayer());
+    }
+    return state.dump();
+}
+
+long ScriptRunner::run(eng::BackendHeadless& backend, const std::string& path, std::ostream& out,
+                       std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot read the script";
+        return -1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return runText(backend, text.str(), path, out, error);
+}
+
+long ScriptRunner::runText(eng::BackendHeadless& backend, const std::string& text,
+                           const std::string& name, std::ostream& out, std::string& error) {
+    long framesRun = 0;
+    auto step = [&](long n) { framesRun += eng::runFrames(backend, n); };
+    std::istringstream lines(text);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(lines, line)) {
+        ++lineNumber;
+        std::vector<std::string> words = splitWords(line);
+        if (words.empty() || words[0][0] == '#') continue;
+        const std::string& command = words[0];
+        std::vector<float> v;
+        long count = 0;
+        bool ok = true;
+        if (command == "frames") {
+            ok = words.size() == 2 && toCount(words[1], count);
+            if (ok) step(count);
+        } else if (command == "down" || command == "move" || command == "up") {
+            ok = numbers(words, 2, v);
+            if (ok) {
+                eng::TouchPhase phase = command == "down" ? eng::TouchPhase::Began
+                                        : command == "move" ? eng::TouchPhase::Moved
+                                                            : eng::TouchPhase::Ended;
+                backend.injectTouch(phase, eng::Vec2(v[0], v[1]));
+            }
+        } else if (command == "drag") {
+            long steps = DEFAULT_DRAG_STEPS;
+            if (words.size() == 6) {
+                ok = toCount(words[5], steps) && steps >= 1;
+                words.pop_back();
+            }
+            ok = ok && numbers(words, 4, v);
+            if (ok) {
+                eng::Vec2 from(v[0], v[1]), to(v[2], v[3]);
+                backend.injectTouch(eng::TouchPhase::Began, from);
+                for (long i = 1; i <= steps; ++i) {
+                    step(1);
+                    float t = static_cast<float>(i) / static_cast<float>(steps);
+                    eng::Vec2 at = i == steps ? to : from + (to - from) * t;
+                    backend.injectTouch(eng::TouchPhase::Moved, at);
+                }
+                step(1);
+                backend.injectTouch(eng::TouchPhase::Ended, to);
+            }
+        } else if (command == "key") {
+            ok = words.size() == 2 && words[1] == "back";
+            if (ok) {
+                backend.injectKey(eng::KeyCode::BACK, true);
+                backend.injectKey(eng::KeyCode::BACK, false);
+            }
+        } else if (command == "dump") {
+            ok = words.size() == 1;
+            if (ok) out << dump() << "\n" << std::flush;
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            error = name + ":" + std::to_string(lineNumber) + ": bad command: " + line;
+            return -1;
+        }
+        if (eng::Director::getInstance()->isEnded()) break;
+    }
+    return framesRun;
+}

@@ -1,0 +1,148 @@
+// The round: balls, hero and block field, run turn by turn (aim, fly, land, shift, new row).
+#pragma once
+
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+#include "app/LayerBase.h"
+
+namespace eng {
+class Armature;
+class EventListenerTouchOneByOne;
+class LabelAtlas;
+class Node;
+class PhysicsContact;
+class Sprite;
+class Touch;
+class Event;
+}  // namespace eng
+
+class GameScene;
+class LayerData;
+class ObjBall;
+class ObjBlock;
+class ObjHero;
+
+class GameRun : public LayerBase {
+public:
+    /// A shot is in flight (also read by balls when they build their body).
+    static bool isStartGame;
+    /// The loss check found a brick at the bottom with a revive left: the HUD opens the offer.
+    static bool isGameOver;
+
+    static GameRun* create(GameScene* scene);
+    bool init() override;
+    void update(float dt) override;
+    void refreshData() override;
+
+    // --- round loop (GameRunLoop.cpp) -----------------------------------------------------
+    void initData();
+    void initView();
+    void undateTime(float dt);
+    void showFailView();
+    bool judgeWin();
+    void doNextLevel();
+    void setRestartBallsData();
+    void setRestartAddBallsPos();
+    /// The loss check, 1.05 s after each row shift.
+    void setPopupFuHuo(float dt);
+    /// The revive: clears the lower field and most of the rest, then shifts once more.
+    void setFuHuo(float dt);
+
+    // --- aiming (GameRunAiming.cpp) -------------------------------------------------------
+    void registerTouch();
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event);
+    void onTouchMoved(eng::Touch* touch, eng::Event* event);
+    void onTouchEnded(eng::Touch* touch, eng::Event* event);
+    /// The extra-ball stream: armed at the end of a turn, ticked every frame of flight.
+    void makePropCloneBall(int count, bool arm);
+
+    // --- block field (GameRunBlockField.cpp) ----------------------------------------------
+    void initMatx();
+    ObjBlock* creatObjBlock(int row, int column);
+    ObjBlock* creatSymmetryObjBlock(int kind, int row, int column);
+    eng::Vec2 getObjBlockPos(int row, int column) const;
+    void changeBlockColor(ObjBlock* block);
+    /// Moves the field down one row (fired items and low items go instead).
+    void shiftBlocksDown();
+
+    // --- contacts (GameRunContacts.cpp) ---------------------------------------------------
+    void contact();
+    bool onContactBegin(eng::PhysicsContact& contact);
+    bool collision(eng::Node* block, eng::Node* ball);
+    void ballCollision(eng::Node* ball);
+    void createEliminateUpDate(const eng::Vec2& position, int direction);
+
+    // --- properties read by the HUD and the row generator -----------------------------------
+    virtual int getHasPropNum() const { return HasPropNum; }
+    virtual void setHasPropNum(int v) { HasPropNum = v; }
+    virtual int getPathHeight() const { return PathHeight; }
+    virtual void setPathHeight(int v) { PathHeight = v; }
+    virtual int getCurMoneyNum() const { return CurMoneyNum; }
+    virtual void setCurMoneyNum(int v) { CurMoneyNum = v; }
+    virtual int getCurBlockNum() const { return CurBlockNum; }
+    virtual void setCurBlockNum(int v) { CurBlockNum = v; }
+    virtual int getCurBlockNullNum() const { return CurBlockNullNum; }
+    virtual void setCurBlockNullNum(int v) { CurBlockNullNum = v; }
+    virtual bool getIsSwing() const { return IsSwing; }
+    virtual void setIsSwing(bool v) { IsSwing = v; }
+
+    /// The HUD of the scene, or null while the scene has none.
+    LayerData* getHud() const;
+
+    // Round state, read by tests and tools as the round runs.
+    GameScene* gameScene = nullptr;
+    eng::Size visibleSize;
+    ObjHero* hero = nullptr;
+    std::vector<eng::RefPtr<ObjBall>> balls;
+    std::vector<eng::RefPtr<ObjBlock>> blocks;
+    float timeCount = 90.0f;
+    float aimAngle = 0.0f;
+    float launchAngle = 0.0f;
+    float shotAngle = 0.0f;
+    float launchLock = 0.0f;
+    eng::Vec2 touchStart;
+    eng::Vec2 touchCurrent;
+    float dragDx = 0.0f;
+    int reviveNum = 1;
+    eng::Vec2 launchPos;
+    float streamX = 0.0f;
+    float ballLineOffset = 0.0f;
+    int extraBallNum = 0;
+    int waitBallNum = 0;
+    int streamFrames = 0;
+    bool firstReturn = true;
+    int returnedNum = 0;
+    eng::Sprite* aimArrow = nullptr;
+    eng::Sprite* powerArrow = nullptr;
+    eng::Sprite* ballNumCross = nullptr;
+    eng::LabelAtlas* ballNumLabel = nullptr;
+    eng::Armature* hintAnimation = nullptr;
+
+    /// Frames until the next extra ball; shared by every game layer.
+    static int streamCountdown;
+    /// Row-pattern switches; they live for the process so patterns alternate across rounds.
+    static int columnToggle;
+    static int mirrorToggle;
+
+    static constexpr float ROUND_FLIGHT_TIME = 90.0f;
+    static constexpr int STREAM_GAP_FRAMES = 6;
+    static constexpr float LOSS_CHECK_DELAY = 1.05f;
+
+private:
+    void placeArrows();
+    /// Creates a ball at `position`, adds it and appends it to `balls`.
+    ObjBall* addBall(const eng::Vec2& position);
+    void removeAllBalls();
+    void placeBlock(ObjBlock* block);
+    void hitByBeam(ObjBlock* item, bool row);
+
+    int HasPropNum = 0;
+    int PathHeight = 0;
+    int CurMoneyNum = 0;
+    int CurBlockNum = 0;
+    int CurBlockNullNum = 0;
+    bool IsSwing = false;
+};

@@ -1,0 +1,156 @@
+// Aiming by dragging, the arrows, the release, and the stream of extra balls.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/Armature.h"
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Sprite.h"
+
+#include "data/GameData.h"
+#include "game/GameRun.h"
+#include "objects/ObjBall.h"
+#include "objects/ObjHero.h"
+#include "objects/ObjTags.h"
+#include "ui/LayerData.h"
+#include "ui/ReviveOfferFrame.h"
+
+int GameRun::streamCountdown = 0;
+
+namespace {
+constexpr float RAD_TO_DEG = 57.29578f;
+constexpr float MIN_AIM = -170.0f;
+constexpr float MAX_AIM = -10.0f;
+constexpr float WALL_STEEP_RIGHT = -40.0f;
+constexpr float WALL_STEEP_LEFT = -140.0f;
+constexpr float NEAR_RIGHT_WALL = 480.0f;
+constexpr float NEAR_LEFT_WALL = 60.0f;
+constexpr float DRAG_THRESHOLD = 2.0f;
+constexpr float HERO_TO_LAUNCH = 50.0f;
+
+void hideIfShown(eng::Node* node) {
+    if (node && node->isVisible()) node->setVisible(false);
+}
+}  // namespace
+
+void GameRun::registerTouch() {
+    auto* listener = eng::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                            this);
+}
+
+bool GameRun::onTouchBegan(eng::Touch* touch, eng::Event*) {
+    touchStart = convertToNodeSpace(touch->getLocation());
+    return true;
+}
+
+void GameRun::placeArrows() {
+    float heroX = hero ? hero->getPositionX() : 220.0f;
+    eng::Vec2 at((heroX - HERO_TO_LAUNCH) + 100.0f, ballLineOffset + 100.0f);
+    for (eng::Sprite* arrow : {aimArrow, powerArrow}) {
+        if (!arrow) continue;
+        arrow->setPosition(at);
+        arrow->setRotation(aimAngle + 180.0f);
+        arrow->setVisible(true);
+    }
+}
+
+void GameRun::onTouchMoved(eng::Touch* touch, eng::Event*) {
+    touchCurrent = convertToNodeSpace(touch->getLocation());
+    dragDx = touchCurrent.x - touchStart.x;
+    if (hero && hero->getState() != ObjHero::POSE_RUN) hero->setState(ObjHero::POSE_RUN);
+
+    bool aiming = touchCurrent.y < touchStart.y && std::abs(touchStart.y - touchCurrent.y) > DRAG_THRESHOLD;
+    if (!aiming) {
+        if (aimArrow) aimArrow->setVisible(false);
+        if (powerArrow) powerArrow->setVisible(false);
+        return;
+    }
+
+    float dx = touchCurrent.x - touchStart.x;
+    float dy = touchCurrent.y - touchStart.y;
+    float dx2 = dx * dx;
+    float dy2 = dy * dy;
+    float len = static_cast<float>(std::sqrt(static_cast<double>(dx2) + static_cast<double>(dy2)));
+    eng::Vec2 n = (touchCurrent - touchStart).normalized();
+    aimAngle = std::atan2(n.y, -n.x) * RAD_TO_DEG;
+
+    float heroX = hero ? hero->getPositionX() : 220.0f;
+    if (aimAngle > MAX_AIM) aimAngle = MAX_AIM;
+    if (aimAngle < MIN_AIM) aimAngle = MIN_AIM;
+    if (heroX + HERO_TO_LAUNCH > NEAR_RIGHT_WALL && aimAngle > WALL_STEEP_RIGHT) aimAngle = WALL_STEEP_RIGHT;
+    if (heroX + HERO_TO_LAUNCH < NEAR_LEFT_WALL && aimAngle < WALL_STEEP_LEFT) aimAngle = WALL_STEEP_LEFT;
+
+    placeArrows();
+    if (powerArrow) powerArrow->setScale(std::min(len, 600.0f) / 200.0f * 0.32f);
+    if (aimArrow) aimArrow->setScale(std::min(len, 200.0f) / 200.0f * 0.5f);
+    launchAngle = -aimAngle;
+    if (launchLock != 0.0f) {
+        if (aimArrow) aimArrow->setOpacity(0);
+        if (powerArrow) powerArrow->setOpacity(0);
+    }
+}
+
+void GameRun::onTouchEnded(eng::Touch* touch, eng::Event*) {
+    eng::Vec2 location = convertToNodeSpace(touch->getLocation());
+    dragDx = location.x - touchStart.x;
+
+    if (LayerData* hud = getHud()) {
+        hideIfShown(hud->tipSprite);
+        if (hud->firstTipSprite && hud->firstTipSprite->isVisible()) {
+            hud->firstTipSprite->setVisible(false);
+            GameData::getInstance()->saveIsFirstTime(false);
+        }
+        hideIfShown(hud->usedTipSprite);
+    }
+
+    if (launchLock != 0.0f) {
+        dragDx = 0;
+        return;
+    }
+
+    bool shoots = std::abs(dragDx) > DRAG_THRESHOLD && touchStart.y - location.y > 0;
+    if (shoots && ReviveOfferFrame::isHasFrame()) {
+        dragDx = 0;
+        if (aimArrow) aimArrow->setVisible(false);
+        if (powerArrow) powerArrow->setVisible(false);
+        return;
+    }
+    if (shoots && !isStartGame) {
+        isStartGame = true;
+        firstReturn = true;
+        returnedNum = 0;
+        // The list holds the one ball waiting at the launch point.
+        std::vector<eng::RefPtr<ObjBall>> waiting = balls;
+        for (auto& ball : waiting) {
+            waitBallNum = std::max(waitBallNum - 1, 0);
+            launchLock = 1.0f;
+            dragDx = 0;
+            if (hintAnimation) hintAnimation->setVisible(false);
+            shotAngle = launchAngle;
+            ball->isStartGame(true, launchAngle);
+        }
+    }
+    if (aimArrow) aimArrow->setVisible(false);
+    if (powerArrow) powerArrow->setVisible(false);
+    if (hero) hero->setState(ObjHero::POSE_HANDS);
+}
+
+void GameRun::makePropCloneBall(int count, bool arm) {
+    if (arm) {
+        streamFrames = count * STREAM_GAP_FRAMES;
+        streamCountdown = STREAM_GAP_FRAMES;
+    }
+    if (streamFrames <= 0) return;
+    if (streamCountdown-- == 1) {
+        ObjBall* ball = addBall(eng::Vec2(streamX, ballLineOffset + 100.0f));
+        waitBallNum -= 1;
+        if (ball) ball->isStartGame(true, shotAngle);
+        streamCountdown = STREAM_GAP_FRAMES;
+    }
+    streamFrames -= 1;
+}

@@ -1,0 +1,134 @@
+// The block field: row generation at the top, the row shift, and the damage-colour trigger.
+#include <cstdlib>
+
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/Clock.h"
+
+#include "data/GlobalsData.h"
+#include "game/GameRun.h"
+#include "objects/ObjBlock.h"
+#include "objects/ObjTags.h"
+
+int GameRun::columnToggle = 0;
+int GameRun::mirrorToggle = 1;
+
+namespace {
+constexpr float RANDOM_UNIT = 4.656613e-10f;  // 2^-31
+constexpr float SLIDE_IN_HEIGHT = 480.0f;
+constexpr float SLIDE_TIME = 1.0f;
+constexpr float ITEM_CHANCE = 40.0f;
+constexpr float ITEM_FLOOR_Y = 290.0f;
+constexpr float DAMAGE_FADE_TIME = 0.2f;
+constexpr int COLUMNS = 7;
+
+bool chance(float percent) { return static_cast<float>(lrand48()) * RANDOM_UNIT * 100.0f < percent; }
+
+// Empty cells for the level: 4-5 early on, down to 1-5 from level index 30.
+int drawEmptyCells(int level) {
+    if (level < 10) return 4 + static_cast<int>(lrand48() % 2);
+    if (level < 20) return 3 + static_cast<int>(lrand48() % 3);
+    if (level < 30) return 2 + static_cast<int>(lrand48() % 4);
+    return 1 + static_cast<int>(lrand48() % 5);
+}
+}  // namespace
+
+eng::Vec2 GameRun::getObjBlockPos(int row, int column) const {
+    float w = static_cast<float>(ObjBlock::getContentWidth());
+    float h = static_cast<float>(ObjBlock::getContentHeigt());
+    return eng::Vec2(static_cast<float>(column) * w + 40.0f,
+                     visibleSize.height - static_cast<float>(row) * h - 209.0f - 80.0f);
+}
+
+void GameRun::placeBlock(ObjBlock* block) {
+    if (!block) return;
+    addChild(block, 1, TAG_BLOCK);
+    blocks.emplace_back(block);
+}
+
+ObjBlock* GameRun::creatObjBlock(int row, int column) {
+    int a = static_cast<int>(lrand48() % 6);
+    if (getCurBlockNullNum() <= 0) a = static_cast<int>(lrand48() % 5);
+    if (getCurBlockNum() < 1 || a == 5) return nullptr;
+    ObjBlock* block = ObjBlock::create(static_cast<int>(lrand48() % 5));
+    if (!block) return nullptr;
+    eng::Vec2 cell = getObjBlockPos(row, column);
+    block->setPosition(cell.x, cell.y + SLIDE_IN_HEIGHT);
+    // The row's bricks arriving ends the wait for the next shot.
+    block->runAction(eng::Sequence::create(
+        {eng::MoveTo::create(SLIDE_TIME, cell), eng::CallFunc::create([this] { launchLock = 0.0f; })}));
+    return block;
+}
+
+ObjBlock* GameRun::creatSymmetryObjBlock(int kind, int row, int column) {
+    ObjBlock* block = ObjBlock::create(kind);
+    if (!block) return nullptr;
+    eng::Vec2 cell = getObjBlockPos(row, column);
+    block->setPosition(cell.x, cell.y + SLIDE_IN_HEIGHT);
+    block->runAction(eng::MoveTo::create(SLIDE_TIME, cell));
+    return block;
+}
+
+void GameRun::initMatx() {
+    GlobalsData::isCreateAdd = 0;
+    int empty = drawEmptyCells(GlobalsData::_curLevel);
+    setCurBlockNum(COLUMNS - empty);
+    setCurBlockNullNum(empty);
+    srand48(eng::timeOfDay());
+    columnToggle = (columnToggle + 1) % 2;
+    mirrorToggle = (mirrorToggle + 1) % 2;
+
+    for (int i = 0; i <= 3; ++i) {
+        int n = 3 - i;
+        int p = columnToggle == 1 ? n : i;
+        int q = mirrorToggle == 1 ? 7 - n : n + 3;
+        ObjBlock* b = creatObjBlock(0, p);
+        if (b) {
+            placeBlock(b);
+            if (n >= 1 && getCurBlockNum() > 1) {
+                placeBlock(creatSymmetryObjBlock(b->getClassId(), 0, q));
+                setCurBlockNum(getCurBlockNum() - 2);
+            } else {
+                setCurBlockNum(getCurBlockNum() - 1);
+            }
+        } else if (n >= 1 && getCurBlockNullNum() > 1) {
+            if (GlobalsData::isCreateAdd == 0) {
+                placeBlock(creatSymmetryObjBlock(ObjBlock::KIND_PLUS_ONE, 0, p));
+                GlobalsData::isCreateAdd = 1;
+            }
+            if (chance(ITEM_CHANCE)) {
+                placeBlock(creatSymmetryObjBlock(6 + static_cast<int>(lrand48() % 4), 0, q));
+            }
+            setCurBlockNullNum(getCurBlockNullNum() - 2);
+        } else {
+            if (GlobalsData::isCreateAdd == 0) {
+                // Not marked: this pass leaves no pair free, and no later pass of the row can be
+                // empty again, so the row still gets only the one item.
+                placeBlock(creatSymmetryObjBlock(ObjBlock::KIND_PLUS_ONE, 0, p));
+            } else if (chance(ITEM_CHANCE)) {
+                placeBlock(creatSymmetryObjBlock(6 + static_cast<int>(lrand48() % 4), 0, p));
+            }
+            setCurBlockNullNum(getCurBlockNullNum() - 1);
+        }
+    }
+}
+
+void GameRun::shiftBlocksDown() {
+    for (auto& block : blocks) {
+        if (!block || block->getTag() != TAG_BLOCK || block->getState() == OBJ_STATE_DIE) continue;
+        if (block->isUsed) {
+            block->setState(OBJ_STATE_DIE);
+        } else if (block->getPositionY() <= ITEM_FLOOR_Y && block->getClassId() > ObjBlock::KIND_LAST_BRICK) {
+            block->setState(OBJ_STATE_DIE);
+        } else {
+            eng::Vec2 p = block->getPosition();
+            block->runAction(eng::MoveTo::create(SLIDE_TIME, eng::Vec2(p.x, p.y - BLOCK_CELL)));
+        }
+    }
+}
+
+void GameRun::changeBlockColor(ObjBlock* block) {
+    eng::RefPtr<ObjBlock> keep(block);
+    block->runAction(eng::Sequence::create(
+        {eng::FadeOut::create(DAMAGE_FADE_TIME), eng::CallFunc::create([keep] { keep->showDamageColor(); })}));
+}

@@ -1,0 +1,215 @@
+// What happens when a flying ball meets something: hits, items, landing, beams.
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/anim/Armature.h"
+#include "engine/anim/ArmatureAnimation.h"
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsContact.h"
+#include "engine/physics/PhysicsShape.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/Sprite.h"
+
+#include "app/GameScene.h"
+#include "data/GameData.h"
+#include "game/GameRun.h"
+#include "objects/ObjBall.h"
+#include "objects/ObjBlock.h"
+#include "objects/ObjEliminate.h"
+#include "objects/ObjHero.h"
+#include "objects/ObjTags.h"
+#include "platform/Audio.h"
+#include "ui/LayerData.h"
+
+namespace {
+constexpr int EFFECT_HIT = 1;
+constexpr int EFFECT_ITEM = 2;
+constexpr int EFFECT_BEAM_HIT = 3;
+constexpr int EFFECT_COIN = 4;
+constexpr int EFFECT_BEAM = 8;
+constexpr float DEG_TO_RAD = 0.017453292f;
+constexpr float LAND_MIN_X = 50.0f;
+constexpr float LAND_MAX_X = 500.0f;
+constexpr float HERO_Y = 60.0f;
+constexpr float HERO_TO_LAUNCH = 50.0f;
+constexpr float RETURN_TIME = 0.1f;
+constexpr float SIGN_TIME = 1.0f;
+constexpr float POP_SCALE = 1.2f;
+constexpr float POP_TIME = 0.02f;
+constexpr float BEAM_FADE_TIME = 0.02f;
+
+eng::Node* nodeOf(eng::PhysicsShape* shape) {
+    return shape && shape->getBody() ? shape->getBody()->getNode() : nullptr;
+}
+
+// The pop of a fired item: a quick swell and back.
+void pop(eng::Node* item) {
+    auto* grow = eng::ScaleBy::create(POP_TIME, POP_SCALE);
+    item->runAction(eng::Sequence::create({grow, grow->reverse()}));
+}
+}  // namespace
+
+void GameRun::contact() {
+    auto* listener = eng::EventListenerPhysicsContact::create();
+    listener->onContactBegin = [this](eng::PhysicsContact& c) { return onContactBegin(c); };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                            this);
+}
+
+bool GameRun::onContactBegin(eng::PhysicsContact& contact) {
+    eng::Node* a = nodeOf(contact.getShapeA());
+    eng::Node* b = nodeOf(contact.getShapeB());
+    if (!a || !b) return false;
+    int ta = a->getTag();
+    int tb = b->getTag();
+    if (ta == TAG_BLOCK && tb == TAG_BALL) return collision(a, b);
+    if (tb == TAG_BLOCK && ta == TAG_BALL) return collision(b, a);
+    if (ta == TAG_WALL && tb == TAG_BALL) {
+        ballCollision(b);
+        return true;
+    }
+    if (tb == TAG_WALL && ta == TAG_BALL) {
+        ballCollision(a);
+        return true;
+    }
+    return true;
+}
+
+bool GameRun::collision(eng::Node* blockNode, eng::Node* ballNode) {
+    auto* block = dynamic_cast<ObjBlock*>(blockNode);
+    auto* ball = dynamic_cast<ObjBall*>(ballNode);
+    if (!block || !ball) return true;
+    if (block->getState() == OBJ_STATE_DIE) return true;
+    Audio* audio = Audio::getInstance();
+    int kind = block->getClassId();
+
+    if (block->isBrick()) {
+        if (block->hitNum < 1) {
+            block->setState(OBJ_STATE_DIE);
+            audio->playEffect(EFFECT_HIT);
+            return true;
+        }
+        LayerData* hud = getHud();
+        if (hud && hud->isDoubleSkill) {
+            block->showMinusTwo();
+            block->hitNum -= 2;
+            if (block->hitNum < 0) {
+                block->setState(OBJ_STATE_DIE);
+                return true;
+            }
+        } else {
+            block->hitNum -= 1;
+        }
+        changeBlockColor(block);
+        audio->playEffect(EFFECT_HIT);
+        return true;
+    }
+
+    if (kind == ObjBlock::KIND_PLUS_ONE) {
+        extraBallNum += 1;
+        if (hintAnimation) {
+            hintAnimation->setVisible(true);
+            hintAnimation->getAnimation()->playWithIndex(1);
+            eng::Vec2 at((hero ? hero->getPositionX() : 220.0f) - HERO_TO_LAUNCH, ballLineOffset + 250.0f);
+            hintAnimation->setPosition(at);
+            hintAnimation->runAction(
+                eng::Sequence::create({eng::MoveTo::create(SIGN_TIME, at), eng::Hide::create()}));
+        }
+        audio->playEffect(EFFECT_ITEM);
+        block->setState(OBJ_STATE_COLLECTED);
+    } else if (kind == ObjBlock::KIND_COIN) {
+        block->setState(OBJ_STATE_COLLECTED);
+        GameData::getInstance()->saveMoneyNum(1);
+        audio->playEffect(EFFECT_COIN);
+        if (LayerData* hud = getHud()) hud->refreshData();
+    } else if (kind == ObjBlock::KIND_ROW_BEAM || kind == ObjBlock::KIND_COLUMN_BEAM) {
+        hitByBeam(block, kind == ObjBlock::KIND_ROW_BEAM);
+    } else if (kind == ObjBlock::KIND_REDIRECT) {
+        block->stopAllActions();
+        block->setScale(1.0f);
+        pop(block);
+        block->isUsed = true;
+        lrand48();  // the first draw after a row's seed is skipped
+        float degrees = static_cast<float>(60 + lrand48() % 61);
+        float a = degrees * DEG_TO_RAD;
+        ball->setBallVelocity(eng::Vec2(static_cast<float>(std::cos(static_cast<double>(a)) * ObjBall::LAUNCH_SPEED),
+                                        static_cast<float>(std::sin(static_cast<double>(a)) * ObjBall::LAUNCH_SPEED)));
+        audio->playEffect(EFFECT_ITEM);
+    }
+    return false;
+}
+
+void GameRun::hitByBeam(ObjBlock* item, bool row) {
+    item->stopAllActions();
+    item->setScale(1.0f);
+    item->isUsed = true;
+    pop(item);
+    createEliminateUpDate(item->getPosition(), row ? 0 : 1);
+    const eng::Vec2 at = item->getPosition();
+    // A beam hit always takes one, double skill or not.
+    std::vector<eng::RefPtr<ObjBlock>> field = blocks;
+    for (auto& block : field) {
+        if (!block || block->getState() == OBJ_STATE_DIE || block->hitNum < 0 || !block->isBrick()) continue;
+        bool inLine = row ? block->getPositionY() == at.y : block->getPositionX() == at.x;
+        if (!inLine) continue;
+        Audio::getInstance()->playEffect(EFFECT_BEAM_HIT);
+        if (block->hitNum > 0) {
+            block->hitNum -= 1;
+            changeBlockColor(block.get());
+        } else {
+            block->setState(OBJ_STATE_DIE);
+        }
+    }
+}
+
+void GameRun::ballCollision(eng::Node* ballNode) {
+    auto* ball = dynamic_cast<ObjBall*>(ballNode);
+    if (!ball) return;
+    eng::RefPtr<ObjBall> keep(ball);
+    bool landed = ball->getPositionY() <= ballLineOffset + 110.0f;
+    if (landed) {
+        if (firstReturn) {
+            eng::Vec2 p = ball->getPosition();
+            if (p.x < LAND_MIN_X) p.x = LAND_MIN_X;
+            if (p.x > LAND_MAX_X) p.x = LAND_MAX_X;
+            ball->setPosition(p);
+            if (hero) hero->setPositionXY(eng::Vec2(p.x - HERO_TO_LAUNCH, HERO_Y));
+            launchPos = p;
+            eng::Vec2 countAt(launchPos.x, launchPos.y + 20.0f);
+            if (ballNumCross) ballNumCross->setPosition(countAt);
+            if (ballNumLabel) ballNumLabel->setPosition(countAt);
+            firstReturn = false;
+        }
+        if (ball->getBallBody()) ball->getBallBody()->setEnabled(false);
+        ball->runAction(eng::Sequence::create({eng::MoveTo::create(RETURN_TIME, launchPos), eng::Hide::create()}));
+        returnedNum += 1;
+    }
+    if (returnedNum == static_cast<int>(balls.size())) {
+        returnedNum = 0;
+        firstReturn = true;
+        setRestartBallsData();
+        setRestartAddBallsPos();
+        return;
+    }
+    if (!landed) ball->changeBallVelocity();
+}
+
+void GameRun::createEliminateUpDate(const eng::Vec2& position, int direction) {
+    Audio::getInstance()->playEffect(EFFECT_BEAM);
+    ObjEliminate* beam = ObjEliminate::create(direction);
+    if (!beam) return;
+    addChild(beam, 2, TAG_ELIMINATE);
+    beam->setPosition(position);
+    if (direction == 0) {
+        beam->setPositionX(visibleSize.width * 0.5f);
+    } else {
+        beam->setPositionY(visibleSize.height * 0.5f + 40.0f);
+    }
+    eng::RefPtr<ObjEliminate> keep(beam);
+    beam->runAction(eng::Sequence::create(
+        {eng::FadeOut::create(BEAM_FADE_TIME), eng::CallFunc::create([keep] { keep->setState(OBJ_STATE_DIE); })}));
+}

@@ -1,0 +1,280 @@
+// The round's set-up, per-frame work, end of a turn, level counter, loss check and revive.
+#include <cstdlib>
+
+#include "engine/actions/ActionInterval.h"
+#include "engine/anim/ArmatureDataManager.h"
+#include "engine/anim/Armature.h"
+#include "engine/anim/ArmatureAnimation.h"
+#include "engine/base/Clock.h"
+#include "engine/director/Director.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+
+#include "app/GameScene.h"
+#include "data/GameData.h"
+#include "data/GlobalsData.h"
+#include "game/GameRun.h"
+#include "objects/ObjBall.h"
+#include "objects/ObjBlock.h"
+#include "objects/ObjHero.h"
+#include "objects/ObjTags.h"
+#include "platform/Audio.h"
+#include "platform/MessageSMS.h"
+#include "ui/LayerData.h"
+#include "ui/NodeTool.h"
+#include "ui/ReviveOfferFrame.h"
+
+bool GameRun::isStartGame = false;
+bool GameRun::isGameOver = false;
+
+namespace {
+constexpr float RANDOM_UNIT = 4.656613e-10f;  // 2^-31
+constexpr int EFFECT_LEVEL_UP = 9;
+constexpr int LABEL_STYLE_BALLS = 12;
+constexpr float REVIVE_SAFE_Y = 481.0f;
+constexpr float REVIVE_CLEAR_CHANCE = 60.0f;
+constexpr float LOSS_LINE_Y = 170.0f;
+const eng::Vec2 FIRST_BALL(270, 100);
+const eng::Vec2 HERO_START(220, 60);
+const eng::Vec2 HINT_POSITION(270, 480);
+const eng::Vec2 ARROW_START(370, 100);
+const eng::Vec2 BALL_COUNT_POSITION(270, 120);
+}  // namespace
+
+GameRun* GameRun::create(GameScene* scene) {
+    auto* layer = new GameRun();
+    layer->gameScene = scene;
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool GameRun::init() {
+    if (!LayerBase::init()) return false;
+    visibleSize = eng::Director::getInstance()->getVisibleSize();
+    initData();
+    initView();
+    scheduleUpdate();
+    registerTouch();
+    contact();
+    return true;
+}
+
+LayerData* GameRun::getHud() const { return gameScene ? gameScene->getDataLayer() : nullptr; }
+
+void GameRun::initData() {
+    isStartGame = false;
+    isGameOver = false;
+    launchAngle = shotAngle = launchLock = dragDx = aimAngle = 0.0f;
+    launchPos = eng::Vec2();
+    streamX = 0.0f;
+    streamFrames = extraBallNum = waitBallNum = returnedNum = 0;
+    firstReturn = true;
+    GlobalsData::_curLevel = 0;
+    GlobalsData::isCreateAdd = 0;
+    GlobalsData::_isRevive = false;
+    timeCount = ROUND_FLIGHT_TIME;
+    reviveNum = 1;
+
+    eng::ArmatureDataManager& animations = *eng::ArmatureDataManager::getInstance();
+    int heroId = GlobalsData::curHeroId;
+    animations.addArmatureFileInfo(NodeTool::makeStr("%s%s%d%s", "hero_0/", "hero_", heroId, "0.png"),
+                                   NodeTool::makeStr("%s%s%d%s", "hero_0/", "hero_", heroId, "0.plist"),
+                                   NodeTool::makeStr("%s%s%d%s", "hero_0/", "hero_", heroId, ".ExportJson"));
+    animations.addArmatureFileInfo("block/zhuankuaiAnimation0.png", "block/zhuankuaiAnimation0.plist",
+                                   "block/zhuankuaiAnimation.ExportJson");
+    animations.addArmatureFileInfo("tishiAnimation/tishiAnimation0.png",
+                                   "tishiAnimation/tishiAnimation0.plist",
+                                   "tishiAnimation/tishiAnimation.ExportJson");
+
+    hintAnimation = eng::Armature::create("tishiAnimation");
+    if (hintAnimation) {
+        hintAnimation->getAnimation()->playWithIndex(0);
+        hintAnimation->setPosition(HINT_POSITION);
+        addChild(hintAnimation, 16);
+    }
+
+    aimArrow = eng::Sprite::create("ball/arrow.png");
+    powerArrow = eng::Sprite::create("ball/arrow1.png");
+    for (auto [arrow, z, tag] : {std::tuple{aimArrow, 18, 4000}, std::tuple{powerArrow, 17, 3000}}) {
+        if (!arrow) continue;
+        arrow->setScale(0.5f);
+        arrow->setAnchorPoint(eng::Vec2(1, 0.5f));
+        arrow->setVisible(false);
+        arrow->setPosition(ARROW_START);
+        addChild(arrow, z, tag);
+    }
+
+    ballNumCross = eng::Sprite::create("ball/x.png");
+    if (ballNumCross) {
+        ballNumCross->setScale(0.36f);
+        ballNumCross->setAnchorPoint(eng::Vec2(1, 0.5f));
+        ballNumCross->setPosition(BALL_COUNT_POSITION);
+        addChild(ballNumCross, 16, 3000);
+    }
+    ballNumLabel = NodeTool::createLabelAtlas(static_cast<float>(waitBallNum + 1), BALL_COUNT_POSITION,
+                                              LABEL_STYLE_BALLS);
+    if (ballNumLabel) {
+        ballNumLabel->setAnchorPoint(eng::Vec2(0, 0.5f));
+        ballNumLabel->setScale(0.6f);
+        addChild(ballNumLabel, 16);
+    }
+
+    MessageSMS::sms_googleBannerAds();
+    GameData::getInstance()->saveDoubleSkillNum(0);
+}
+
+void GameRun::initView() {
+    removeAllBalls();
+    blocks.clear();
+    initMatx();
+    ObjBall* first = addBall(FIRST_BALL);
+    hero = ObjHero::create();
+    if (hero) {
+        hero->setPosition(HERO_START);
+        addChild(hero, 1, TAG_HERO);
+    }
+    float h = first && first->getBallSprite() ? first->getBallSprite()->getContentSize().height
+                                              : first ? first->getContentSize().height : 200.0f;
+    ballLineOffset = (h * 0.5f - 90.0f) * 0.12f;
+}
+
+ObjBall* GameRun::addBall(const eng::Vec2& position) {
+    ObjBall* ball = ObjBall::create();
+    if (!ball) return nullptr;
+    ball->setPosition(position);
+    addChild(ball, 2, TAG_BALL);
+    balls.emplace_back(ball);
+    return ball;
+}
+
+void GameRun::removeAllBalls() {
+    // The list keeps every ball alive until it is emptied; removal may happen inside a contact.
+    std::vector<eng::RefPtr<ObjBall>> old;
+    old.swap(balls);
+    for (auto& ball : old) ball->setState(OBJ_STATE_DIE);
+}
+
+void GameRun::update(float dt) {
+    if (ReviveOfferFrame::isHasFrame()) return;
+    if (isStartGame) {
+        undateTime(dt);
+        if (judgeWin()) doNextLevel();
+        return;
+    }
+    if (std::abs(dragDx) > 2 && touchStart.y - touchCurrent.y > 0 && launchLock == 0.0f) {
+        placeArrows();
+        if (aimArrow) aimArrow->setOpacity(255);
+        if (powerArrow) powerArrow->setOpacity(255);
+    }
+}
+
+void GameRun::undateTime(float dt) {
+    makePropCloneBall(0, false);
+    if (ballNumLabel) ballNumLabel->setString(NodeTool::makeStr("%d", waitBallNum));
+    if (timeCount > 0) {
+        timeCount -= dt;
+        if (timeCount <= 0) {
+            timeCount = 0;
+            showFailView();
+        }
+    }
+}
+
+void GameRun::showFailView() {
+    for (auto& ball : balls) {
+        ball->setBallVelocity(eng::Vec2(0, 0));
+        if (ball->getBallBody()) ball->getBallBody()->setEnabled(false);
+    }
+    IsSwing = true;
+    if (LayerData* hud = getHud()) hud->failView();
+}
+
+bool GameRun::judgeWin() {
+    for (auto& block : blocks) {
+        if (block && block->getTag() == TAG_BLOCK && block->getState() != OBJ_STATE_DIE) return false;
+    }
+    return true;
+}
+
+void GameRun::doNextLevel() {
+    srand48(eng::timeOfDay());
+    Audio::getInstance()->playEffect(EFFECT_LEVEL_UP);
+    GlobalsData::_curLevel += 1;
+    if (GlobalsData::_curLevel >= GameData::getInstance()->getMaxLevel()) {
+        GameData::getInstance()->saveMaxLevel(GlobalsData::_curLevel + 1);
+    }
+    timeCount = ROUND_FLIGHT_TIME;
+    if (LayerData* hud = getHud()) {
+        hud->refreshData();
+        if (hud->crossSprite) hud->crossSprite->setVisible(false);
+        if (hud->doubleSkillNumLabel) hud->doubleSkillNumLabel->setVisible(false);
+        if (hud->isDoubleSkill && hud->doubleSkillCD <= 0) {
+            if (hud->doubleSkillBtn) hud->doubleSkillBtn->setColor(eng::Color3B(100, 100, 100));
+            hud->doubleSkillCD = hud->doubleSkillUseNum > 1 ? 3600 : 1800;
+        }
+        hud->isDoubleSkill = false;
+    }
+    initMatx();
+}
+
+void GameRun::setRestartBallsData() {
+    removeAllBalls();
+    isStartGame = false;
+    addBall(launchPos);
+    waitBallNum = extraBallNum + 1;
+    streamX = launchPos.x;
+    makePropCloneBall(extraBallNum, true);
+    if (ballNumLabel) ballNumLabel->setString(NodeTool::makeStr("%d", waitBallNum));
+}
+
+void GameRun::setRestartAddBallsPos() {
+    shiftBlocksDown();
+    doNextLevel();
+    scheduleOnce([this](float dt) { setPopupFuHuo(dt); }, LOSS_CHECK_DELAY, "setPopupFuHuo");
+}
+
+void GameRun::setPopupFuHuo(float) {
+    bool reached = false;
+    for (auto& block : blocks) {
+        if (!block || block->getState() == OBJ_STATE_DIE) continue;
+        if (block->getPositionY() <= LOSS_LINE_Y) {
+            reached = true;
+            break;
+        }
+    }
+    if (!reached) return;
+    if (reviveNum > 0) {
+        reviveNum -= 1;
+        isGameOver = true;
+        return;
+    }
+    int level = GlobalsData::_curLevel;
+    GameData::getInstance()->savePreLevel(level <= 0 ? level : level + 1);
+    scheduleOnce(&GameScene::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
+}
+
+void GameRun::refreshData() {
+    if (!GlobalsData::_isRevive) return;
+    GlobalsData::_isRevive = false;
+    scheduleOnce([this](float dt) { setFuHuo(dt); }, 0.0f, "setFuHuo");
+}
+
+void GameRun::setFuHuo(float) {
+    for (auto& block : blocks) {
+        if (!block || block->getState() == OBJ_STATE_DIE) continue;
+        if (block->getPositionY() <= REVIVE_SAFE_Y) {
+            block->setState(OBJ_STATE_DIE);
+            continue;
+        }
+        if (static_cast<float>(lrand48()) * RANDOM_UNIT * 100.0f < REVIVE_CLEAR_CHANCE) {
+            block->setState(OBJ_STATE_DIE);
+        }
+    }
+    setRestartAddBallsPos();
+}

@@ -1,0 +1,120 @@
+// The ball.
+#include "objects/ObjBall.h"
+
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsShape.h"
+
+#include "data/GlobalsData.h"
+#include "game/GameRun.h"
+#include "objects/ObjTags.h"
+#include "ui/NodeTool.h"
+
+namespace {
+constexpr float DEG_TO_RAD = 0.017453292f;
+// The height every ball picture is drawn at; used when a picture is missing so the body
+// keeps its designed size.
+constexpr float DESIGN_PICTURE_HEIGHT = 200.0f;
+constexpr float FIELD_MARGIN_X = 5.0f;
+constexpr float FIELD_TOP = 872.0f;
+constexpr float FIELD_BOTTOM = 45.0f;
+constexpr float FLAT_SPEED_Y = 100.0f;
+constexpr float FLAT_SPEED_X = 800.0f;
+}  // namespace
+
+std::string ObjBall::imagePath(int ballId) {
+    return NodeTool::makeStr("%s%s%d%s", "ball/", ballId <= 9 ? "ball00" : "ball0", ballId, ".png");
+}
+
+ObjBall* ObjBall::create() { return eng::createNode<ObjBall>(); }
+
+bool ObjBall::init() {
+    if (!eng::Sprite::init()) return false;
+    ballSprite = eng::Sprite::create(imagePath(GlobalsData::_curBallId));
+    eng::Size size(DESIGN_PICTURE_HEIGHT, DESIGN_PICTURE_HEIGHT);
+    if (ballSprite) {
+        size = ballSprite->getContentSize();
+        setContentSize(size);
+        ballSprite->setPosition(size.width / 2, size.height / 2);
+        addChild(ballSprite);
+    } else {
+        eng::log("ball: no picture for ball %d, flying unseen", GlobalsData::_curBallId);
+        setContentSize(size);
+    }
+    setScale(BALL_SCALE);
+    setState(OBJ_STATE_IDLE);
+    setPhysicsShape();
+    scheduleUpdate();
+    return true;
+}
+
+void ObjBall::setState(int s) {
+    state = s;
+    if (s == OBJ_STATE_IDLE) doTypeCommon();
+    if (s == OBJ_STATE_DIE) doTypeDie();
+}
+
+void ObjBall::doTypeDie() { removeFromParentAndCleanup(true); }
+
+void ObjBall::setPhysicsShape() {
+    float h = getContentSize().height;
+    float radius = (h * 0.5f - 90.0f) * 0.12f + 10.0f;
+    ballBody = eng::PhysicsBody::createCircle(radius);
+    for (eng::PhysicsShape* shape : ballBody->getShapes()) {
+        shape->setDensity(1.0f);
+        shape->setRestitution(1.0f);
+        shape->setFriction(0.0f);
+    }
+    ballBody->setDynamic(true);
+    ballBody->setGravityEnable(false);
+    if (GameRun::isStartGame) isStartGame(true, 45.0f);
+    setPhysicsBody(ballBody);
+}
+
+void ObjBall::isStartGame(bool start, float angle) {
+    if (!ballBody) return;
+    if (start) {
+        float a = angle * DEG_TO_RAD;
+        ballBody->setVelocity(eng::Vec2(static_cast<float>(std::cos(static_cast<double>(a)) * LAUNCH_SPEED),
+                                        static_cast<float>(std::sin(static_cast<double>(a)) * LAUNCH_SPEED)));
+        ballBody->setGroup(-1);
+        ballBody->setCategoryBitmask(1);
+        ballBody->setCollisionBitmask(1);
+        ballBody->setContactTestBitmask(1);
+    } else {
+        ballBody->setVelocity(eng::Vec2(0, 0));
+        ballBody->setGroup(-1);
+        ballBody->setCategoryBitmask(0);
+        ballBody->setCollisionBitmask(0);
+        ballBody->setContactTestBitmask(0);
+    }
+}
+
+void ObjBall::setBallVelocity(const eng::Vec2& velocity) {
+    if (ballBody) ballBody->setVelocity(velocity);
+}
+
+void ObjBall::changeBallVelocity() {
+    if (!ballBody) return;
+    eng::Vec2 v = ballBody->getVelocity();
+    float x = v.x >= 0 ? FLAT_SPEED_X : -FLAT_SPEED_X;
+    if (v.y >= 0 && v.y < FLAT_SPEED_Y) {
+        ballBody->setVelocity(eng::Vec2(x, FLAT_SPEED_Y));
+    } else if (v.y > -FLAT_SPEED_Y && v.y < 0) {
+        ballBody->setVelocity(eng::Vec2(x, -FLAT_SPEED_Y));
+    }
+}
+
+void ObjBall::update(float) {
+    float width = eng::Director::getInstance()->getVisibleSize().width;
+    eng::Vec2 p = getPosition();
+    eng::Vec2 q = p;
+    if (q.x > width - FIELD_MARGIN_X) q.x = width - FIELD_MARGIN_X;
+    if (q.x < FIELD_MARGIN_X) q.x = FIELD_MARGIN_X;
+    if (q.y > FIELD_TOP) q.y = FIELD_TOP;
+    if (q.y < FIELD_BOTTOM) q.y = FIELD_BOTTOM;
+    if (q != p) setPosition(q);
+}

@@ -1,0 +1,47 @@
+// One ball of the round: a small picture on a circular body that flies at a fixed speed.
+#pragma once
+
+#include <string>
+
+#include "engine/base/Types.h"
+#include "engine/scene/Sprite.h"
+
+namespace eng {
+class PhysicsBody;
+}
+
+class ObjBall : public eng::Sprite {
+public:
+    static ObjBall* create();
+    bool init() override;
+    void update(float dt) override;
+
+    virtual int getClassId() const { return classId; }
+    virtual void setClassId(int id) { classId = id; }
+    int getState() const { return state; }
+    void setState(int s);
+    void doTypeCommon() {}
+    void doTypeDie();
+
+    /// Builds the circle body; a ball made while a shot is in flight leaves at 45 degrees.
+    void setPhysicsShape();
+    /// Launches (flag set: `angle` degrees at LAUNCH_SPEED) or parks (flag clear) the ball.
+    void isStartGame(bool start, float angle);
+    void setBallVelocity(const eng::Vec2& velocity);
+    /// Straightens a trajectory that has become too flat to come down in reasonable time.
+    void changeBallVelocity();
+
+    eng::Sprite* getBallSprite() const { return ballSprite; }
+    eng::PhysicsBody* getBallBody() const { return ballBody; }
+    /// "ball/ball007.png" for id 7, "ball/ball012.png" for id 12.
+    static std::string imagePath(int ballId);
+
+    static constexpr float LAUNCH_SPEED = 1000.0f;
+    static constexpr float BALL_SCALE = 0.12f;
+
+private:
+    int classId = 0;
+    int state = 0;
+    eng::Sprite* ballSprite = nullptr;
+    eng::PhysicsBody* ballBody = nullptr;
+};

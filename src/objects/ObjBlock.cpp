@@ -1,0 +1,196 @@
+// Bricks and round items.
+#include "objects/ObjBlock.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/anim/Armature.h"
+#include "engine/anim/ArmatureAnimation.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsShape.h"
+#include "engine/scene/LabelAtlas.h"
+
+#include "data/GlobalsData.h"
+#include "objects/ObjTags.h"
+#include "ui/NodeTool.h"
+
+namespace {
+
+constexpr float RANDOM_UNIT = 4.656613e-10f;  // 2^-31
+constexpr const char* BLOCK_ANIMATION = "zhuankuaiAnimation";
+constexpr int LABEL_STYLE_BLOCK = 9;
+constexpr float ITEM_SCALE = 0.8f;
+constexpr float ITEM_RADIUS = 18.0f;
+constexpr float REDIRECT_RADIUS = 16.0f;
+constexpr float HALF_LEG = 34.0f;
+constexpr int MOVEMENT_COLLECT = 20;
+
+float unitDraw() { return static_cast<float>(lrand48()) * RANDOM_UNIT; }
+
+// Where the number (and the badge) of each triangle sits, away from the cut corner.
+const eng::Vec2 NUMBER_OFFSET[5] = {{0, 0}, {12, -15}, {-12, -15}, {-12, 15}, {12, 15}};
+
+// The solid half of each triangle, clockwise, relative to the centre.
+const eng::Vec2 TRIANGLES[5][3] = {
+    {},
+    {{HALF_LEG, HALF_LEG}, {HALF_LEG, -HALF_LEG}, {-HALF_LEG, -HALF_LEG}},
+    {{-HALF_LEG, HALF_LEG}, {HALF_LEG, -HALF_LEG}, {-HALF_LEG, -HALF_LEG}},
+    {{-HALF_LEG, HALF_LEG}, {HALF_LEG, HALF_LEG}, {-HALF_LEG, -HALF_LEG}},
+    {{-HALF_LEG, HALF_LEG}, {HALF_LEG, HALF_LEG}, {HALF_LEG, -HALF_LEG}},
+};
+
+}  // namespace
+
+ObjBlock* ObjBlock::create(int kind) {
+    auto* block = new ObjBlock();
+    if (!block->init(kind)) {
+        delete block;
+        return nullptr;
+    }
+    block->autorelease();
+    return block;
+}
+
+bool ObjBlock::init(int kind) {
+    if (!eng::Sprite::init()) return false;
+    if (kind < KIND_PLUS_ONE || kind > KIND_COIN) {
+        kind = unitDraw() * 100.0f < 70.0f ? KIND_SQUARE : 1 + static_cast<int>(lrand48() % 4);
+    }
+    classId = kind;
+    isUsed = false;
+
+    armature = eng::Armature::create(BLOCK_ANIMATION);
+    eng::Size size(BLOCK_CELL, BLOCK_CELL);
+    if (armature) {
+        armature->getAnimation()->setMovementEventCallFunc(
+            [this](eng::Armature* a, eng::MovementEventType type, const std::string& id) {
+                bome_end(a, type, id);
+            });
+        size = armature->getContentSize();
+    }
+    setContentSize(size);
+    eng::Vec2 centre(size.width / 2, size.height / 2);
+    if (armature) {
+        armature->setPosition(centre);
+        addChild(armature);
+    }
+
+    int level = GlobalsData::_curLevel;
+    if (unitDraw() * 100.0f < 70.0f && (level + 1) % 10 == 0) {
+        hitNum = 2 * level + 1;
+    } else {
+        hitNum = level;
+    }
+    startHitNum = hitNum;
+
+    numberLabel = NodeTool::createLabelAtlas(static_cast<float>(hitNum + 1), centre, LABEL_STYLE_BLOCK);
+    if (numberLabel) {
+        numberLabel->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+        addChild(numberLabel);
+    }
+    badge = eng::Sprite::create("ball/2222.png");
+    if (badge) {
+        badge->setScale(0.8f);
+        badge->setVisible(false);
+        badge->setPosition(centre);
+        addChild(badge, 1);
+    }
+
+    setState(OBJ_STATE_IDLE);
+    setPhysicsShape();
+    scheduleUpdate();
+    return true;
+}
+
+void ObjBlock::setPhysicsShape() {
+    const eng::Size& size = getContentSize();
+    eng::Vec2 centre(size.width / 2, size.height / 2);
+    eng::PhysicsBody* body = nullptr;
+    if (classId == KIND_SQUARE) {
+        body = eng::PhysicsBody::createBox(size);
+    } else if (isBrick()) {
+        eng::Vec2 place = centre + NUMBER_OFFSET[classId];
+        if (numberLabel) numberLabel->setPosition(place);
+        if (badge) badge->setPosition(place);
+        body = eng::PhysicsBody::createPolygon(TRIANGLES[classId], 3);
+    } else {
+        hitNum = 0;
+        if (numberLabel) numberLabel->setVisible(false);
+        if (badge) badge->setVisible(false);
+        if (armature) armature->setScale(ITEM_SCALE);
+        body = eng::PhysicsBody::createCircle(classId == KIND_REDIRECT ? REDIRECT_RADIUS : ITEM_RADIUS);
+    }
+    for (eng::PhysicsShape* shape : body->getShapes()) {
+        shape->setDensity(0.0f);
+        shape->setRestitution(1.0f);
+        shape->setFriction(0.0f);
+    }
+    body->setDynamic(false);
+    body->setCategoryBitmask(1);
+    body->setCollisionBitmask(1);
+    body->setContactTestBitmask(1);
+    body->setGroup(0);
+    setPhysicsBody(body);
+}
+
+void ObjBlock::update(float) {
+    if (!numberLabel) return;
+    std::string text = NodeTool::makeStr("%d", hitNum + 1);
+    if (text != numberLabel->getString()) numberLabel->setString(text);
+    // Longer numbers shrink so they stay inside the cell.
+    numberLabel->setScale(static_cast<float>(1.0 - 0.1 * static_cast<double>(text.size())));
+}
+
+void ObjBlock::setState(int s) {
+    state = s;
+    if (s == OBJ_STATE_IDLE) doTypeCommon();
+    if (s == OBJ_STATE_DIE) doTypeDie();
+    if (s == OBJ_STATE_COLLECTED) doTypeDiePlus();
+}
+
+void ObjBlock::playMovement(int index) {
+    if (armature) armature->getAnimation()->playWithIndex(index);
+}
+
+void ObjBlock::doTypeCommon() { playMovement(2 * classId); }
+
+void ObjBlock::doTypeDie() {
+    if (numberLabel) numberLabel->setVisible(false);
+    if (getPhysicsBody()) getPhysicsBody()->setEnabled(false);
+    playMovement(2 * classId + 1);
+    // Without an animation nothing would ever finish the death: leave at once.
+    if (!armature) removeFromParentAndCleanup(true);
+}
+
+void ObjBlock::doTypeDiePlus() {
+    if (numberLabel) numberLabel->setVisible(false);
+    if (getPhysicsBody()) getPhysicsBody()->setEnabled(false);
+    playMovement(MOVEMENT_COLLECT);
+    if (!armature) removeFromParentAndCleanup(true);
+}
+
+void ObjBlock::showMinusTwo() {
+    if (badge) badge->setVisible(true);
+    scheduleOnce([this](float dt) { setShowState(dt); }, 0.1f, "setShowState");
+}
+
+void ObjBlock::setShowState(float) {
+    if (badge) badge->setVisible(false);
+}
+
+void ObjBlock::showDamageColor() {
+    if (state != OBJ_STATE_IDLE || !isBrick()) return;
+    int level = GlobalsData::_curLevel;
+    int d = startHitNum / 5 + (level % 5 != 0 ? 1 : 0);
+    int step = 0;
+    if (d > 0) {
+        step = hitNum / d;
+        if (step >= 5) step = 4;
+    }
+    playMovement(step == 0 ? 2 * classId : 20 + 4 * classId + step);
+}
+
+void ObjBlock::bome_end(eng::Armature*, eng::MovementEventType type, const std::string&) {
+    if (type != eng::MovementEventType::COMPLETE) return;
+    if (state == OBJ_STATE_DIE || state == OBJ_STATE_COLLECTED) removeFromParentAndCleanup(true);
+}

@@ -1,0 +1,70 @@
+// One cell of the block field: a numbered brick (square or triangle) or a round special item.
+#pragma once
+
+#include <string>
+
+#include "engine/scene/Sprite.h"
+
+namespace eng {
+class Armature;
+class LabelAtlas;
+enum class MovementEventType;
+}  // namespace eng
+
+/// The grid pitch of the block field, in points.
+constexpr int BLOCK_CELL = 77;
+
+class ObjBlock : public eng::Sprite {
+public:
+    static constexpr int KIND_SQUARE = 0;
+    static constexpr int KIND_LAST_BRICK = 4;
+    static constexpr int KIND_PLUS_ONE = 5;
+    static constexpr int KIND_ROW_BEAM = 6;
+    static constexpr int KIND_COLUMN_BEAM = 7;
+    static constexpr int KIND_REDIRECT = 8;
+    static constexpr int KIND_COIN = 9;
+
+    /// Kinds 5 to 9 stay as given; any other kind draws a brick shape (70 % square).
+    static ObjBlock* create(int kind);
+    virtual bool init(int kind);
+    void update(float dt) override;
+
+    virtual int getClassId() const { return classId; }
+    virtual void setClassId(int id) { classId = id; }
+    int getState() const { return state; }
+    void setState(int s);
+    void doTypeCommon();
+    void doTypeDie();
+    void doTypeDiePlus();
+    void setPhysicsShape();
+
+    /// Shows the "-2" badge for 0.1 s.
+    void showMinusTwo();
+    void setShowState(float dt);
+    /// Picks the look after a hit that left the brick alive: a stronger colour while many hits
+    /// remain, the idle look for the last few.
+    void showDamageColor();
+    /// Movement events of the block animation: a finished death or collect removes the block.
+    void bome_end(eng::Armature* armature, eng::MovementEventType type, const std::string& movement);
+
+    bool isBrick() const { return classId >= KIND_SQUARE && classId <= KIND_LAST_BRICK; }
+    static int getContentWidth() { return BLOCK_CELL; }
+    static int getContentHeigt() { return BLOCK_CELL; }
+
+    int hitNum = 0;
+    int startHitNum = 0;
+    bool isUsed = false;
+
+    eng::Armature* getArmature() const { return armature; }
+    eng::LabelAtlas* getNumberLabel() const { return numberLabel; }
+    eng::Sprite* getBadge() const { return badge; }
+
+private:
+    void playMovement(int index);
+
+    int classId = 0;
+    int state = 0;
+    eng::Armature* armature = nullptr;
+    eng::LabelAtlas* numberLabel = nullptr;
+    eng::Sprite* badge = nullptr;
+};

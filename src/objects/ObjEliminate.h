@@ -1,0 +1,21 @@
+// The flash of a row or column beam: a picture shown for a moment, with no body.
+#pragma once
+
+#include "engine/scene/Sprite.h"
+
+class ObjEliminate : public eng::Sprite {
+public:
+    /// Direction 0 a row beam; any other a column beam.
+    static ObjEliminate* create(int direction);
+    virtual bool init(int direction);
+    void update(float dt) override;
+
+    virtual int getClassId() const { return classId; }
+    virtual void setClassId(int id) { classId = id; }
+    int getState() const { return state; }
+    void setState(int s);
+
+private:
+    int classId = 0;
+    int state = 0;
+};

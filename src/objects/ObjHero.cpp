@@ -1,0 +1,79 @@
+// The hero figure.
+#include "objects/ObjHero.h"
+
+#include "engine/actions/ActionInterval.h"
+#include "engine/anim/AnimationData.h"
+#include "engine/anim/Armature.h"
+#include "engine/anim/ArmatureAnimation.h"
+#include "engine/anim/Bone.h"
+
+#include "data/GlobalsData.h"
+#include "ui/NodeTool.h"
+
+namespace {
+constexpr const char* BONE_HEADSET = "erji";
+constexpr const char* BONE_LAYER6 = "Layer6";
+constexpr float WALK_TIME = 0.1f;
+}  // namespace
+
+ObjHero* ObjHero::create() { return eng::createNode<ObjHero>(); }
+
+bool ObjHero::init() {
+    if (!eng::Sprite::init()) return false;
+    armature = eng::Armature::create(NodeTool::makeStr("%s%d", "hero_", GlobalsData::curHeroId));
+    if (armature) {
+        armature->getAnimation()->playWithIndex(POSE_STAND);
+        addChild(armature);
+    }
+    setState(POSE_STAND);
+    return true;
+}
+
+void ObjHero::update(float) {}
+
+void ObjHero::setState(int s) {
+    if (s == POSE_STAND) doTypeStand();
+    if (s == POSE_RUN) doTypeRun();
+    if (s == POSE_HANDS) doTypeHands();
+    state = s;
+    setSkillShow0();
+    setSkillShow1();
+}
+
+void ObjHero::doTypeStand() {
+    if (armature) armature->getAnimation()->playWithIndex(POSE_STAND);
+}
+
+void ObjHero::doTypeRun() {
+    if (armature) armature->getAnimation()->playWithIndex(POSE_RUN);
+}
+
+void ObjHero::doTypeHands() {
+    if (armature) armature->getAnimation()->playWithIndex(POSE_HANDS);
+}
+
+void ObjHero::setBoneShown(const char* boneName, bool shown) {
+    if (!armature) return;
+    const eng::AnimationData* data = armature->getAnimation()->getAnimationData();
+    if (!data || data->movementNames.empty()) return;
+    // Only a bone the first movement really animates counts as present.
+    const eng::MovementData* first = data->getMovement(data->movementNames.front());
+    const eng::MovementBoneData* boneData = first ? first->getMovementBoneData(boneName) : nullptr;
+    if (!boneData || boneData->frames.empty()) return;
+    eng::Bone* bone = armature->getBone(boneName);
+    if (!bone || !bone->getDisplayRenderNode()) return;
+    bone->getDisplayRenderNode()->setVisible(shown);
+}
+
+void ObjHero::setSkillShow0() { setBoneShown(BONE_HEADSET, isSkill0Show); }
+
+void ObjHero::setSkillShow1() { setBoneShown(BONE_LAYER6, false); }
+
+void ObjHero::setIsSkill0Show(bool show) {
+    isSkill0Show = show;
+    setSkillShow0();
+}
+
+void ObjHero::setPositionXY(const eng::Vec2& position) {
+    runAction(eng::MoveTo::create(WALK_TIME, position));
+}

@@ -1,0 +1,47 @@
+// The player's figure beside the launch point: a skeletal animation with three poses, no body.
+#pragma once
+
+#include "engine/base/Types.h"
+#include "engine/scene/Sprite.h"
+
+namespace eng {
+class Armature;
+}
+
+class ObjHero : public eng::Sprite {
+public:
+    static constexpr int POSE_STAND = 0;
+    static constexpr int POSE_RUN = 1;
+    static constexpr int POSE_HANDS = 2;
+
+    static ObjHero* create();
+    bool init() override;
+    void update(float dt) override;
+
+    int getState() const { return state; }
+    /// Plays the pose's movement (0 stand, 1 run, 2 hands; others play nothing), stores the
+    /// state and refreshes the two decoration bones.
+    void setState(int s);
+    void doTypeStand();
+    void doTypeRun();
+    void doTypeHands();
+
+    /// Shows or hides the headset bone as `isSkill0Show` says, when the animation has it.
+    void setSkillShow0();
+    /// Always hides the "Layer6" bone, when the animation has it.
+    void setSkillShow1();
+    void setIsSkill0Show(bool show);
+    bool getIsSkill0Show() const { return isSkill0Show; }
+
+    /// Walks to `position` in 0.1 s, leaving the hero's other actions alone.
+    void setPositionXY(const eng::Vec2& position);
+
+    eng::Armature* getArmature() const { return armature; }
+
+private:
+    void setBoneShown(const char* boneName, bool shown);
+
+    int state = 0;
+    bool isSkill0Show = false;
+    eng::Armature* armature = nullptr;
+};

@@ -1,0 +1,29 @@
+// The round's backdrop.
+#include "ui/LayerBg.h"
+
+#include "engine/ui/SceneReader.h"
+
+LayerBg* LayerBg::create(GameScene* scene) {
+    auto* layer = new LayerBg();
+    layer->gameScene = scene;
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool LayerBg::init() {
+    if (!LayerBase::init()) return false;
+    initData();
+    initView();
+    return true;
+}
+
+void LayerBg::initView() {
+    // A missing or broken backdrop is logged by the reader; the round plays on a bare field.
+    if (eng::Node* backdrop = eng::ui::SceneReader::getInstance()->createNodeWithSceneFile("publish/01gameScene.json")) {
+        addChild(backdrop, 0);
+    }
+}

@@ -1,0 +1,61 @@
+// The round's heads-up display: level, best level, coins, round clock, and the double skill.
+#pragma once
+
+#include "engine/ui/Widget.h"
+
+#include "app/LayerBase.h"
+
+namespace eng {
+class LabelAtlas;
+class Node;
+class Ref;
+class Scene;
+class Sprite;
+namespace ui {
+class Button;
+}  // namespace ui
+}  // namespace eng
+
+class GameScene;
+
+class LayerData : public LayerBase {
+public:
+    static LayerData* create(GameScene* scene);
+    bool init() override;
+    void initData();
+    void initView();
+    void update(float dt) override;
+    void refreshData() override;
+
+    /// Pause, help and double-skill buttons.
+    void touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
+    /// Buttons of the pause dialog and the help page.
+    void stopTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
+    void stopView();
+    void stopAboutView();
+    /// A new scene showing the round behind a dark veil, for the dialogs.
+    eng::Scene* getTwoScene();
+    /// Called when the flight timer stopped the balls; shows nothing.
+    void failView() {}
+    int getCurMoney() const;
+    void changeSkillBtn(float dt);
+
+    // Read and written by the game layer.
+    bool isDoubleSkill = false;
+    int doubleSkillCD = 0;
+    int doubleSkillUseNum = 0;
+    int gameTimeLeft = 0;
+    GameScene* gameScene = nullptr;
+    eng::Node* uiRoot = nullptr;
+    eng::ui::Button* doubleSkillBtn = nullptr;
+    eng::Sprite* tipSprite = nullptr;
+    eng::Sprite* firstTipSprite = nullptr;
+    eng::Sprite* crossSprite = nullptr;
+    eng::Sprite* usedTipSprite = nullptr;
+    eng::LabelAtlas* doubleSkillNumLabel = nullptr;
+    eng::LabelAtlas* levelLabel = nullptr;
+    eng::LabelAtlas* maxLevelLabel = nullptr;
+    eng::LabelAtlas* moneyLabel = nullptr;
+    eng::LabelAtlas* skillTimeLabel = nullptr;
+    eng::LabelAtlas* gameTimeLabel = nullptr;
+};

@@ -1,0 +1,142 @@
+// Aiming, the release and the extra-ball stream, driven by touches on a real round.
+#include <gtest/gtest.h>
+
+#include "engine/scene/Sprite.h"
+
+#include "objects/ObjBall.h"
+#include "objects/ObjHero.h"
+#include "support/GameTest.h"
+
+namespace {
+
+class GameRunAimingTest : public testing_support::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        run = startRound();
+        ASSERT_NE(run, nullptr);
+    }
+    GameRun* run = nullptr;
+};
+
+TEST_F(GameRunAimingTest, NewRoundStartsAimingWithOneBallTheHeroAndTheHint) {
+    ASSERT_EQ(run->balls.size(), 1u);
+    EXPECT_EQ(run->balls[0]->getPosition(), eng::Vec2(270, 100));
+    ASSERT_NE(run->hero, nullptr);
+    EXPECT_EQ(run->hero->getPosition(), eng::Vec2(220, 60));
+    ASSERT_NE(run->hintAnimation, nullptr);
+    EXPECT_EQ(run->hintAnimation->getPosition(), eng::Vec2(270, 480));
+    EXPECT_TRUE(run->hintAnimation->isVisible());
+    EXPECT_EQ(GlobalsData::_curLevel, 0);
+    EXPECT_EQ(run->reviveNum, 1);
+    EXPECT_EQ(run->launchLock, 0.0f);
+    EXPECT_FALSE(GameRun::isStartGame);
+    EXPECT_FLOAT_EQ(run->ballLineOffset, 1.2f);
+}
+
+TEST_F(GameRunAimingTest, DragAngleAndItsLimits) {
+    struct Case {
+        const char* what;
+        float heroX;
+        eng::Vec2 from, to;
+        float aim;
+    };
+    const Case cases[] = {
+        {"down-left shoots up-right", 220, {300, 500}, {200, 400}, -45},
+        {"straight down points straight up", 220, {300, 500}, {300, 300}, -90},
+        {"almost flat is held at 170 degrees", 220, {100, 500}, {500, 497}, -170},
+        {"almost flat the other way at 10 degrees", 220, {500, 500}, {100, 497}, -10},
+        {"near the right wall at least 40 degrees", 450, {300, 500}, {100, 430}, -40},
+        {"near the left wall at most 140 degrees", 0, {100, 500}, {300, 430}, -140},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run->hero->setPositionX(c.heroX);
+        touch(eng::TouchPhase::Began, c.from.x, c.from.y);
+        touch(eng::TouchPhase::Moved, c.to.x, c.to.y);
+        EXPECT_NEAR(run->aimAngle, c.aim, 0.01f);
+        EXPECT_NEAR(run->launchAngle, -c.aim, 0.01f);
+        EXPECT_TRUE(run->aimArrow->isVisible());
+        EXPECT_NEAR(run->aimArrow->getRotation(), c.aim + 180, 0.01f);
+        EXPECT_EQ(run->aimArrow->getPosition(), eng::Vec2(c.heroX + 50, run->ballLineOffset + 100));
+        run->launchLock = 1.0f;  // keep the releases of this table from shooting
+        touch(eng::TouchPhase::Ended, c.to.x, c.to.y);
+        run->launchLock = 0.0f;
+    }
+}
+
+TEST_F(GameRunAimingTest, ArrowLengthFollowsThePull) {
+    struct Case {
+        float pull, shortScale, longScale;
+    };
+    for (const Case& c : {Case{150, 0.375f, 0.24f}, Case{700, 0.5f, 0.96f}}) {
+        SCOPED_TRACE(c.pull);
+        touch(eng::TouchPhase::Began, 300, 800);
+        touch(eng::TouchPhase::Moved, 300, 800 - c.pull);
+        EXPECT_NEAR(run->aimArrow->getScale(), c.shortScale, 1e-4f);
+        EXPECT_NEAR(run->powerArrow->getScale(), c.longScale, 1e-4f);
+        run->launchLock = 1.0f;
+        touch(eng::TouchPhase::Ended, 300, 800 - c.pull);
+        run->launchLock = 0.0f;
+    }
+}
+
+TEST_F(GameRunAimingTest, StraightDownOrUpwardReleaseDoesNotShoot) {
+    drag(300, 500, 301, 300);
+    EXPECT_FALSE(GameRun::isStartGame);
+    EXPECT_FALSE(run->aimArrow->isVisible());
+    EXPECT_EQ(run->hero->getState(), ObjHero::POSE_HANDS);
+    drag(300, 300, 250, 500);
+    EXPECT_FALSE(GameRun::isStartGame);
+}
+
+TEST_F(GameRunAimingTest, ValidReleaseLaunchesTheWaitingBallAndLocks) {
+    drag(300, 500, 200, 400);
+    EXPECT_TRUE(GameRun::isStartGame);
+    EXPECT_EQ(run->launchLock, 1.0f);
+    EXPECT_FALSE(run->hintAnimation->isVisible());
+    EXPECT_NEAR(run->shotAngle, 45, 0.01f);
+    eng::Vec2 v = run->balls[0]->getBallBody()->getVelocity();
+    EXPECT_NEAR(v.x, 707.1f, 0.1f);
+    EXPECT_NEAR(v.y, 707.1f, 0.1f);
+    // A second release while the shot flies only plays the hands pose.
+    drag(300, 500, 100, 400);
+    EXPECT_EQ(run->balls.size(), 1u);
+}
+
+TEST_F(GameRunAimingTest, ExtraBallsLeaveEverySixFramesFromTheLaunchPoint) {
+    run->extraBallNum = 3;
+    run->waitBallNum = 4;
+    run->streamX = 270;
+    run->makePropCloneBall(run->extraBallNum, true);
+    touch(eng::TouchPhase::Began, 300, 500);
+    touch(eng::TouchPhase::Moved, 200, 400);
+    touch(eng::TouchPhase::Ended, 200, 400);
+    ASSERT_TRUE(GameRun::isStartGame);
+    EXPECT_EQ(run->waitBallNum, 3);
+    std::vector<int> released;
+    for (int frame = 1; frame <= 24; ++frame) {
+        size_t before = run->balls.size();
+        frames(1);
+        if (run->balls.size() > before) released.push_back(frame);
+    }
+    EXPECT_EQ(released, (std::vector<int>{6, 12, 18}));
+    EXPECT_EQ(run->waitBallNum, 0);
+    for (auto& ball : run->balls) {
+        eng::Vec2 v = ball->getBallBody()->getVelocity();
+        EXPECT_NEAR(std::atan2(v.y, v.x) * 57.29578f, 45, 0.5f);
+    }
+}
+
+TEST_F(GameRunAimingTest, FirstTapOfAFirstTimePlayerHidesTheHintAndSavesIt) {
+    ASSERT_TRUE(GameData::getInstance()->getIsFirstTime());
+    LayerData* hud = run->getHud();
+    if (!hud || !hud->firstTipSprite) GTEST_SKIP() << "round has no HUD";
+    hud->firstTipSprite->setVisible(true);
+    touch(eng::TouchPhase::Began, 300, 500);
+    touch(eng::TouchPhase::Ended, 300, 500);
+    EXPECT_FALSE(hud->firstTipSprite->isVisible());
+    EXPECT_FALSE(GameData::getInstance()->getIsFirstTime());
+}
+
+}  // namespace
