@@ -20,6 +20,16 @@ namespace {
 
 // Opened fonts by (file, pixel size): labels are re-rendered often and opening parses the file.
 struct FontCache {
+    ~FontCache() { closeAll(); }
+    void closeAll() {
+        for (auto& entry : fonts) TTF_CloseFont(entry.second);
+        fonts.clear();
+        if (startedTtf) {
+            TTF_Quit();
+            startedTtf = false;
+        }
+    }
+
     std::map<std::pair<std::string, int>, TTF_Font*> fonts;
     bool startedTtf = false;
 };
@@ -239,14 +249,6 @@ bool LabelTTF::render() {
     return true;
 }
 
-void LabelTTF::purgeFontCache() {
-    FontCache& cache = fontCache();
-    for (auto& entry : cache.fonts) TTF_CloseFont(entry.second);
-    cache.fonts.clear();
-    if (cache.startedTtf) {
-        TTF_Quit();
-        cache.startedTtf = false;
-    }
-}
+void LabelTTF::purgeFontCache() { fontCache().closeAll(); }
 
 }  // namespace eng
