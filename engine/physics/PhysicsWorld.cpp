@@ -1,0 +1,355 @@
+// The physics world of one scene on Chipmunk2D.
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/base/AffineTransform.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsContact.h"
+#include "engine/physics/PhysicsShape.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+#include <chipmunk/chipmunk.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+namespace {
+
+constexpr double DEGREES_PER_RADIAN = 180.0 / 3.14159265358979323846;
+constexpr float DEFAULT_GRAVITY_Y = -98.0f;
+
+unsigned maskOf(int bits) { return static_cast<unsigned>(bits); }
+
+bool isSelfOrAncestor(const Node* candidate, const Node* node) {
+    for (const Node* n = node; n != nullptr; n = n->getParent()) {
+        if (n == candidate) return true;
+    }
+    return false;
+}
+
+/// The parent frame of the node last looked at: bodies usually share one parent, so each step
+/// computes that parent's transform once instead of once per body.
+class ParentFrameCache {
+public:
+    struct Frame {
+        AffineTransform toWorld;
+        AffineTransform toParent;
+        float rotation = 0.0f;  // clockwise degrees of the parent in world space
+    };
+
+    const Frame& lookup(const Node* parent) {
+        if (!valid_ || parent != parent_) {
+            parent_ = parent;
+            valid_ = true;
+            frame_ = Frame();
+            if (parent) {
+                frame_.toWorld = parent->getNodeToWorldTransform();
+                frame_.toParent = frame_.toWorld.inverted();
+                for (const Node* n = parent; n != nullptr; n = n->getParent()) {
+                    frame_.rotation += n->getRotation();
+                }
+            }
+        }
+        return frame_;
+    }
+
+    /// After `moved` changed its place, a cached frame at or below it is stale.
+    void nodeMoved(const Node* moved) {
+        if (valid_ && isSelfOrAncestor(moved, parent_)) valid_ = false;
+    }
+
+private:
+    const Node* parent_ = nullptr;
+    bool valid_ = false;
+    Frame frame_;
+};
+
+}  // namespace
+
+struct PhysicsWorldCallbacks {
+    static cpBool begin(cpArbiter* arbiter, cpSpace* /*space*/, cpDataPointer data) {
+        CP_ARBITER_GET_SHAPES(arbiter, a, b);
+        return static_cast<PhysicsWorld*>(data)->contactBegin(a, b) ? cpTrue : cpFalse;
+    }
+
+    static void carry(PhysicsWorld& world, PhysicsBody* body, ParentFrameCache& cache) {
+        Node* node = body->node_;
+        if (!node) return;
+        const bool dynamic = body->dynamic_;
+        // A dynamic body owns its node's place: only a move made by code since the last
+        // write-back is carried over.
+        if (dynamic && !body->needsSync_ && node->getPosition() == body->writtenPosition_ &&
+            node->getRotation() == body->writtenRotation_) {
+            return;
+        }
+        Node* parent = node->getParent();
+        const auto& frame = cache.lookup(parent);
+        Vec2 worldPosition =
+            parent ? frame.toWorld.apply(node->getPosition()) : node->getPosition();
+        float worldRotation = node->getRotation() + frame.rotation;
+        if (!dynamic && !body->needsSync_ && worldPosition == body->syncedWorldPosition_ &&
+            worldRotation == body->syncedWorldRotation_) {
+            return;
+        }
+        cpBodySetPosition(body->body_, cpv(worldPosition.x, worldPosition.y));
+        cpBodySetAngle(body->body_, -worldRotation / DEGREES_PER_RADIAN);
+        // Static shapes sit in their own index, which is only rebuilt when asked.
+        if (!dynamic && body->inSpace_) cpSpaceReindexShapesForBody(world.space_, body->body_);
+        body->syncedWorldPosition_ = worldPosition;
+        body->syncedWorldRotation_ = worldRotation;
+        body->writtenPosition_ = node->getPosition();
+        body->writtenRotation_ = node->getRotation();
+        body->writtenAngle_ = cpBodyGetAngle(body->body_);
+        body->needsSync_ = false;
+    }
+
+    static void writeBack(PhysicsBody* body, ParentFrameCache& cache) {
+        Node* node = body->node_;
+        if (!node || !body->dynamic_ || !body->inSpace_ || !body->takesPart()) return;
+        if (node->getPosition() != body->writtenPosition_ ||
+            node->getRotation() != body->writtenRotation_) {
+            // Moved by code during the step (a contact listener): that move wins and is
+            // carried to the body before the next step.
+            body->needsSync_ = true;
+            return;
+        }
+        Node* parent = node->getParent();
+        const auto& frame = cache.lookup(parent);
+        cpVect p = cpBodyGetPosition(body->body_);
+        Vec2 worldPosition(static_cast<float>(p.x), static_cast<float>(p.y));
+        node->setPosition(parent ? frame.toParent.apply(worldPosition) : worldPosition);
+        double angle = cpBodyGetAngle(body->body_);
+        if (angle != body->writtenAngle_) {
+            node->setRotation(static_cast<float>(-angle * DEGREES_PER_RADIAN) - frame.rotation);
+            body->writtenAngle_ = angle;
+        }
+        body->writtenPosition_ = node->getPosition();
+        body->writtenRotation_ = node->getRotation();
+        cache.nodeMoved(node);
+    }
+};
+
+PhysicsWorld::PhysicsWorld(Scene* scene) : scene_(scene), space_(cpSpaceNew()) {
+    cpSpaceSetGravity(space_, cpv(0.0, DEFAULT_GRAVITY_Y));
+    cpCollisionHandler* handler = cpSpaceAddDefaultCollisionHandler(space_);
+    handler->beginFunc = PhysicsWorldCallbacks::begin;
+    handler->userData = this;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (auto& change : pending_) change.body->pendingWorld_ = nullptr;
+    pending_.clear();
+    for (auto& body : bodies_) {
+        body->world_ = nullptr;
+        reconcile(body.get());
+    }
+    bodies_.clear();
+    cpSpaceFree(space_);
+}
+
+bool PhysicsWorld::willHold(const PhysicsBody* body) const {
+    if (body->pendingWorld_ == this) return body->pendingIn_;
+    return body->world_ == this;
+}
+
+void PhysicsWorld::addBody(PhysicsBody* body) {
+    if (!body || willHold(body)) return;
+    PhysicsWorld* other = body->pendingWorld_ ? body->pendingWorld_ : body->world_;
+    if (other && other != this) {
+        if (other->locked_) {
+            log("physics: a body cannot move to another world while its world steps");
+            return;
+        }
+        other->removeBody(body);
+    }
+    if (locked_) {
+        pending_.push_back({Pending::ADD, RefPtr<PhysicsBody>(body)});
+        body->pendingWorld_ = this;
+        body->pendingIn_ = true;
+        return;
+    }
+    addNow(body);
+}
+
+void PhysicsWorld::removeBody(PhysicsBody* body) {
+    if (!body || !willHold(body)) return;
+    if (locked_) {
+        pending_.push_back({Pending::REMOVE, RefPtr<PhysicsBody>(body)});
+        body->pendingWorld_ = this;
+        body->pendingIn_ = false;
+        return;
+    }
+    removeNow(body);
+}
+
+void PhysicsWorld::bodyChanged(PhysicsBody* body) {
+    if (locked_) {
+        pending_.push_back({Pending::REFRESH, RefPtr<PhysicsBody>(body)});
+        return;
+    }
+    reconcile(body);
+}
+
+void PhysicsWorld::addNow(PhysicsBody* body) {
+    if (body->world_ == this) return;
+    bodies_.emplace_back(body);
+    body->world_ = this;
+    body->needsSync_ = true;
+    reconcile(body);
+}
+
+void PhysicsWorld::removeNow(PhysicsBody* body) {
+    if (body->world_ != this) return;
+    RefPtr<PhysicsBody> keep(body);
+    body->world_ = nullptr;
+    reconcile(body);
+    auto it = std::find(bodies_.begin(), bodies_.end(), keep);
+    if (it != bodies_.end()) bodies_.erase(it);
+}
+
+void PhysicsWorld::reconcile(PhysicsBody* body) {
+    const bool wanted = body->world_ == this && body->enabled_;
+    if (wanted && !body->inSpace_) {
+        body->applyType();
+        body->needsSync_ = true;
+        ParentFrameCache cache;
+        PhysicsWorldCallbacks::carry(*this, body, cache);
+        cpSpaceAddBody(space_, body->body_);
+        for (auto& shape : body->shapes_) cpSpaceAddShape(space_, shape->shape_);
+        body->inSpace_ = true;
+        body->ensureMass();
+    } else if (!wanted && body->inSpace_) {
+        // Removing a shape unlinks it from its body; the body keeps its own list to re-add.
+        for (auto& shape : body->shapes_) cpSpaceRemoveShape(space_, shape->shape_);
+        cpSpaceRemoveBody(space_, body->body_);
+        body->inSpace_ = false;
+    } else if (wanted) {
+        body->applyType();
+    }
+}
+
+void PhysicsWorld::step(float dt) {
+    if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+    if (locked_) {
+        log("physics: ignoring a step asked for inside a step");
+        return;
+    }
+    locked_ = true;
+    carryNodesToBodies();
+    cpSpaceStep(space_, dt);
+    writeBodiesToNodes();
+    locked_ = false;
+    flushPending();
+}
+
+void PhysicsWorld::carryNodesToBodies() {
+    ParentFrameCache cache;
+    for (auto& body : bodies_) {
+        if (body->inSpace_) PhysicsWorldCallbacks::carry(*this, body.get(), cache);
+    }
+}
+
+void PhysicsWorld::writeBodiesToNodes() {
+    ParentFrameCache cache;
+    // Index loop: a node's setPosition may be overridden, and bodies_ must not be walked by an
+    // iterator that a change could invalidate (changes are deferred, but stay safe).
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        PhysicsWorldCallbacks::writeBack(bodies_[i].get(), cache);
+    }
+}
+
+void PhysicsWorld::flushPending() {
+    std::vector<PendingChange> changes;
+    changes.swap(pending_);
+    for (auto& change : changes) {
+        if (change.body->pendingWorld_ == this) change.body->pendingWorld_ = nullptr;
+    }
+    for (auto& change : changes) {
+        PhysicsBody* body = change.body.get();
+        switch (change.kind) {
+            case Pending::ADD:
+                addNow(body);
+                break;
+            case Pending::REMOVE:
+                removeNow(body);
+                break;
+            case Pending::REFRESH:
+                if (body->world_ == this) reconcile(body);
+                break;
+        }
+    }
+}
+
+bool PhysicsWorld::contactBegin(cpShape* a, cpShape* b) {
+    auto* shapeA = static_cast<PhysicsShape*>(cpShapeGetUserData(a));
+    auto* shapeB = static_cast<PhysicsShape*>(cpShapeGetUserData(b));
+    PhysicsBody* bodyA = shapeA->getBody();
+    PhysicsBody* bodyB = shapeB->getBody();
+    // Switched off or removed earlier in this step: it meets nothing more.
+    if (!bodyA->takesPart() || !bodyB->takesPart()) return false;
+
+    bool collide;
+    if (bodyA->group_ != 0 && bodyA->group_ == bodyB->group_) {
+        collide = bodyA->group_ > 0;
+    } else {
+        collide = (maskOf(bodyA->categoryBitmask_) & maskOf(bodyB->collisionBitmask_)) != 0 &&
+                  (maskOf(bodyB->categoryBitmask_) & maskOf(bodyA->collisionBitmask_)) != 0;
+    }
+    const bool report =
+        (maskOf(bodyA->categoryBitmask_) & maskOf(bodyB->contactTestBitmask_)) != 0 &&
+        (maskOf(bodyB->categoryBitmask_) & maskOf(bodyA->contactTestBitmask_)) != 0;
+    if (!report) return collide;
+
+    // Listeners may remove the nodes or detach the bodies: keep everything alive until all
+    // of them have answered.
+    RefPtr<PhysicsBody> keepBodyA(bodyA);
+    RefPtr<PhysicsBody> keepBodyB(bodyB);
+    RefPtr<Node> keepNodeA(bodyA->getNode());
+    RefPtr<Node> keepNodeB(bodyB->getNode());
+    PhysicsContact contact(shapeA, shapeB);
+    bool everyoneAgrees = true;
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    if (dispatcher) {
+        dispatcher->forEachListener(
+            EventListener::Type::PhysicsContact, [&](EventListener* listener) {
+                Node* owner = listener->getNode();
+                if (!owner || owner->getScene() != scene_) return true;
+                auto* contactListener = static_cast<EventListenerPhysicsContact*>(listener);
+                // Every listener hears the contact; any one of them can veto resolving it.
+                if (contactListener->onContactBegin && !contactListener->onContactBegin(contact)) {
+                    everyoneAgrees = false;
+                }
+                return true;
+            });
+    }
+    return collide && everyoneAgrees;
+}
+
+void PhysicsWorld::setGravity(const Vec2& gravity) {
+    cpSpaceSetGravity(space_, cpv(gravity.x, gravity.y));
+}
+
+Vec2 PhysicsWorld::getGravity() const {
+    cpVect g = cpSpaceGetGravity(space_);
+    return {static_cast<float>(g.x), static_cast<float>(g.y)};
+}
+
+bool PhysicsWorld::useSpatialHash(float cellSize, int count) {
+    if (!(cellSize > 0.0f) || !std::isfinite(cellSize) || count <= 0) {
+        log("physics: refusing a spatial hash of cell %g and %d cells", cellSize, count);
+        return false;
+    }
+    if (locked_) {
+        log("physics: cannot change the spatial index inside a step");
+        return false;
+    }
+    cpSpaceUseSpatialHash(space_, cellSize, count);
+    return true;
+}
+
+}  // namespace eng

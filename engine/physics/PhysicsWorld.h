@@ -1,0 +1,97 @@
+// The physics world of one scene on Chipmunk2D: bodies, stepping, node sync and contact reports.
+#pragma once
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+#include <vector>
+
+struct cpSpace;
+struct cpShape;
+
+namespace eng {
+
+class PhysicsBody;
+class Scene;
+
+/// Owned by its scene. Bodies are kept (retained) in the order they were added, and the world is
+/// built and stepped in that order, so the same scene and steps give the same results.
+///
+/// Contact begin: a pair the collision rules let meet is first reported (when their contact
+/// masks say so) to every EventListenerPhysicsContact whose node is in this world's scene, topmost
+/// first; it is resolved (the shapes push apart) only when the rules say they collide and every
+/// listener answered true. Otherwise the pair passes through until it separates.
+///
+/// Inside a step (contact listeners) adding, removing, switching bodies on or off and changing
+/// their kind are deferred to the end of the step and applied in the order they were asked for.
+class PhysicsWorld {
+public:
+    /// Gravity (0, -98) points/s², automatic stepping on.
+    explicit PhysicsWorld(Scene* scene);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    Scene* getScene() const { return scene_; }
+
+    /// Retains the body and lets it take part; no-op when it is already in. A body in another
+    /// world leaves that one first.
+    void addBody(PhysicsBody* body);
+    /// Releases the body; no-op when it is not in.
+    void removeBody(PhysicsBody* body);
+    /// Bodies in the order they were added.
+    const std::vector<RefPtr<PhysicsBody>>& getAllBodies() const { return bodies_; }
+
+    /// One simulation step of `dt` seconds (nothing for dt <= 0): node moves are carried to the
+    /// bodies, the world steps (contact listeners run), dynamic bodies write back to their
+    /// nodes, then the deferred changes are applied.
+    void step(float dt);
+    /// True during step(): changes to bodies are deferred.
+    bool isLocked() const { return locked_; }
+
+    /// When on, the scene steps the world by the frame time (Scene::stepPhysicsAutomatically).
+    void setAutoStep(bool autoStep) { autoStep_ = autoStep; }
+    bool isAutoStep() const { return autoStep_; }
+
+    /// Points per second squared.
+    void setGravity(const Vec2& gravity);
+    Vec2 getGravity() const;
+
+    /// Replaces the default bounding-box tree by a spatial hash of square cells of `cellSize`
+    /// points with about `count` cells; much faster with many small fast shapes (cell about
+    /// the size of the shapes). Refused (logged, false) with bad values or inside a step.
+    bool useSpatialHash(float cellSize, int count);
+
+private:
+    friend class PhysicsBody;
+    friend struct PhysicsWorldCallbacks;
+
+    /// Whether the body is in once the deferred changes have run.
+    bool willHold(const PhysicsBody* body) const;
+    void addNow(PhysicsBody* body);
+    void removeNow(PhysicsBody* body);
+    /// Puts the body into the space or takes it out so that it is in exactly when it is listed
+    /// here and switched on; also applies its kind.
+    void reconcile(PhysicsBody* body);
+    /// Called by a body whose switch or kind changed.
+    void bodyChanged(PhysicsBody* body);
+    bool contactBegin(cpShape* a, cpShape* b);
+    void carryNodesToBodies();
+    void writeBodiesToNodes();
+    void flushPending();
+
+    enum class Pending { ADD, REMOVE, REFRESH };
+    struct PendingChange {
+        Pending kind;
+        RefPtr<PhysicsBody> body;
+    };
+
+    Scene* scene_;
+    cpSpace* space_;  // owned
+    std::vector<RefPtr<PhysicsBody>> bodies_;
+    std::vector<PendingChange> pending_;
+    bool autoStep_ = true;
+    bool locked_ = false;
+};
+
+}  // namespace eng
