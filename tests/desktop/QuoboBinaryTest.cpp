@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct ProgramRun {
     int exitCode = -1;
     std::string out;
     std::string err;
@@ -48,13 +48,13 @@ protected:
     }
 
     // Runs quobo with its data kept in the test's folder, away from the player's own.
-    Run quobo(const std::string& args) {
+    ProgramRun quobo(const std::string& args) {
         std::string command = "cd " + quote(dir.string()) + " && SDL_AUDIODRIVER=dummy " +
                               quote(QUOBO_BINARY) + " --data-dir " + quote((dir / "data").string()) +
                               " " + args + " >" + quote((dir / "out.txt").string()) + " 2>" +
                               quote((dir / "err.txt").string());
         int status = std::system(command.c_str());
-        Run run;
+        ProgramRun run;
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         run.out = slurp(dir / "out.txt");
         run.err = slurp(dir / "err.txt");
@@ -67,27 +67,48 @@ protected:
 };
 
 TEST_F(QuoboBinaryTest, RunsHeadlessFramesAndSavesProgressInTheDataFolder) {
-    Run run = quobo("--headless --frames 120 --seed 5 --assets " + assets());
+    ProgramRun run = quobo("--headless --frames 120 --seed 5 --assets " + assets());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(fs::exists(dir / "data" / "progress.db")) << run.err;
 }
 
 TEST_F(QuoboBinaryTest, HeadlessScreenshotIsADesignSizedPng) {
-    Run run = quobo("--headless --frames 30 --screenshot out.png --assets " + assets());
+    ProgramRun run = quobo("--headless --frames 30 --screenshot out.png --assets " + assets());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     eng::Image picture;
     ASSERT_TRUE(eng::readPicture((dir / "out.png").string(), picture));
     EXPECT_EQ(picture.width, 540);
     EXPECT_EQ(picture.height, 960);
-    // The menu is drawn: the picture is not one flat colour.
+}
+
+TEST_F(QuoboBinaryTest, ScreenshotOfARoundShowsTheRound) {
+    ProgramRun run =
+        quobo("--headless --start round --frames 30 --screenshot round.png --assets " + assets());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    eng::Image picture;
+    ASSERT_TRUE(eng::readPicture((dir / "round.png").string(), picture));
+    ASSERT_EQ(picture.width, 540);
+    // The frame was really drawn: not one flat clear colour.
     eng::Color4B first = picture.pixel(0, 0);
-    bool varied = false;
-    for (int y = 0; y < picture.height && !varied; y += 7) {
-        for (int x = 0; x < picture.width && !varied; x += 7) {
-            varied = !(picture.pixel(x, y) == first);
+    int differing = 0;
+    for (int y = 0; y < picture.height; y += 8) {
+        for (int x = 0; x < picture.width; x += 8) {
+            if (!(picture.pixel(x, y) == first)) ++differing;
         }
     }
-    EXPECT_TRUE(varied) << "the screenshot is a single colour";
+    EXPECT_GT(differing, 100) << "the screenshot is a flat colour";
+}
+
+TEST_F(QuoboBinaryTest, ScreenshotWithoutAnyFrameFails) {
+    ProgramRun run = quobo("--headless --frames 0 --screenshot none.png --assets " + assets());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_FALSE(fs::exists(dir / "none.png"));
+}
+
+TEST_F(QuoboBinaryTest, AScriptNeedsTheScriptRunner) {
+    ProgramRun run = quobo("--headless --script play.txt --assets " + assets());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("script"), std::string::npos) << run.err;
 }
 
 struct RefusalCase {
@@ -101,7 +122,7 @@ class QuoboRefusalTest : public QuoboBinaryTest,
 
 TEST_P(QuoboRefusalTest, ExitsWithCodeTwoAndOneLine) {
     const RefusalCase& c = GetParam();
-    Run run = quobo(c.args);
+    ProgramRun run = quobo(c.args);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find(c.stderrMentions), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -117,10 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusalCase>& param) { return param.param.name; });
 
 TEST_F(QuoboBinaryTest, VersionAndHelp) {
-    Run version = quobo("--version");
+    ProgramRun version = quobo("--version");
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "quobo 0.1.0\n");
-    Run help = quobo("--help");
+    ProgramRun help = quobo("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--screenshot"), std::string::npos);
 }

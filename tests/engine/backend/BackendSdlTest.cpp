@@ -1,7 +1,7 @@
 // The desktop backend under the dummy video driver: mouse as one finger, keys, focus, resize, quit.
 #include "engine/backend/BackendSdl.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>  // tests get no SDL include path
 #include <gtest/gtest.h>
 
 #include <string>
