@@ -51,6 +51,11 @@ Bone* Armature::getBone(const std::string& name) const {
     return nullptr;
 }
 
+void Armature::onEnter() {
+    Node::onEnter();
+    scheduleUpdate();  // no-op while still scheduled
+}
+
 void Armature::update(float dt) {
     // An event callback may drop the last reference to this armature (its owner leaving the
     // scene); it must live until the animation has finished this step.

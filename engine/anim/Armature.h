@@ -33,6 +33,8 @@ public:
     ArmatureAnimation* getAnimation() const { return animation_.get(); }
     const ArmatureData* getArmatureData() const { return data_.get(); }
 
+    /// Also schedules the update again when a cleanup (removal from a parent) had stopped it.
+    void onEnter() override;
     void update(float dt) override;
 
 public:
