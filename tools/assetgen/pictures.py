@@ -44,13 +44,13 @@ def aim_arrow():
 
 
 def guide_line():
-    """Long dotted guide, 420 x 24: dots from the launch point (right) to a chevron (left)."""
+    """Long dotted guide, 420 x 24: dots from the launch point (right) to a small head (left)."""
     w, h = 420, 24
     cv = common.Canvas(w, h, SS)
     mid = h / 2.0
     for grow, fill in ((2.5, OUTLINE), (0.0, common.rgba(P["white"]))):
-        # Chevron at the far end.
-        cv.stroke([(26, 3 - grow * 0.3), (6, mid), (26, h - 3 + grow * 0.3)], 6 + 2 * grow, fill)
+        # A small rounded head at the far end.
+        rounded_polygon(cv, [(6, mid), (26, 5), (26, h - 5)], 2 + grow, fill)
         x = w - 8
         while x > 40:
             cv.circle(x, mid, 5 + grow, fill)
