@@ -41,7 +41,7 @@ protected:
     }
 
     static std::string slurp(const fs::path& path) {
-        std::ifstream in(path);
+        std::ifstream in(path, std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
@@ -97,6 +97,19 @@ TEST_F(QuoboBinaryTest, ScreenshotOfARoundShowsTheRound) {
         }
     }
     EXPECT_GT(differing, 100) << "the screenshot is a flat colour";
+}
+
+TEST_F(QuoboBinaryTest, TheSameSeedPlaysTheSameRound) {
+    auto shot = [this](const std::string& seed, const std::string& file) {
+        ProgramRun run = quobo("--headless --start round --frames 30 --seed " + seed +
+                               " --screenshot " + file + " --assets " + assets());
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return slurp(dir / file);
+    };
+    std::string first = shot("5", "a.png");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(shot("5", "b.png"), first);
+    EXPECT_NE(shot("6", "c.png"), first) << "the seed should decide the rows";
 }
 
 TEST_F(QuoboBinaryTest, ScreenshotWithoutAnyFrameFails) {
