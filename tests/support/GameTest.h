@@ -11,7 +11,13 @@
 #include "engine/base/Clock.h"
 #include "engine/base/FileUtils.h"
 #include "engine/director/Director.h"
+#include "engine/anim/Armature.h"
+#include "engine/anim/ArmatureAnimation.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsContact.h"
+#include "engine/physics/PhysicsShape.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/storage/KeyValueStore.h"
 
@@ -20,6 +26,8 @@
 #include "data/GlobalsData.h"
 #include "game/GameRun.h"
 #include "platform/Audio.h"
+#include "platform/MessageSMS.h"
+#include "ui/LayerData.h"
 #include "ui/ReviveOfferFrame.h"
 
 namespace testing_support {

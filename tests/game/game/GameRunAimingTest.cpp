@@ -105,27 +105,33 @@ TEST_F(GameRunAimingTest, ValidReleaseLaunchesTheWaitingBallAndLocks) {
 }
 
 TEST_F(GameRunAimingTest, ExtraBallsLeaveEverySixFramesFromTheLaunchPoint) {
+    // The end of a turn arms the stream, and arming already counts one frame down, so with three
+    // extra balls they leave on flight frames 5, 11 and 17, six frames apart.
     run->extraBallNum = 3;
     run->waitBallNum = 4;
     run->streamX = 270;
     run->makePropCloneBall(run->extraBallNum, true);
     touch(eng::TouchPhase::Began, 300, 500);
-    touch(eng::TouchPhase::Moved, 200, 400);
-    touch(eng::TouchPhase::Ended, 200, 400);
+    touch(eng::TouchPhase::Moved, 250, 400);
+    touch(eng::TouchPhase::Ended, 250, 400);
     ASSERT_TRUE(GameRun::isStartGame);
-    EXPECT_EQ(run->waitBallNum, 3);
+    ASSERT_NEAR(run->shotAngle, 63.43f, 0.01f);
+    std::vector<int> waiting = {run->waitBallNum};
     std::vector<int> released;
     for (int frame = 1; frame <= 24; ++frame) {
         size_t before = run->balls.size();
         frames(1);
-        if (run->balls.size() > before) released.push_back(frame);
+        if (run->balls.size() == before) continue;
+        released.push_back(frame);
+        waiting.push_back(run->waitBallNum);
+        ObjBall* newest = run->balls.back().get();
+        EXPECT_NEAR(newest->getPositionX(), 270, 10) << "leaves from the launch point";
+        eng::Vec2 v = newest->getBallBody()->getVelocity();
+        EXPECT_NEAR(std::atan2(v.y, v.x) * 57.29578f, run->shotAngle, 0.01f)
+            << "the shot's angle, not the 45 degrees a ball made in flight starts with";
     }
-    EXPECT_EQ(released, (std::vector<int>{6, 12, 18}));
-    EXPECT_EQ(run->waitBallNum, 0);
-    for (auto& ball : run->balls) {
-        eng::Vec2 v = ball->getBallBody()->getVelocity();
-        EXPECT_NEAR(std::atan2(v.y, v.x) * 57.29578f, 45, 0.5f);
-    }
+    EXPECT_EQ(released, (std::vector<int>{5, 11, 17}));
+    EXPECT_EQ(waiting, (std::vector<int>{3, 2, 1, 0}));
 }
 
 TEST_F(GameRunAimingTest, FirstTapOfAFirstTimePlayerHidesTheHintAndSavesIt) {
