@@ -118,10 +118,16 @@ TEST_F(QuoboBinaryTest, ScreenshotWithoutAnyFrameFails) {
     EXPECT_FALSE(fs::exists(dir / "none.png"));
 }
 
-TEST_F(QuoboBinaryTest, AScriptNeedsTheScriptRunner) {
-    ProgramRun run = quobo("--headless --script play.txt --assets " + assets());
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find("script"), std::string::npos) << run.err;
+TEST_F(QuoboBinaryTest, ScriptsPlayHeadlessAndBadOnesAreRefused) {
+    {
+        std::ofstream script(dir / "play.txt");
+        script << "frames 10\n";
+    }
+    ProgramRun good = quobo("--headless --script play.txt --assets " + assets());
+    EXPECT_EQ(good.exitCode, 0) << good.err;
+    ProgramRun missing = quobo("--headless --script nothing.txt --assets " + assets());
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.err.find("nothing.txt"), std::string::npos) << missing.err;
 }
 
 struct RefusalCase {
