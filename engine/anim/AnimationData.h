@@ -1,16 +1,16 @@
 // The movements of one armature, in file order, played by index or by name.
 #pragma once
 
+#include "engine/anim/MovementData.h"
+
 #include <string>
 #include <vector>
-
-#include "engine/anim/MovementData.h"
 
 namespace eng {
 
 struct AnimationData {
     std::string name;
-    float fps = 60.0f;  ///< frames per second of every movement
+    float fps = 60.0f;                       ///< frames per second of every movement
     std::vector<std::string> movementNames;  ///< file order; index i names movements[i]
     std::vector<MovementData> movements;
 

@@ -10,9 +10,7 @@ namespace eng {
 Armature::Armature() = default;
 Armature::~Armature() = default;
 
-Armature* Armature::create(const std::string& name) {
-    return createNode<Armature>(name);
-}
+Armature* Armature::create(const std::string& name) { return createNode<Armature>(name); }
 
 bool Armature::init(const std::string& name) {
     if (!Node::init()) return false;

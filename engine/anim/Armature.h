@@ -1,13 +1,13 @@
 // A skeletal animation node: the bones of a registered armature, posed by its movements.
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "engine/anim/ArmatureAnimation.h"
 #include "engine/anim/ArmatureData.h"
 #include "engine/scene/Node.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace eng {
 

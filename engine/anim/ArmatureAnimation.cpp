@@ -1,12 +1,12 @@
 // Movement playback: advancing time, wrapping loops, blending poses and reporting events.
 #include "engine/anim/ArmatureAnimation.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/anim/Armature.h"
 #include "engine/anim/Bone.h"
 #include "engine/base/Log.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -45,6 +45,10 @@ void ArmatureAnimation::startMovement(int index, int durationTo, int loop) {
     complete_ = false;
     startPending_ = true;
     ++generation_;
+    tracks_.clear();
+    for (Bone* bone : armature_->getBones()) {
+        tracks_.push_back(movement_->getMovementBoneData(bone->getName()));
+    }
 
     // The first movement an armature plays starts at its own pose: there is nothing to blend.
     int blend = durationTo < 0 ? movement_->blend : durationTo;
@@ -117,7 +121,7 @@ void ArmatureAnimation::applyPose() {
     float weight = blendFrames_ > 0.0f ? std::min(1.0f, blendElapsed_ / blendFrames_) : 1.0f;
     for (size_t i = 0; i < bones.size(); ++i) {
         Bone* bone = bones[i];
-        const MovementBoneData* track = movement_->getMovementBoneData(bone->getName());
+        const MovementBoneData* track = i < tracks_.size() ? tracks_[i] : nullptr;
         FrameData pose;
         if (track) {
             pose = track->frameAt(time_);

@@ -1,13 +1,13 @@
 // Plays the movements of one armature: timing, looping, blending and movement events.
 #pragma once
 
+#include "engine/anim/AnimationData.h"
+#include "engine/anim/FrameData.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "engine/anim/AnimationData.h"
-#include "engine/anim/FrameData.h"
 
 namespace eng {
 
@@ -79,7 +79,8 @@ private:
     bool startPending_ = false;
     unsigned generation_ = 0;  // changes whenever a movement is played or stopped
 
-    std::vector<FrameData> blendFrom_;  // per bone, in the armature's bone order
+    std::vector<const MovementBoneData*> tracks_;  // per bone, in the armature's bone order
+    std::vector<FrameData> blendFrom_;             // per bone, the pose the blend starts at
     float blendFrames_ = 0.0f;
     float blendElapsed_ = 0.0f;
 };

@@ -1,14 +1,14 @@
 // Reading animation descriptions (JSON) and keeping the registered armatures and animations.
 #include "engine/anim/ArmatureDataManager.h"
 
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/scene/SpriteFrameCache.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <vector>
-
-#include "engine/base/FileUtils.h"
-#include "engine/base/Log.h"
-#include "engine/scene/SpriteFrameCache.h"
 
 namespace eng {
 namespace {
@@ -123,8 +123,7 @@ private:
     }
 
     /// The array under `key`: null when absent (a failure when required).
-    const json* array(const json& obj, const char* key, const std::string& where,
-                      bool required) {
+    const json* array(const json& obj, const char* key, const std::string& where, bool required) {
         auto it = obj.find(key);
         if (it == obj.end()) {
             if (required) fail(where + ": no '" + key + "'");
@@ -277,8 +276,7 @@ private:
             if (!integer(f, "display", out.display, where)) return false;
             int count = rest ? static_cast<int>(rest->displays.size()) : 0;
             if (out.display < FrameData::HIDDEN || (rest && out.display >= count))
-                return fail(where + ": display " + std::to_string(out.display) +
-                            " does not exist");
+                return fail(where + ": display " + std::to_string(out.display) + " does not exist");
         }
         if (f.find("z") != f.end()) {
             if (!integer(f, "z", out.z, where)) return false;
@@ -329,9 +327,8 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& imagePath,
         for (const BoneData& bone : armature->bones) {
             for (const std::string& display : bone.displays) {
                 if (!frames.getSpriteFrameByName(display)) {
-                    log("anim: '%s' bone '%s' shows '%s', which '%s' lacks",
-                        configFilePath.c_str(), bone.name.c_str(), display.c_str(),
-                        plistPath.c_str());
+                    log("anim: '%s' bone '%s' shows '%s', which '%s' lacks", configFilePath.c_str(),
+                        bone.name.c_str(), display.c_str(), plistPath.c_str());
                     return false;
                 }
             }

@@ -1,13 +1,13 @@
 // The registry of skeletal animations: loads editor exports and hands out their data by name.
 #pragma once
 
+#include "engine/anim/AnimationData.h"
+#include "engine/anim/ArmatureData.h"
+
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
-
-#include "engine/anim/AnimationData.h"
-#include "engine/anim/ArmatureData.h"
 
 namespace eng {
 

@@ -1,20 +1,18 @@
 // Bone nodes: rest pose plus animated offsets, and the switch between their displays.
 #include "engine/anim/Bone.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/anim/Armature.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace eng {
 namespace {
 
-uint8_t toByte(float v) {
-    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
-}
+uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f))); }
 
 }  // namespace
 

@@ -1,11 +1,11 @@
 // One bone of an armature: a node placed by the animation that draws its current display.
 #pragma once
 
-#include <vector>
-
 #include "engine/anim/BoneData.h"
 #include "engine/anim/FrameData.h"
 #include "engine/scene/Node.h"
+
+#include <vector>
 
 namespace eng {
 
@@ -47,8 +47,8 @@ private:
     const BoneData* data_ = nullptr;
     Armature* armature_ = nullptr;
     Bone* parentBone_ = nullptr;
-    Node* displayNode_ = nullptr;      // child; null without displays
-    std::vector<Sprite*> displays_;    // children of displayNode_, one per display
+    Node* displayNode_ = nullptr;    // child; null without displays
+    std::vector<Sprite*> displays_;  // children of displayNode_, one per display
     int displayIndex_ = FrameData::HIDDEN;
     FrameData pose_;
     Vec2 origin_;  // where the bone's rest position is measured from in its parent

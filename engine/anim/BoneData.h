@@ -1,10 +1,10 @@
 // The rest description of one bone of an armature, as the animation file gives it.
 #pragma once
 
+#include "engine/base/Types.h"
+
 #include <string>
 #include <vector>
-
-#include "engine/base/Types.h"
 
 namespace eng {
 

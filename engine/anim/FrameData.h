@@ -19,8 +19,8 @@ struct FrameData {
     float scaleY = 1.0f;
     float opacity = 255.0f;
     float r = 255.0f, g = 255.0f, b = 255.0f;  ///< tint multiplying the display
-    int display = KEEP_DISPLAY;  ///< display index, HIDDEN, or KEEP_DISPLAY
-    bool hasZ = false;           ///< when set, `z` replaces the bone's draw order
+    int display = KEEP_DISPLAY;                ///< display index, HIDDEN, or KEEP_DISPLAY
+    bool hasZ = false;                         ///< when set, `z` replaces the bone's draw order
     int z = 0;
 
     /// `from` moved a fraction t (0..1) towards `to`; display and draw order are `to`'s.

@@ -1,14 +1,14 @@
 // Sprite-sheet loading from XML property lists, and the frame lookup.
 #include "engine/scene/SpriteFrameCache.h"
 
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Sprite.h"
+
 #include <pugixml.hpp>
 
 #include <cstdlib>
 #include <vector>
-
-#include "engine/base/FileUtils.h"
-#include "engine/base/Log.h"
-#include "engine/scene/Sprite.h"
 
 namespace eng {
 namespace {
@@ -139,8 +139,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
         if (frame.rect.origin.x < 0 || frame.rect.origin.y < 0 || w <= 0 || h <= 0 ||
             frame.rect.origin.x + w > texture->getPixelsWide() ||
             frame.rect.origin.y + h > texture->getPixelsHigh()) {
-            log("sheet: '%s' frame '%s' lies outside its picture '%s'", plist.c_str(),
-                name.c_str(), picture.c_str());
+            log("sheet: '%s' frame '%s' lies outside its picture '%s'", plist.c_str(), name.c_str(),
+                picture.c_str());
             return false;
         }
         parsedFrames[name] = frame;

@@ -1,13 +1,13 @@
 // Sprite sheets: frames of a packed picture looked up by name, loaded from property-list files.
 #pragma once
 
-#include <map>
-#include <set>
-#include <string>
-
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Texture2D.h"
+
+#include <map>
+#include <set>
+#include <string>
 
 namespace eng {
 

@@ -1,13 +1,7 @@
 // Test fixture: a scratch assets folder with a tiny sheet and rig, and fresh animation caches.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
+#include "support/EngineTest.h"
 
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/backend/ImageFile.h"
@@ -15,7 +9,14 @@
 #include "engine/base/Ref.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
-#include "support/EngineTest.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace anim_test {
 
@@ -75,16 +76,19 @@ struct FrameRect {
     int x, y, w, h;
 };
 inline std::string sheetPlist(const std::string& picture, std::initializer_list<FrameRect> frames) {
-    std::string out = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>";
+    std::string out =
+        "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>";
     for (const FrameRect& f : frames) {
         out += "<key>" + std::string(f.name) + "</key><dict><key>frame</key><string>{{" +
-               std::to_string(f.x) + "," + std::to_string(f.y) + "},{" + std::to_string(f.w) +
-               "," + std::to_string(f.h) + "}}</string><key>offset</key><string>{0,0}</string>" +
-               "<key>rotated</key><false/><key>sourceSize</key><string>{" +
-               std::to_string(f.w) + "," + std::to_string(f.h) + "}</string></dict>";
+               std::to_string(f.x) + "," + std::to_string(f.y) + "},{" + std::to_string(f.w) + "," +
+               std::to_string(f.h) + "}}</string><key>offset</key><string>{0,0}</string>" +
+               "<key>rotated</key><false/><key>sourceSize</key><string>{" + std::to_string(f.w) +
+               "," + std::to_string(f.h) + "}</string></dict>";
     }
-    out += "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
-           "<key>textureFileName</key><string>" + picture + "</string></dict></dict></plist>\n";
+    out +=
+        "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+        "<key>textureFileName</key><string>" +
+        picture + "</string></dict></dict></plist>\n";
     return out;
 }
 

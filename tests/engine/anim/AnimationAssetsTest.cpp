@@ -1,19 +1,18 @@
 // The shipped animation exports: heroes, the block and the hint load, and have the shape the game
 // relies on (movement layout, bones, sizes, triangle legs, damage colours, drawn pixels).
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <string>
-
+#include "engine/anim/AnimFixture.h"
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/anim/Bone.h"
+#include "engine/backend/RenderFixture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
 
-#include "engine/anim/AnimFixture.h"
-#include "engine/backend/RenderFixture.h"
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -63,7 +62,8 @@ protected:
         return image;
     }
     static eng::Rect frameOf(const std::string& name) {
-        const eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance().getSpriteFrameByName(name);
+        const eng::SpriteFrame* frame =
+            eng::SpriteFrameCache::getInstance().getSpriteFrameByName(name);
         EXPECT_NE(frame, nullptr) << name;
         return frame ? frame->rect : eng::Rect();
     }
@@ -76,7 +76,8 @@ TEST_F(AnimationAssetsTest, TheBlockHasFortyOneMovementsInTheIndexLayoutTheGameU
     EXPECT_EQ(armature->size, eng::Size(77, 77));
     EXPECT_EQ(armature->anchor, eng::Vec2(0.5f, 0.5f));
 
-    const eng::AnimationData* animation = ArmatureDataManager::getInstance()->getAnimationData(BLOCK);
+    const eng::AnimationData* animation =
+        ArmatureDataManager::getInstance()->getAnimationData(BLOCK);
     ASSERT_NE(animation, nullptr);
     ASSERT_EQ(animation->getMovementCount(), 41);
     ASSERT_EQ(animation->movementNames.size(), 41u);
@@ -178,12 +179,15 @@ TEST_F(AnimationAssetsTest, TriangleBricksFillTheHalfOfTheirBodyWithSixtyEightPo
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind));
         block->getAnimation()->playWithIndex(2 * c.kind);
-        eng::Rect r = frameOf(displays[static_cast<size_t>(block->getBone("body")->getDisplayIndex())]);
+        eng::Rect r =
+            frameOf(displays[static_cast<size_t>(block->getBone("body")->getDisplayIndex())]);
         ASSERT_EQ(r.size.width, r.size.height);
         float half = r.size.width / 2.0f;
         auto alphaAt = [&](float x, float y) {  // centre-relative, y up
-            return picture.pixel(static_cast<int>(r.origin.x + half + x),
-                                 static_cast<int>(r.origin.y + half - y)).a;
+            return picture
+                .pixel(static_cast<int>(r.origin.x + half + x),
+                       static_cast<int>(r.origin.y + half - y))
+                .a;
         };
         EXPECT_GT(alphaAt(28.0f * c.cornerX, 28.0f * c.cornerY), 200) << "solid corner";
         EXPECT_LT(alphaAt(-28.0f * c.cornerX, -28.0f * c.cornerY), 20) << "empty corner";
@@ -314,8 +318,7 @@ TEST_F(AnimationPixelsTest, ABlockDrawsOnItsPositionAndHidingItsBodyLeavesNothin
     eng::Color4B centre = at(frame, 270, 480);
     EXPECT_GT(centre.b, 200) << "the calm idle colour is a bright blue";
     EXPECT_LT(centre.r, 140);
-    EXPECT_TRUE(render_test::pixelIs(frame, 270 + 45, frame.height - 1 - 480,
-                                     render_test::BLACK));
+    EXPECT_TRUE(render_test::pixelIs(frame, 270 + 45, frame.height - 1 - 480, render_test::BLACK));
 
     block->getBone("body")->getDisplayRenderNode()->setVisible(false);
     frame = drawFrame();

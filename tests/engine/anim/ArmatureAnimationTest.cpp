@@ -1,20 +1,18 @@
 // Playing movements: timing at the file's fps, loops, blending, events, displays and lifetime.
-#include "engine/anim/ArmatureAnimation.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <utility>
-#include <vector>
-
+#include "engine/anim/AnimFixture.h"
 #include "engine/anim/Armature.h"
+#include "engine/anim/ArmatureAnimation.h"
 #include "engine/anim/Bone.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
-#include "engine/anim/AnimFixture.h"
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 

@@ -1,17 +1,15 @@
 // Loading animation exports and sprite sheets: what is registered, and what a broken file does.
+#include "engine/anim/AnimFixture.h"
+#include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureDataManager.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
-
-#include "engine/anim/Armature.h"
-#include "engine/base/Log.h"
-#include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
-
-#include "engine/anim/AnimFixture.h"
 
 namespace {
 
@@ -106,14 +104,10 @@ TEST_F(ArmatureDataManagerTest, ABrokenFileLogsOneLineNamingItAndRegistersNothin
          [](json& d) { d["animations"][0]["movements"][0]["bones"][0]["name"] = "ghost"; },
          keepFiles},
         {"key frames out of order", "rig.ExportJson",
-         [](json& d) {
-             d["animations"][0]["movements"][0]["bones"][0]["frames"][1]["frame"] = 0;
-         },
+         [](json& d) { d["animations"][0]["movements"][0]["bones"][0]["frames"][1]["frame"] = 0; },
          keepFiles},
         {"a key frame past the movement's end", "rig.ExportJson",
-         [](json& d) {
-             d["animations"][0]["movements"][0]["bones"][0]["frames"][1]["frame"] = 11;
-         },
+         [](json& d) { d["animations"][0]["movements"][0]["bones"][0]["frames"][1]["frame"] = 11; },
          keepFiles},
         {"a display index the bone does not have", "rig.ExportJson",
          [](json& d) {
@@ -121,8 +115,7 @@ TEST_F(ArmatureDataManagerTest, ABrokenFileLogsOneLineNamingItAndRegistersNothin
          },
          keepFiles},
         {"a display naming a frame the sheet lacks", "rig.ExportJson",
-         [](json& d) { d["armatures"][0]["bones"][0]["displays"][1] = "purple.png"; },
-         keepFiles},
+         [](json& d) { d["armatures"][0]["bones"][0]["displays"][1] = "purple.png"; }, keepFiles},
         {"no sheet", "sheet.plist", noEdit,
          [](ArmatureDataManagerTest& t) { std::filesystem::remove(t.root_ + "/rig/sheet.plist"); }},
         {"the sheet is not XML", "sheet.plist", noEdit,
@@ -133,10 +126,9 @@ TEST_F(ArmatureDataManagerTest, ABrokenFileLogsOneLineNamingItAndRegistersNothin
          [](ArmatureDataManagerTest& t) { t.writeFile("rig/sheet.png", "not a png"); }},
         {"a frame outside the picture", "sheet.plist", noEdit,
          [](ArmatureDataManagerTest& t) {
-             t.writeFile("rig/sheet.plist",
-                         sheetPlist("sheet.png", {{"red.png", 0, 0, 10, 10},
-                                                  {"green.png", 10, 0, 10, 10},
-                                                  {"blue.png", 25, 0, 10, 10}}));
+             t.writeFile("rig/sheet.plist", sheetPlist("sheet.png", {{"red.png", 0, 0, 10, 10},
+                                                                     {"green.png", 10, 0, 10, 10},
+                                                                     {"blue.png", 25, 0, 10, 10}}));
          }},
     };
     for (const Case& c : cases) {
