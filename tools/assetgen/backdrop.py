@@ -3,6 +3,7 @@
 import json
 import math
 import os
+import re
 
 from assetgen import common
 
@@ -84,14 +85,17 @@ def node(kind, **fields):
 
 
 def scene():
-    children = [node("ImageView", name="backdrop", image="bg/gameBg.png", x=W // 2, y=H // 2,
-                     size=[W, H])]
+    children = [node("ImageView", name="backdrop", image="bg/gameBg.png", x=W // 2, y=H // 2)]
     for i, (x, y, s, a) in enumerate(SPARKLES):
         children.append(node("Sprite", name="sparkle%d" % i, image="bg/sparkle.png", x=x, y=y,
                              scaleX=s, scaleY=s, opacity=a, z=1))
     root = node("Node", name="root", anchor=[0, 0], size=[W, H], children=children)
     doc = {"format_version": 1, "kind": "scene", "design_size": [W, H], "root": root}
-    return json.dumps(doc, indent=2) + "\n"
+    text = json.dumps(doc, indent=2)
+    # Keep short number lists ([x, y], colours) on one line for readable diffs.
+    text = re.sub(r"\[\s+([-0-9.,\s]+?)\s+\]",
+                  lambda m: "[" + ", ".join(v.strip() for v in m.group(1).split(",")) + "]", text)
+    return text + "\n"
 
 
 def generate(out_dir):
