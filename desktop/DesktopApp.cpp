@@ -1,20 +1,12 @@
 // The quobo desktop program.
 #include "DesktopApp.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
-#include <memory>
-#include <string>
-#include <vector>
+#include "ScriptRunner.h"
+#include "app/AppDelegate.h"
 
 #include "engine/audio/AudioPlayerSdl.h"
 #include "engine/audio/AudioPlayerSilent.h"
 #include "engine/backend/BackendHeadless.h"
-
-#include <iostream>
-
-#include "ScriptRunner.h"
 #include "engine/backend/BackendSdl.h"
 #include "engine/backend/ImageFile.h"
 #include "engine/backend/RendererSdl.h"
@@ -29,7 +21,12 @@
 #include "engine/scene/Texture2D.h"
 #include "engine/storage/KeyValueStore.h"
 
-#include "app/AppDelegate.h"
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
 
 #ifndef QUOBO_VERSION
 #define QUOBO_VERSION "0.0.0"
@@ -44,7 +41,7 @@ constexpr const char* WINDOW_TITLE = "Quobo";
 constexpr const char* LABEL_FONT = "Marker Felt";
 
 bool isDirectory(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -87,7 +84,8 @@ int runQuobo(int argc, char** argv) {
     int code = runQuobo(options, [&](eng::Backend& backend, const DesktopOptions& opts) -> long {
         auto* headless = dynamic_cast<eng::BackendHeadless*>(&backend);
         std::string scriptError;
-        long frames = headless ? ScriptRunner::run(*headless, opts.scriptPath, std::cout, scriptError) : -1;
+        long frames =
+            headless ? ScriptRunner::run(*headless, opts.scriptPath, std::cout, scriptError) : -1;
         if (!headless) scriptError = "--script needs --headless";
         if (frames < 0) {
             std::fprintf(stderr, "quobo: %s\n", scriptError.c_str());
@@ -155,9 +153,9 @@ int runQuobo(const DesktopOptions& options, const FrameDriver& driver) {
     std::unique_ptr<eng::KeyValueStore> store =
         eng::KeyValueStore::open(options.dataDir + "/progress.db");
 
-    std::string font = eng::FontRegistry::firstExisting(
-        {"/usr/share/fonts/truetype/freefont/FreeSansBold.ttf",
-         "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
+    std::string font =
+        eng::FontRegistry::firstExisting({"/usr/share/fonts/truetype/freefont/FreeSansBold.ttf",
+                                          "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
     if (font.empty()) {
         eng::log("desktop: no bold system font for '%s'; labels use the default font", LABEL_FONT);
     } else {

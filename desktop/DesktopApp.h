@@ -1,9 +1,9 @@
 // The quobo desktop program: picks a backend, starts the engine services and the game, runs it.
 #pragma once
 
-#include <functional>
-
 #include "CommandLine.h"
+
+#include <functional>
 
 namespace eng {
 class Backend;

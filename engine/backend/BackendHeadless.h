@@ -1,11 +1,11 @@
 // The backend without a window: fixed frame time, injected touches and keys, no audio.
 #pragma once
 
-#include <memory>
-
 #include "engine/backend/Backend.h"
 #include "engine/base/Types.h"
 #include "engine/input/EventListener.h"
+
+#include <memory>
 
 namespace eng {
 

@@ -1,13 +1,13 @@
 // The desktop backend on SDL2.
 #include "engine/backend/BackendSdl.h"
 
-#include <SDL.h>
-
-#include <algorithm>
-
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
+
+#include <SDL.h>
+
+#include <algorithm>
 
 namespace eng {
 namespace {
@@ -155,8 +155,8 @@ float BackendSdl::frameDelta() {
 
 void BackendSdl::waitForNextFrame() {
     uint64_t frequency = SDL_GetPerformanceFrequency();
-    uint64_t interval = static_cast<uint64_t>(
-        Director::getInstance()->getAnimationInterval() * static_cast<double>(frequency));
+    uint64_t interval = static_cast<uint64_t>(Director::getInstance()->getAnimationInterval() *
+                                              static_cast<double>(frequency));
     uint64_t now = SDL_GetPerformanceCounter();
     // Catch up after a long frame instead of racing through the frames that were missed.
     if (nextDue_ == 0 || now > nextDue_ + interval) nextDue_ = now;

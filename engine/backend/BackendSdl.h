@@ -1,13 +1,13 @@
 // The desktop backend on SDL2: a resizable window, the mouse as one finger, keys, focus and pacing.
 #pragma once
 
+#include "engine/backend/Backend.h"
+#include "engine/backend/RendererSdl.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-
-#include "engine/backend/Backend.h"
-#include "engine/backend/RendererSdl.h"
 
 union SDL_Event;
 

@@ -1,12 +1,12 @@
 // Picture files on disk.
 #include "engine/backend/ImageFile.h"
 
+#include "engine/base/Log.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
-
-#include "engine/base/Log.h"
 
 namespace eng {
 
@@ -46,7 +46,8 @@ bool readPicture(const std::string& path, Image& out) {
     out.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+        const auto* row =
+            static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
         std::copy(row, row + static_cast<size_t>(rgba->w) * 4,
                   out.rgba.begin() + static_cast<std::ptrdiff_t>(y) * rgba->w * 4);
     }

@@ -1,9 +1,9 @@
 // Writing decoded pictures to disk (screenshots).
 #pragma once
 
-#include <string>
-
 #include "engine/backend/Renderer.h"
+
+#include <string>
 
 namespace eng {
 

@@ -1,9 +1,9 @@
 // A renderer that draws nothing: it hands out texture ids and counts what it was asked to draw.
 #pragma once
 
-#include <unordered_map>
-
 #include "engine/backend/Renderer.h"
+
+#include <unordered_map>
 
 namespace eng {
 

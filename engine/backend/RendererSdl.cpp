@@ -1,14 +1,14 @@
 // The SDL2 renderer.
 #include "engine/backend/RendererSdl.h"
 
+#include "engine/base/Log.h"
+
 #include <SDL.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-
-#include "engine/base/Log.h"
 
 namespace eng {
 
@@ -53,7 +53,8 @@ bool RendererSdl::initialise(const std::string& title, int width, int height, bo
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
 
-    Uint32 flags = offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    Uint32 flags =
+        offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     window_ = SDL_CreateWindow(offscreen ? "offscreen" : title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window_) {
@@ -114,8 +115,7 @@ SDL_Texture* RendererSdl::textureFor(TextureId id) const {
 }
 
 TextureId RendererSdl::createTexture(const Image& image) {
-    if (image.empty() ||
-        image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) {
+    if (image.empty() || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) {
         log("renderer: refused a %dx%d image with %zu bytes", image.width, image.height,
             image.rgba.size());
         return 0;

@@ -1,11 +1,12 @@
-// The SDL2 renderer: textured, colour-modulated triangles with alpha blending, on a window or off-screen.
+// The SDL2 renderer: textured, colour-modulated triangles with alpha blending, on a window or
+// off-screen.
 #pragma once
+
+#include "engine/backend/Renderer.h"
 
 #include <memory>
 #include <string>
 #include <unordered_map>
-
-#include "engine/backend/Renderer.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

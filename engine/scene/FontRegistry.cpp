@@ -1,15 +1,15 @@
 // The font registry.
 #include "engine/scene/FontRegistry.h"
 
-#include <sys/stat.h>
-
 #include "engine/base/FileUtils.h"
+
+#include <sys/stat.h>
 
 namespace eng {
 namespace {
 
 bool isFile(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -34,9 +34,7 @@ void FontRegistry::registerFont(const std::string& name, const std::string& path
 
 void FontRegistry::unregisterFont(const std::string& name) { fonts_.erase(name); }
 
-bool FontRegistry::isRegistered(const std::string& name) const {
-    return fonts_.count(name) != 0;
-}
+bool FontRegistry::isRegistered(const std::string& name) const { return fonts_.count(name) != 0; }
 
 std::string FontRegistry::pathFor(const std::string& name) const {
     auto it = fonts_.find(name);

@@ -1,6 +1,11 @@
 // System-font text labels.
 #include "engine/scene/LabelTTF.h"
 
+#include "engine/backend/Renderer.h"
+#include "engine/base/Log.h"
+#include "engine/scene/FontRegistry.h"
+#include "engine/scene/Texture2D.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -9,11 +14,6 @@
 #include <map>
 #include <utility>
 #include <vector>
-
-#include "engine/backend/Renderer.h"
-#include "engine/base/Log.h"
-#include "engine/scene/FontRegistry.h"
-#include "engine/scene/Texture2D.h"
 
 namespace eng {
 namespace {
@@ -80,8 +80,8 @@ void wrapParagraph(TTF_Font* font, const std::string& paragraph, int width,
     size_t pos = 0;
     while (pos <= paragraph.size()) {
         size_t space = paragraph.find(' ', pos);
-        std::string word = paragraph.substr(pos, space == std::string::npos ? std::string::npos
-                                                                             : space - pos);
+        std::string word =
+            paragraph.substr(pos, space == std::string::npos ? std::string::npos : space - pos);
         std::string candidate = line.empty() ? word : line + " " + word;
         if (textWidth(font, candidate) <= width) {
             line = candidate;
@@ -91,7 +91,8 @@ void wrapParagraph(TTF_Font* font, const std::string& paragraph, int width,
             // The word alone may still not fit: cut it by characters.
             std::string piece;
             for (size_t i = 0; i < word.size();) {
-                size_t n = std::min(utf8Length(static_cast<unsigned char>(word[i])), word.size() - i);
+                size_t n =
+                    std::min(utf8Length(static_cast<unsigned char>(word[i])), word.size() - i);
                 std::string next = piece + word.substr(i, n);
                 if (!piece.empty() && textWidth(font, next) > width) {
                     lines.push_back(piece);
@@ -117,7 +118,8 @@ void blitLine(SDL_Surface* src, Image& canvas, int x, int y) {
     for (int row = 0; row < rgba->h; ++row) {
         int cy = y + row;
         if (cy < 0 || cy >= canvas.height) continue;
-        const auto* in = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(row) * rgba->pitch;
+        const auto* in =
+            static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(row) * rgba->pitch;
         for (int col = 0; col < rgba->w; ++col) {
             int cx = x + col;
             if (cx < 0 || cx >= canvas.width) continue;
@@ -143,8 +145,8 @@ LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName,
     return label;
 }
 
-bool LabelTTF::initWithString(const std::string& text, const std::string& fontName,
-                              float fontSize, const Size& dimensions, TextHAlignment hAlign,
+bool LabelTTF::initWithString(const std::string& text, const std::string& fontName, float fontSize,
+                              const Size& dimensions, TextHAlignment hAlign,
                               TextVAlignment vAlign) {
     if (!Sprite::init()) return false;
     text_ = text;
@@ -211,11 +213,13 @@ bool LabelTTF::render() {
     int blockWidth = 0;
     for (const std::string& line : lines) blockWidth = std::max(blockWidth, textWidth(font, line));
     int width = wrapWidth > 0 ? wrapWidth : blockWidth;
-    int height = dimensions_.height > 0 ? static_cast<int>(std::ceil(dimensions_.height)) : blockHeight;
+    int height =
+        dimensions_.height > 0 ? static_cast<int>(std::ceil(dimensions_.height)) : blockHeight;
 
     if (text_.empty() || blockWidth == 0 || width <= 0 || height <= 0) {
         setTexture(nullptr);
-        setTextureRect(Rect(0, 0, static_cast<float>(std::max(width, 0)), static_cast<float>(height)));
+        setTextureRect(
+            Rect(0, 0, static_cast<float>(std::max(width, 0)), static_cast<float>(height)));
         return true;
     }
 

@@ -1,10 +1,10 @@
 // A sprite showing text in a system font, drawn white and tinted by the node's colour.
 #pragma once
 
-#include <string>
-
 #include "engine/base/Types.h"
 #include "engine/scene/Sprite.h"
+
+#include <string>
 
 namespace eng {
 

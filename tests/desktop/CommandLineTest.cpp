@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct GoodCase {
     std::vector<std::string> args;
     void (*check)(const DesktopOptions&);
 };
+
+void PrintTo(const GoodCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandLineGoodTest : public ::testing::TestWithParam<GoodCase> {};
 
@@ -78,9 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(o.frames, 9);
                  }},
         GoodCase{"help", {"--help"}, [](const DesktopOptions& o) { EXPECT_TRUE(o.showHelp); }},
-        GoodCase{"version",
-                 {"--version"},
-                 [](const DesktopOptions& o) { EXPECT_TRUE(o.showVersion); }}),
+        GoodCase{
+            "version", {"--version"}, [](const DesktopOptions& o) { EXPECT_TRUE(o.showVersion); }}),
     [](const ::testing::TestParamInfo<GoodCase>& param) { return param.param.name; });
 
 struct BadCase {
@@ -88,6 +90,8 @@ struct BadCase {
     std::vector<std::string> args;
     const char* errorMentions;
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandLineBadTest : public ::testing::TestWithParam<BadCase> {};
 
@@ -111,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"frames_not_a_number", {"--frames", "ten"}, "ten"},
                       BadCase{"frames_trailing_text", {"--frames", "10x"}, "10x"},
                       BadCase{"frames_negative", {"--frames", "-1"}, "-1"},
-                      BadCase{"frames_too_big", {"--frames", "99999999999999999999999"}, "--frames"},
+                      BadCase{
+                          "frames_too_big", {"--frames", "99999999999999999999999"}, "--frames"},
                       BadCase{"seed_missing", {"--headless", "--seed"}, "--seed"},
                       BadCase{"seed_bad", {"--seed", "1.5"}, "1.5"},
                       BadCase{"empty_data_dir", {"--data-dir="}, "--data-dir"},
@@ -129,6 +134,8 @@ struct FolderCase {
     std::string assetsDir;
 };
 
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+
 class CommandLineFolderTest : public ::testing::TestWithParam<FolderCase> {};
 
 TEST_P(CommandLineFolderTest, DefaultsFollowTheEnvironment) {
@@ -138,7 +145,7 @@ TEST_P(CommandLineFolderTest, DefaultsFollowTheEnvironment) {
 }
 
 DesktopEnvironment makeEnv(const char* quoboData, const char* xdg, const char* home,
-                       const char* quoboAssets, const char* builtIn) {
+                           const char* quoboAssets, const char* builtIn) {
     DesktopEnvironment e;
     e.quoboDataDir = quoboData;
     e.xdgDataHome = xdg;
@@ -151,16 +158,19 @@ DesktopEnvironment makeEnv(const char* quoboData, const char* xdg, const char* h
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineFolderTest,
-    ::testing::Values(
-        FolderCase{"quobo_variables_win", makeEnv("/d", "/xdg", "/h", "/a", QUOBO_SOURCE_DIR), "/d", "/a"},
-        FolderCase{"xdg_then_built_in", makeEnv("", "/xdg", "/h", "", QUOBO_SOURCE_DIR), "/xdg/quobo",
-                   QUOBO_SOURCE_DIR},
-        FolderCase{"relative_xdg_is_ignored", makeEnv("", "rel", "/h", "", QUOBO_SOURCE_DIR),
-                   "/h/.local/share/quobo", QUOBO_SOURCE_DIR},
-        FolderCase{"missing_built_in_means_next_to_the_binary",
-                   makeEnv("", "", "/h", "", "/no/such/folder"), "/h/.local/share/quobo",
-                   "/opt/quobo/bin/assets"},
-        FolderCase{"no_home_no_data_folder", makeEnv("", "", "", "", ""), "", "/opt/quobo/bin/assets"}),
+    ::testing::Values(FolderCase{"quobo_variables_win",
+                                 makeEnv("/d", "/xdg", "/h", "/a", QUOBO_SOURCE_DIR), "/d", "/a"},
+                      FolderCase{"xdg_then_built_in",
+                                 makeEnv("", "/xdg", "/h", "", QUOBO_SOURCE_DIR), "/xdg/quobo",
+                                 QUOBO_SOURCE_DIR},
+                      FolderCase{"relative_xdg_is_ignored",
+                                 makeEnv("", "rel", "/h", "", QUOBO_SOURCE_DIR),
+                                 "/h/.local/share/quobo", QUOBO_SOURCE_DIR},
+                      FolderCase{"missing_built_in_means_next_to_the_binary",
+                                 makeEnv("", "", "/h", "", "/no/such/folder"),
+                                 "/h/.local/share/quobo", "/opt/quobo/bin/assets"},
+                      FolderCase{"no_home_no_data_folder", makeEnv("", "", "", "", ""), "",
+                                 "/opt/quobo/bin/assets"}),
     [](const ::testing::TestParamInfo<FolderCase>& param) { return param.param.name; });
 
 TEST(CommandLine, NoDataFolderAtAllIsAnErrorUnlessOneIsGiven) {

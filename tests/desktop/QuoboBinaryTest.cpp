@@ -1,6 +1,5 @@
 // The built quobo program run as a player would run it: headless frames, a screenshot, bad options.
-#include <sys/wait.h>
-#include <unistd.h>
+#include "engine/backend/ImageFile.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
-
-#include "engine/backend/ImageFile.h"
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,10 +49,10 @@ protected:
 
     // Runs quobo with its data kept in the test's folder, away from the player's own.
     ProgramRun quobo(const std::string& args) {
-        std::string command = "cd " + quote(dir.string()) + " && SDL_AUDIODRIVER=dummy " +
-                              quote(QUOBO_BINARY) + " --data-dir " + quote((dir / "data").string()) +
-                              " " + args + " >" + quote((dir / "out.txt").string()) + " 2>" +
-                              quote((dir / "err.txt").string());
+        std::string command =
+            "cd " + quote(dir.string()) + " && SDL_AUDIODRIVER=dummy " + quote(QUOBO_BINARY) +
+            " --data-dir " + quote((dir / "data").string()) + " " + args + " >" +
+            quote((dir / "out.txt").string()) + " 2>" + quote((dir / "err.txt").string());
         int status = std::system(command.c_str());
         ProgramRun run;
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -135,6 +135,8 @@ struct RefusalCase {
     const char* args;
     const char* stderrMentions;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class QuoboRefusalTest : public QuoboBinaryTest,
                          public ::testing::WithParamInterface<RefusalCase> {};

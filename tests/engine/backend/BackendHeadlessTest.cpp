@@ -1,11 +1,7 @@
 // The headless backend and the run loop: injected input, fixed frame time, stopped loops.
+#include "support/EngineTest.h"
+
 #include "engine/backend/BackendHeadless.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "engine/backend/RendererHeadless.h"
 #include "engine/backend/RunLoop.h"
 #include "engine/base/Clock.h"
@@ -14,7 +10,10 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
-#include "support/EngineTest.h"
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 

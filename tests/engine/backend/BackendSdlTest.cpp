@@ -1,18 +1,17 @@
 // The desktop backend under the dummy video driver: mouse as one finger, keys, focus, resize, quit.
+#include "support/EngineTest.h"
+
 #include "engine/backend/BackendSdl.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 
 #include <SDL2/SDL.h>  // tests get no SDL include path
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListener.h"
-#include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
-
-#include "support/EngineTest.h"
 
 namespace {
 
@@ -66,8 +65,8 @@ protected:
     }
 
     static std::string describe(const char* phase, const eng::Vec2& p) {
-        return std::string(phase) + " " + std::to_string(static_cast<int>(std::lround(p.x))) +
-               "," + std::to_string(static_cast<int>(std::lround(p.y)));
+        return std::string(phase) + " " + std::to_string(static_cast<int>(std::lround(p.x))) + "," +
+               std::to_string(static_cast<int>(std::lround(p.y)));
     }
 
     void mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {

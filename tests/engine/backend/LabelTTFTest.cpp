@@ -1,13 +1,11 @@
 // System-font labels: sizes follow the text, layout options, missing fonts, and a drawn label.
-#include "engine/scene/LabelTTF.h"
-
-#include <gtest/gtest.h>
-
+#include "engine/backend/RenderFixture.h"
 #include "engine/base/Log.h"
 #include "engine/scene/FontRegistry.h"
+#include "engine/scene/LabelTTF.h"
 #include "engine/scene/Scene.h"
 
-#include "engine/backend/RenderFixture.h"
+#include <gtest/gtest.h>
 
 namespace {
 

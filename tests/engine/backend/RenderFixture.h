@@ -1,9 +1,8 @@
-// Test fixture: the director drawing through a renderer the test chooses, with pictures made in code.
+// Test fixture: the director drawing through a renderer the test chooses, with pictures made in
+// code.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <memory>
+#include "support/EngineTest.h"
 
 #include "engine/backend/Renderer.h"
 #include "engine/backend/RendererHeadless.h"
@@ -14,7 +13,9 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
 
-#include "support/EngineTest.h"
+#include <gtest/gtest.h>
+
+#include <memory>
 
 namespace render_test {
 
@@ -50,8 +51,8 @@ inline ::testing::AssertionResult pixelIs(const eng::Image& frame, int x, int y,
     if (near(got, want, tolerance)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "pixel (" << x << ", " << y << ") is (" << int(got.r) << ", " << int(got.g) << ", "
-           << int(got.b) << ", " << int(got.a) << "), want (" << int(want.r) << ", "
-           << int(want.g) << ", " << int(want.b) << ", " << int(want.a) << ")";
+           << int(got.b) << ", " << int(got.a) << "), want (" << int(want.r) << ", " << int(want.g)
+           << ", " << int(want.b) << ", " << int(want.a) << ")";
 }
 
 constexpr eng::Color4B RED{255, 0, 0, 255};

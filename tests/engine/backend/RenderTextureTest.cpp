@@ -1,13 +1,12 @@
-// Render textures: a scene drawn off-screen and shown again, upright, on the SDL and headless paths.
-#include "engine/scene/RenderTexture.h"
-
-#include <gtest/gtest.h>
-
+// Render textures: a scene drawn off-screen and shown again, upright, on the SDL and headless
+// paths.
+#include "engine/backend/RenderFixture.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 
-#include "engine/backend/RenderFixture.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,15 +1,13 @@
 // The headless renderer: texture ids, target bookkeeping and per-frame counts.
+#include "engine/backend/RenderFixture.h"
 #include "engine/backend/RendererHeadless.h"
-
-#include <gtest/gtest.h>
-
-#include <set>
-
 #include "engine/base/Log.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
-#include "engine/backend/RenderFixture.h"
+#include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 

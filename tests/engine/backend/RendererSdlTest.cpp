@@ -1,13 +1,16 @@
-// The SDL renderer drawing off-screen: colours, blending, the design-to-pixel mapping and letterbox.
+// The SDL renderer drawing off-screen: colours, blending, the design-to-pixel mapping and
+// letterbox.
+#include "engine/backend/RenderFixture.h"
 #include "engine/backend/RendererSdl.h"
-
-#include <gtest/gtest.h>
-
 #include "engine/base/Log.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
-#include "engine/backend/RenderFixture.h"
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -35,7 +38,7 @@ TEST_F(RendererSdlTest, RedSpriteOnColourLayerAtDesignSize) {
     ASSERT_EQ(frame.width, 540);
     ASSERT_EQ(frame.height, 960);
     EXPECT_TRUE(pixelIs(frame, 270, 480, RED));
-    EXPECT_TRUE(pixelIs(frame, 230, 440, RED));  // inside the square, 40 points from its centre
+    EXPECT_TRUE(pixelIs(frame, 230, 440, RED));   // inside the square, 40 points from its centre
     EXPECT_TRUE(pixelIs(frame, 270, 560, BLUE));  // below it
     EXPECT_TRUE(pixelIs(frame, 5, 5, BLUE));
     EXPECT_TRUE(pixelIs(frame, 535, 955, BLUE));
@@ -81,6 +84,8 @@ struct TintCase {
     eng::Color4B expected;  // over the black clear colour
 };
 
+void PrintTo(const TintCase& c, std::ostream* os) { *os << c.name; }
+
 class RendererSdlTintTest : public RendererSdlTest,
                             public ::testing::WithParamInterface<TintCase> {};
 
@@ -104,7 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
         TintCase{"red untinted", RED, {255, 255, 255}, 255, RED},
         TintCase{"red tinted blue is black", RED, {0, 0, 255}, 255, BLACK},
         TintCase{"white at half opacity", WHITE, {255, 255, 255}, 128, {128, 128, 128, 255}},
-        TintCase{"half-transparent picture", {255, 255, 255, 128}, {255, 255, 255}, 255,
+        TintCase{"half-transparent picture",
+                 {255, 255, 255, 128},
+                 {255, 255, 255},
+                 255,
                  {128, 128, 128, 255}},
         TintCase{"invisible", WHITE, {255, 255, 255}, 0, BLACK}),
     [](const ::testing::TestParamInfo<TintCase>& param) {
