@@ -70,10 +70,10 @@ def sparkle():
     return cv.result()
 
 
-# Sparkles in the score band: (x, y, scale, opacity), placed clear of the level number and
-# the clock.
-SPARKLES = [(28, 930, 0.8, 150), (70, 878, 0.5, 110), (122, 842, 0.6, 90), (402, 936, 0.7, 140),
-            (440, 880, 0.45, 100), (516, 906, 0.6, 120), (350, 846, 0.5, 80)]
+# Sparkles in the score band: (x, y, scale, opacity), in the gaps the HUD leaves: its buttons,
+# clock and round coins along y 890..940, the level and best level along y 800..860.
+SPARKLES = [(24, 858, 0.6, 120), (150, 826, 0.5, 90), (196, 858, 0.7, 130), (150, 950, 0.45, 80),
+            (345, 828, 0.55, 100), (410, 868, 0.45, 90), (414, 950, 0.45, 110)]
 
 
 def node(kind, **fields):
