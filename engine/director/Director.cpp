@@ -119,6 +119,7 @@ void Director::mainLoop(float dt) {
     advanceSimulatedTime(dt);
     actionManager_->update(dt);
     scheduler_->update(dt);
+    if (runningScene_) runningScene_->stepPhysicsAutomatically(dt);
     if (nextScene_) setNextScene();
     AutoreleasePool::getInstance().clear();
     drawScene();

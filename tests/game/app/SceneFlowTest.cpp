@@ -67,8 +67,8 @@ TEST_F(SceneFlowTest, WallsSpanTheFieldAndReportTheirTag) {
         bool vertical;
     };
     const Case cases[] = {
-        {"falling to the bottom at y 80", {270, 200}, {0, -600}, 85 + 10, true},
-        {"rising to the top at y 800", {270, 700}, {0, 600}, 795 - 10, true},
+        {"falling to the bottom at y 80", {150, 200}, {0, -600}, 85 + 10, true},
+        {"rising to the top at y 800", {150, 700}, {0, 600}, 795 - 10, true},
         {"left wall 5 points off screen", {100, 400}, {-600, 0}, 0 + 10, false},
         {"right wall 5 points off screen", {440, 400}, {600, 0}, 540 - 10, false},
     };
