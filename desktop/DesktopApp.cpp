@@ -143,10 +143,8 @@ int runQuobo(const DesktopOptions& options, const FrameDriver& driver) {
         if (!options.screenshotPath.empty()) sdl->getRendererSdl()->setKeepFrames(true);
         backend = std::move(sdl);
         audio = eng::AudioPlayerSdl::create();
-        if (!audio) {
-            eng::log("desktop: no audio device, playing silently");
-            audio = std::make_unique<eng::AudioPlayerSilent>();
-        }
+        // The player has said why in its one line; the game plays on in silence.
+        if (!audio) audio = std::make_unique<eng::AudioPlayerSilent>();
     }
     eng::Renderer* renderer = backend->getRenderer();
 

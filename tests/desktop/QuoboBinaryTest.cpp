@@ -48,9 +48,10 @@ protected:
     }
 
     // Runs quobo with its data kept in the test's folder, away from the player's own.
-    ProgramRun quobo(const std::string& args) {
+    ProgramRun quobo(const std::string& args,
+                     const std::string& environment = "SDL_AUDIODRIVER=dummy") {
         std::string command =
-            "cd " + quote(dir.string()) + " && SDL_AUDIODRIVER=dummy " + quote(QUOBO_BINARY) +
+            "cd " + quote(dir.string()) + " && " + environment + " " + quote(QUOBO_BINARY) +
             " --data-dir " + quote((dir / "data").string()) + " " + args + " >" +
             quote((dir / "out.txt").string()) + " 2>" + quote((dir / "err.txt").string());
         int status = std::system(command.c_str());
@@ -110,6 +111,26 @@ TEST_F(QuoboBinaryTest, TheSameSeedPlaysTheSameRound) {
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(shot("5", "b.png"), first);
     EXPECT_NE(shot("6", "c.png"), first) << "the seed should decide the rows";
+}
+
+TEST_F(QuoboBinaryTest, WindowModeScreenshotReadsTheWindowFrame) {
+    // The dummy video driver gives the window path a software window without a display.
+    ProgramRun run = quobo("--start round --frames 10 --screenshot window.png --assets " + assets(),
+                           "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    eng::Image picture;
+    ASSERT_TRUE(eng::readPicture((dir / "window.png").string(), picture));
+    EXPECT_EQ(picture.width, 540);
+    EXPECT_EQ(picture.height, 960);
+}
+
+TEST_F(QuoboBinaryTest, WindowModeWithoutSoundSaysSoOnceAndPlaysOn) {
+    ProgramRun run = quobo("--frames 5 --assets " + assets(),
+                           "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=no-such-driver");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    size_t first = run.err.find("audio:");
+    ASSERT_NE(first, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("audio:", first + 1), std::string::npos) << run.err;
 }
 
 TEST_F(QuoboBinaryTest, ScreenshotWithoutAnyFrameFails) {
