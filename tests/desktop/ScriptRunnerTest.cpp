@@ -1,0 +1,70 @@
+// The scripted runner: commands, frame counts, bad lines, and seeded runs that repeat exactly.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/backend/BackendHeadless.h"
+
+#include "ScriptRunner.h"
+#include "support/GameTest.h"
+
+namespace {
+
+class ScriptRunnerTest : public testing_support::GameTest {
+protected:
+    /// Starts a round from a clean process-like state and plays `script`; returns the output.
+    std::string play(const std::string& script, long* framesRun = nullptr, std::string* error = nullptr) {
+        GameTest::TearDown();
+        GameTest::SetUp();
+        GameRun::columnToggle = 0;
+        GameRun::mirrorToggle = 1;
+        startRound();
+        std::ostringstream out;
+        std::string err;
+        long n = ScriptRunner::runText(backend, script, "test.txt", out, err);
+        if (framesRun) *framesRun = n;
+        if (error) *error = err;
+        return out.str();
+    }
+    eng::BackendHeadless backend;
+};
+
+TEST_F(ScriptRunnerTest, SeededRunsPrintTheSameDumps) {
+    const std::string script =
+        "# a whole shot\nframes 61\ndump\ndrag 300 500 200 400\ndump\nframes 200\ndump\n"
+        "drag 300 500 380 420 6\nframes 300\ndump\n";
+    std::string first = play(script);
+    std::string second = play(script);
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 4);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first.find("\"isStartGame\":true"), std::string::npos) << first;
+}
+
+TEST_F(ScriptRunnerTest, DragRunsOneFrameAStepAndOneBeforeTheRelease) {
+    long frames = 0;
+    std::string out = play("drag 300 500 200 400\ndump\ndrag 1 2 3 4 2\nframes 3\n", &frames);
+    EXPECT_EQ(frames, 5 + 3 + 3);
+    EXPECT_NE(out.find("\"frame\":5"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"scene\":\"game\""), std::string::npos) << out;
+}
+
+TEST_F(ScriptRunnerTest, TouchesTakeEffectBeforeTheNextFrame) {
+    std::string out = play("frames 61\ndown 300 500\nmove 200 400\ndump\n");
+    EXPECT_NE(out.find("\"aimAngle\":-45.0"), std::string::npos) << out;
+}
+
+TEST_F(ScriptRunnerTest, BadLinesStopTheRunWithTheirLineNumber) {
+    const char* bad[] = {"jump 3", "frames", "frames -2", "frames 1.5", "down 1", "move a b",
+                         "drag 1 2 3", "drag 1 2 3 4 0", "key home", "dump now"};
+    for (const char* line : bad) {
+        SCOPED_TRACE(line);
+        long frames = 0;
+        std::string error;
+        std::string out = play(std::string("frames 2\n\n") + line + "\ndump\n", &frames, &error);
+        EXPECT_EQ(frames, -1);
+        EXPECT_EQ(error.rfind("test.txt:3:", 0), 0u) << error;
+        EXPECT_TRUE(out.empty()) << "nothing after the bad line runs";
+    }
+}
+
+}  // namespace
