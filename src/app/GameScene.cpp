@@ -12,6 +12,7 @@
 
 #include "app/LayerBase.h"
 #include "app/MenuScene.h"
+#include "menu/LayerStore.h"
 #include "game/GameRun.h"
 #include "ui/LayerBg.h"
 #include "ui/LayerData.h"

@@ -9,6 +9,13 @@
 
 #include "app/GameScene.h"
 #include "app/LayerBase.h"
+#include "menu/LayerAbout.h"
+#include "menu/LayerBuy.h"
+#include "menu/LayerBuyHero.h"
+#include "menu/LayerLottery.h"
+#include "menu/LayerMenu.h"
+#include "menu/LayerRank.h"
+#include "menu/LayerStore.h"
 #include "platform/Audio.h"
 #include "platform/MessageSMS.h"
 
@@ -32,8 +39,23 @@ MenuScene* MenuScene::createScene() {
 bool MenuScene::init() {
     Audio::getInstance()->prepare();
 
-    for (LayerBase* panel : {menuLayer, buyLayer, buyHeroLayer, lotteryLayer, storeLayer, rankLayer,
-                             aboutLayer}) {
+    // Built once, in this order; the main menu stays under the others for the scene's life.
+    menuLayer = LayerMenu::create(this);
+    buyLayer = LayerBuy::create(this);
+    buyHeroLayer = LayerBuyHero::create(this);
+    lotteryLayer = LayerLottery::create(this);
+    storeLayer = LayerStore::create(this);
+    rankLayer = LayerRank::create();
+    aboutLayer = LayerAbout::create(this);
+    const std::pair<LayerBase*, int> panels[] = {{menuLayer, 0},    {buyLayer, 10},  {buyHeroLayer, 10},
+                                                 {lotteryLayer, 10}, {storeLayer, 0}, {rankLayer, 12},
+                                                 {aboutLayer, 12}};
+    for (const auto& [panel, z] : panels) {
+        if (panel) addChild(panel, z);
+    }
+
+    for (LayerBase* panel : std::initializer_list<LayerBase*>{menuLayer, buyLayer, buyHeroLayer, lotteryLayer,
+                                                        storeLayer, rankLayer, aboutLayer}) {
         if (panel) panel->setVisible(panel == menuLayer);
     }
 
@@ -58,8 +80,8 @@ void MenuScene::playGame(float) {
 }
 
 void MenuScene::refreshData() {
-    for (LayerBase* panel : {menuLayer, rankLayer, aboutLayer, buyLayer, buyHeroLayer, lotteryLayer,
-                             storeLayer}) {
+    for (LayerBase* panel : std::initializer_list<LayerBase*>{menuLayer, rankLayer, aboutLayer, buyLayer,
+                                                        buyHeroLayer, lotteryLayer, storeLayer}) {
         if (panel) panel->refreshData();
     }
 }

@@ -3,20 +3,26 @@
 
 #include "app/SceneBase.h"
 
-class LayerBase;
+class LayerAbout;
+class LayerBuy;
+class LayerBuyHero;
+class LayerLottery;
+class LayerMenu;
+class LayerRank;
+class LayerStore;
 
 class MenuScene : public SceneBase {
 public:
     static MenuScene* createScene();
     bool init() override;
 
-    LayerBase* getMenuLayer() const { return menuLayer; }
-    LayerBase* getRankLayer() const { return rankLayer; }
-    LayerBase* getAboutLayer() const { return aboutLayer; }
-    LayerBase* getBuyLayer() const { return buyLayer; }
-    LayerBase* getBuyHeroLayer() const { return buyHeroLayer; }
-    LayerBase* getLotteryLayer() const { return lotteryLayer; }
-    LayerBase* getStoreLayer() const { return storeLayer; }
+    LayerMenu* getMenuLayer() const { return menuLayer; }
+    LayerRank* getRankLayer() const { return rankLayer; }
+    LayerAbout* getAboutLayer() const { return aboutLayer; }
+    LayerBuy* getBuyLayer() const { return buyLayer; }
+    LayerBuyHero* getBuyHeroLayer() const { return buyHeroLayer; }
+    LayerLottery* getLotteryLayer() const { return lotteryLayer; }
+    LayerStore* getStoreLayer() const { return storeLayer; }
 
     /// Scheduler callback: builds a new round scene and fades to it over 0.5 s.
     static void playGame(float dt);
@@ -28,11 +34,11 @@ public:
     static constexpr float PHYSICS_STEP = 1.0f / 180.0f;
 
 private:
-    LayerBase* menuLayer = nullptr;
-    LayerBase* rankLayer = nullptr;
-    LayerBase* aboutLayer = nullptr;
-    LayerBase* buyLayer = nullptr;
-    LayerBase* buyHeroLayer = nullptr;
-    LayerBase* lotteryLayer = nullptr;
-    LayerBase* storeLayer = nullptr;
+    LayerMenu* menuLayer = nullptr;
+    LayerRank* rankLayer = nullptr;
+    LayerAbout* aboutLayer = nullptr;
+    LayerBuy* buyLayer = nullptr;
+    LayerBuyHero* buyHeroLayer = nullptr;
+    LayerLottery* lotteryLayer = nullptr;
+    LayerStore* storeLayer = nullptr;
 };

@@ -1,0 +1,10 @@
+// The menu scene's rank panel: an empty full-screen panel that pops in and out.
+#pragma once
+
+#include "app/LayerBase.h"
+
+class LayerRank : public LayerBase {
+public:
+    static LayerRank* create();
+    bool init() override;
+};
