@@ -14,7 +14,10 @@
 
 #include <chipmunk/chipmunk.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 
 namespace eng {
@@ -134,7 +137,30 @@ struct PhysicsWorldCallbacks {
     }
 };
 
-PhysicsWorld::PhysicsWorld(Scene* scene) : scene_(scene), space_(cpSpaceNew()) {
+namespace {
+
+// The library prints a banner on standard output the first time a space is made. Standard
+// output belongs to the program (scripts print their state there), so the banner is sent to
+// standard error instead.
+cpSpace* newSpaceQuietly() {
+    static bool bannerShown = false;
+    if (bannerShown) return cpSpaceNew();
+    bannerShown = true;
+    std::fflush(stdout);
+    int saved = ::dup(STDOUT_FILENO);
+    if (saved >= 0) ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    cpSpace* space = cpSpaceNew();
+    std::fflush(stdout);
+    if (saved >= 0) {
+        ::dup2(saved, STDOUT_FILENO);
+        ::close(saved);
+    }
+    return space;
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Scene* scene) : scene_(scene), space_(newSpaceQuietly()) {
     cpSpaceSetGravity(space_, cpv(0.0, DEFAULT_GRAVITY_Y));
     cpCollisionHandler* handler = cpSpaceAddDefaultCollisionHandler(space_);
     handler->beginFunc = PhysicsWorldCallbacks::begin;
