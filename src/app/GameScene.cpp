@@ -4,7 +4,6 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/TransitionFade.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -27,22 +26,7 @@ constexpr float BALL_HASH_CELL = 24.0f;
 constexpr int BALL_HASH_COUNT = 2000;
 }  // namespace
 
-GameScene* GameScene::createScene() {
-    auto* scene = new GameScene();
-    if (!scene->initWithPhysics()) {
-        delete scene;
-        return nullptr;
-    }
-    eng::PhysicsWorld* world = scene->getPhysicsWorld();
-    world->setGravity(eng::Vec2(0, 0));
-    world->setAutoStep(false);
-    if (!scene->init()) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
-}
+GameScene* GameScene::createScene() { return createWithWorld<GameScene>(eng::Vec2(0, 0)); }
 
 bool GameScene::init() {
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();
@@ -74,11 +58,8 @@ bool GameScene::init() {
 
     refreshData();
 
-    auto* keys = eng::EventListenerKeyboard::create();
     // The back key is ignored during a round.
-    keys->onKeyReleased = [](eng::KeyCode, eng::Event*) {};
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys,
-                                                                                            this);
+    listenForKeyReleases([] {});
     scheduleUpdate();
     return true;
 }
@@ -100,7 +81,4 @@ void GameScene::refreshData() {
     if (dataLayer) dataLayer->refreshData();
 }
 
-void GameScene::update(float) {
-    eng::PhysicsWorld* world = getPhysicsWorld();
-    for (int i = 0; i < PHYSICS_SUB_STEPS; ++i) world->step(PHYSICS_STEP);
-}
+void GameScene::update(float) { stepWorld(PHYSICS_SUB_STEPS, PHYSICS_STEP); }

@@ -4,8 +4,6 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/TransitionFade.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/physics/PhysicsWorld.h"
 
 #include "app/GameScene.h"
 #include "app/LayerBase.h"
@@ -19,22 +17,7 @@
 #include "platform/Audio.h"
 #include "platform/MessageSMS.h"
 
-MenuScene* MenuScene::createScene() {
-    auto* scene = new MenuScene();
-    if (!scene->initWithPhysics()) {
-        delete scene;
-        return nullptr;
-    }
-    eng::PhysicsWorld* world = scene->getPhysicsWorld();
-    world->setGravity(eng::Vec2(0, -980));
-    world->setAutoStep(false);
-    if (!scene->init()) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
-}
+MenuScene* MenuScene::createScene() { return createWithWorld<MenuScene>(eng::Vec2(0, -980)); }
 
 bool MenuScene::init() {
     Audio::getInstance()->prepare();
@@ -61,11 +44,8 @@ bool MenuScene::init() {
 
     refreshData();
 
-    auto* keys = eng::EventListenerKeyboard::create();
     // Any key released on the menu (on a phone: the back key) asks for the exit dialog.
-    keys->onKeyReleased = [](eng::KeyCode, eng::Event*) { MessageSMS::getInstance()->sms_exitGame(); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys,
-                                                                                            this);
+    listenForKeyReleases([] { MessageSMS::getInstance()->sms_exitGame(); });
     scheduleUpdate();
     return true;
 }
@@ -86,7 +66,4 @@ void MenuScene::refreshData() {
     }
 }
 
-void MenuScene::update(float) {
-    eng::PhysicsWorld* world = getPhysicsWorld();
-    for (int i = 0; i < PHYSICS_SUB_STEPS; ++i) world->step(PHYSICS_STEP);
-}
+void MenuScene::update(float) { stepWorld(PHYSICS_SUB_STEPS, PHYSICS_STEP); }

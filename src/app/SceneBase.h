@@ -1,10 +1,34 @@
-// Base of the game's two scenes: a scene with its own physics world and the refresh hook.
+// Base of the game's two scenes: a scene with its own hand-stepped physics world and the refresh hook.
 #pragma once
 
+#include <functional>
+
+#include "engine/base/Types.h"
 #include "engine/scene/Scene.h"
 
 class SceneBase : public eng::Scene {
 public:
     /// Saved data changed (a rewarded video paid out): redraw every panel.
     virtual void refreshData() {}
+
+protected:
+    /// The usual body of a scene's createScene: a world with `gravity` that the scene steps
+    /// itself, then init(); null when either fails.
+    template <typename S>
+    static S* createWithWorld(const eng::Vec2& gravity) {
+        auto* scene = new S();
+        if (!scene->initWithHandSteppedWorld(gravity) || !scene->init()) {
+            delete scene;
+            return nullptr;
+        }
+        scene->autorelease();
+        return scene;
+    }
+
+    bool initWithHandSteppedWorld(const eng::Vec2& gravity);
+    /// Advances the world by `subSteps` fixed steps: the same world time per frame whatever the
+    /// frame took, so dropped frames slow the game down instead of making it jump.
+    void stepWorld(int subSteps, float step);
+    /// Calls `onRelease` whenever a key is released while this scene runs.
+    void listenForKeyReleases(const std::function<void()>& onRelease);
 };
