@@ -1,9 +1,11 @@
 // Whole round frames: the game layer's update, the HUD's, and the six physics sub-steps, with
 // many balls in flight (and, separately, the round scene's world stepped alone).
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <memory>
+#include "app/GameScene.h"
+#include "data/GameData.h"
+#include "data/GlobalsData.h"
+#include "game/GameRun.h"
+#include "objects/ObjBall.h"
+#include "objects/ObjTags.h"
 
 #include "engine/audio/AudioPlayerSilent.h"
 #include "engine/backend/RendererHeadless.h"
@@ -15,12 +17,10 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/storage/KeyValueStore.h"
 
-#include "app/GameScene.h"
-#include "data/GameData.h"
-#include "data/GlobalsData.h"
-#include "game/GameRun.h"
-#include "objects/ObjBall.h"
-#include "objects/ObjTags.h"
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -60,7 +60,8 @@ struct RoundFixture {
             if (!ball->getParent()) continue;
             ball->stopAllActions();
             ball->setVisible(true);
-            ball->setPosition(30 + static_cast<float>(lrand48() % 480), 150 + static_cast<float>(lrand48() % 300));
+            ball->setPosition(30 + static_cast<float>(lrand48() % 480),
+                              150 + static_cast<float>(lrand48() % 300));
             ball->getBallBody()->setEnabled(true);
             ball->isStartGame(true, 20 + static_cast<float>(lrand48() % 140));
         }

@@ -1,19 +1,6 @@
 // The scripted runner.
 #include "ScriptRunner.h"
 
-#include <fstream>
-#include <ostream>
-#include <sstream>
-#include <vector>
-
-#include <nlohmann/json.hpp>
-
-#include "engine/backend/BackendHeadless.h"
-#include "engine/backend/RunLoop.h"
-#include "engine/director/Director.h"
-#include "engine/director/TransitionFade.h"
-#include "engine/physics/PhysicsBody.h"
-
 #include "app/GameScene.h"
 #include "app/MenuScene.h"
 #include "data/GameData.h"
@@ -22,6 +9,19 @@
 #include "objects/ObjBall.h"
 #include "objects/ObjBlock.h"
 #include "objects/ObjHero.h"
+
+#include "engine/backend/BackendHeadless.h"
+#include "engine/backend/RunLoop.h"
+#include "engine/director/Director.h"
+#include "engine/director/TransitionFade.h"
+#include "engine/physics/PhysicsBody.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -164,7 +164,7 @@ long ScriptRunner::runText(eng::BackendHeadless& backend, const std::string& tex
         } else if (command == "down" || command == "move" || command == "up") {
             ok = numbers(words, 2, v);
             if (ok) {
-                eng::TouchPhase phase = command == "down" ? eng::TouchPhase::Began
+                eng::TouchPhase phase = command == "down"   ? eng::TouchPhase::Began
                                         : command == "move" ? eng::TouchPhase::Moved
                                                             : eng::TouchPhase::Ended;
                 backend.injectTouch(phase, eng::Vec2(v[0], v[1]));

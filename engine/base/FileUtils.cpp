@@ -1,13 +1,12 @@
 // Asset path resolution confined to the assets root.
 #include "engine/base/FileUtils.h"
 
-#include <sys/stat.h>
+#include "engine/base/Log.h"
 
 #include <fstream>
 #include <iterator>
 #include <sstream>
-
-#include "engine/base/Log.h"
+#include <sys/stat.h>
 
 namespace eng {
 
@@ -17,7 +16,7 @@ FileUtils& FileUtils::getInstance() {
 }
 
 bool FileUtils::setAssetsRoot(const std::string& root) {
-    struct stat st{};
+    struct stat st {};
     if (root.empty() || ::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         log("files: assets root '%s' is not a folder", root.c_str());
         return false;
@@ -46,7 +45,7 @@ std::string FileUtils::fullPath(const std::string& name) const {
 
 bool FileUtils::exists(const std::string& name) const {
     std::string path = fullPath(name);
-    struct stat st{};
+    struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 

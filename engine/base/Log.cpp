@@ -7,9 +7,7 @@
 namespace eng {
 namespace {
 
-void writeToStderr(const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
-}
+void writeToStderr(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
 LogSink& currentSink() {
     static LogSink sink = writeToStderr;

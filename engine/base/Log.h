@@ -1,4 +1,5 @@
-// Engine debug log: one line per call, a subsystem prefix, and a swappable sink so tests can read it.
+// Engine debug log: one line per call, a subsystem prefix, and a swappable sink so tests can read
+// it.
 #pragma once
 
 #include <functional>

@@ -1,4 +1,5 @@
-// Intrusive reference counting with a per-frame autorelease pool, and the smart pointer for containers.
+// Intrusive reference counting with a per-frame autorelease pool, and the smart pointer for
+// containers.
 #pragma once
 
 #include <cassert>
@@ -51,7 +52,8 @@ template <typename T>
 class RefPtr {
 public:
     RefPtr() = default;
-    RefPtr(T* p) : ptr_(p) {  // NOLINT(google-explicit-constructor): containers of handles read best
+    RefPtr(T* p)
+        : ptr_(p) {  // NOLINT(google-explicit-constructor): containers of handles read best
         if (ptr_) ptr_->retain();
     }
     RefPtr(const RefPtr& o) : RefPtr(o.ptr_) {}

@@ -31,8 +31,8 @@ bool JavaBridgeRegistry::hasStaticMethod(const std::string& classPath, const std
 }
 
 int JavaBridgeRegistry::callStaticMethod(const std::string& classPath, const std::string& name,
-                                         const std::string& signature,
-                                         const std::vector<int>& args, bool* found) {
+                                         const std::string& signature, const std::vector<int>& args,
+                                         bool* found) {
     auto it = methods_.find({classPath, name, signature});
     if (found) *found = it != methods_.end();
     if (it == methods_.end()) return 0;

@@ -1,13 +1,13 @@
 // The director.
 #include "engine/director/Director.h"
 
-#include <algorithm>
-
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Clock.h"
 #include "engine/director/Scheduler.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Scene.h"
+
+#include <algorithm>
 
 namespace eng {
 
@@ -96,12 +96,14 @@ void Director::setDesignResolutionSize(float width, float height, ResolutionPoli
 }
 
 void Director::setFrameSize(int width, int height) {
-    frameSize_ = Size(static_cast<float>(std::max(1, width)), static_cast<float>(std::max(1, height)));
+    frameSize_ =
+        Size(static_cast<float>(std::max(1, width)), static_cast<float>(std::max(1, height)));
 }
 
 Viewport Director::getViewport() const {
     Viewport v;
-    v.scale = std::min(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);
+    v.scale =
+        std::min(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);
     v.offsetX = (frameSize_.width - designSize_.width * v.scale) * 0.5f;
     v.offsetY = (frameSize_.height - designSize_.height * v.scale) * 0.5f;
     v.designHeight = designSize_.height;

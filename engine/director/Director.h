@@ -1,12 +1,12 @@
 // The director: the frame loop, the scene stack, the design resolution, and the engine services.
 #pragma once
 
-#include <memory>
-#include <vector>
-
+#include "engine/backend/Renderer.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
-#include "engine/backend/Renderer.h"
+
+#include <memory>
+#include <vector>
 
 namespace eng {
 

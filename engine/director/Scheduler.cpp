@@ -1,9 +1,9 @@
 // The scheduler.
 #include "engine/director/Scheduler.h"
 
-#include <algorithm>
-
 #include "engine/scene/Node.h"
+
+#include <algorithm>
 
 namespace eng {
 namespace {
@@ -33,8 +33,8 @@ void Scheduler::schedule(const Callback& callback, Node* target, float interval,
             return;
         }
     }
-    Timer timer{target, key,   callback, interval, repeat, delay, 0.0,
-                0,      delay > 0.0f, false, inTick_};
+    Timer timer{target, key, callback,     interval, repeat, delay,
+                0.0,    0,   delay > 0.0f, false,    inTick_};
     timers_.push_back(std::move(timer));
     if (paused) paused_.insert(target);
 }
@@ -117,9 +117,9 @@ void Scheduler::update(float dt) {
     updates_.erase(std::remove_if(updates_.begin(), updates_.end(),
                                   [](const UpdateEntry& e) { return e.removed; }),
                    updates_.end());
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                                 [](const Timer& t) { return t.removed; }),
-                  timers_.end());
+    timers_.erase(
+        std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.removed; }),
+        timers_.end());
     for (Timer& t : timers_) t.fresh = false;
 }
 

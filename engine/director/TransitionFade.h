@@ -12,7 +12,8 @@ class LayerColor;
 /// the director runs the new scene in its place.
 class TransitionFade : public Scene {
 public:
-    static TransitionFade* create(float duration, Scene* scene, const Color3B& color = Color3B::black());
+    static TransitionFade* create(float duration, Scene* scene,
+                                  const Color3B& color = Color3B::black());
     ~TransitionFade() override;
 
     bool initWithDuration(float duration, Scene* scene, const Color3B& color);

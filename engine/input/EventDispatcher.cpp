@@ -1,13 +1,13 @@
 // Event delivery at scene-graph priority.
 #include "engine/input/EventDispatcher.h"
 
-#include <algorithm>
-#include <unordered_map>
-
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+
+#include <algorithm>
+#include <unordered_map>
 
 namespace eng {
 namespace {
@@ -122,7 +122,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& l
         active = ActiveTouch();
         active.touch.setTouchInfo(touchId, location);
         std::vector<RefPtr<EventListener>> list;
-        for (EventListener* l : sortedListeners(EventListener::Type::TouchOneByOne)) list.emplace_back(l);
+        for (EventListener* l : sortedListeners(EventListener::Type::TouchOneByOne))
+            list.emplace_back(l);
         for (auto& l : list) {
             auto* touchListener = static_cast<EventListenerTouchOneByOne*>(l.get());
             if (!isLive(touchListener) || !touchListener->onTouchBegan) continue;
@@ -159,7 +160,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& l
                 if (touchListener->onTouchEnded) touchListener->onTouchEnded(&touch, &event);
                 break;
             case TouchPhase::Cancelled:
-                if (touchListener->onTouchCancelled) touchListener->onTouchCancelled(&touch, &event);
+                if (touchListener->onTouchCancelled)
+                    touchListener->onTouchCancelled(&touch, &event);
                 break;
             case TouchPhase::Began:
                 break;

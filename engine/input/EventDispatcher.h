@@ -1,12 +1,12 @@
 // Delivers touches and keys to listeners at scene-graph priority: what is drawn on top hears first.
 #pragma once
 
+#include "engine/base/Ref.h"
+#include "engine/input/EventListener.h"
+
 #include <functional>
 #include <map>
 #include <vector>
-
-#include "engine/base/Ref.h"
-#include "engine/input/EventListener.h"
 
 namespace eng {
 
@@ -30,7 +30,8 @@ public:
 
     /// Calls `visit` for every live listener of the type in priority order (topmost first),
     /// until it returns false. For subsystems (physics) that deliver their own events.
-    void forEachListener(EventListener::Type type, const std::function<bool(EventListener*)>& visit);
+    void forEachListener(EventListener::Type type,
+                         const std::function<bool(EventListener*)>& visit);
 
     /// Turns all delivery off (during scene transitions).
     void setEnabled(bool enabled) { enabled_ = enabled; }

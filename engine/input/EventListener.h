@@ -1,10 +1,10 @@
 // Event listeners: one-by-one touches, keys, and physics contacts, attached to a node.
 #pragma once
 
-#include <functional>
-
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+
+#include <functional>
 
 namespace eng {
 

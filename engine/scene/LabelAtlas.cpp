@@ -35,7 +35,8 @@ bool LabelAtlas::initWithString(const std::string& text, const std::string& char
 
 void LabelAtlas::setString(const std::string& text) {
     text_ = text;
-    setContentSize(Size(static_cast<float>(text.size() * itemWidth_), static_cast<float>(itemHeight_)));
+    setContentSize(
+        Size(static_cast<float>(text.size() * itemWidth_), static_cast<float>(itemHeight_)));
 }
 
 void LabelAtlas::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity,

@@ -1,11 +1,11 @@
 // A number label drawn from a digit strip: cell i of the strip shows character start + i.
 #pragma once
 
-#include <string>
-
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Texture2D.h"
+
+#include <string>
 
 namespace eng {
 

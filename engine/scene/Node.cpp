@@ -1,9 +1,6 @@
 // The scene-graph node.
 #include "engine/scene/Node.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/director/Director.h"
@@ -12,6 +9,9 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace eng {
 namespace {
@@ -50,9 +50,13 @@ bool Node::init() { return true; }
 
 // --- tree ---------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0, child ? child->tag_ : -1); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->localZOrder_ : 0, child ? child->tag_ : -1);
+}
 
-void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child ? child->tag_ : -1); }
+void Node::addChild(Node* child, int localZOrder) {
+    addChild(child, localZOrder, child ? child->tag_ : -1);
+}
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
     assert(child && "addChild: null child");
@@ -256,13 +260,16 @@ void Node::attachedToScene(Scene* scene) {
 }
 
 void Node::detachedFromScene(Scene* scene) {
-    if (physicsBody_ && scene->getPhysicsWorld()) scene->getPhysicsWorld()->removeBody(physicsBody_);
+    if (physicsBody_ && scene->getPhysicsWorld())
+        scene->getPhysicsWorld()->removeBody(physicsBody_);
     for (Node* child : children_) child->detachedFromScene(scene);
 }
 
 // --- scheduling ---------------------------------------------------------------------------
 
-void Node::scheduleUpdate() { Director::getInstance()->getScheduler()->scheduleUpdate(this, !running_); }
+void Node::scheduleUpdate() {
+    Director::getInstance()->getScheduler()->scheduleUpdate(this, !running_);
+}
 
 void Node::unscheduleUpdate() { Director::getInstance()->getScheduler()->unscheduleUpdate(this); }
 
@@ -274,8 +281,8 @@ void Node::schedule(const SchedulerFunc& func, float interval, const std::string
 
 void Node::schedule(const SchedulerFunc& func, float interval, unsigned repeat, float delay,
                     const std::string& key) {
-    Director::getInstance()->getScheduler()->schedule(func, this, interval, repeat, delay, !running_,
-                                                      key);
+    Director::getInstance()->getScheduler()->schedule(func, this, interval, repeat, delay,
+                                                      !running_, key);
 }
 
 void Node::scheduleOnce(const SchedulerFunc& func, float delay, const std::string& key) {

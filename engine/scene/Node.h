@@ -1,13 +1,13 @@
 // The scene-graph node: tree, transform, look, lifecycle, scheduling, actions and physics body.
 #pragma once
 
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "engine/base/AffineTransform.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace eng {
 
@@ -83,7 +83,10 @@ public:
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
     virtual void setContentSize(const Size& size);
     const Size& getContentSize() const { return contentSize_; }
-    void setScale(float s) { setScaleX(s); setScaleY(s); }
+    void setScale(float s) {
+        setScaleX(s);
+        setScaleY(s);
+    }
     virtual void setScaleX(float s) { scaleX_ = s; }
     virtual void setScaleY(float s) { scaleY_ = s; }
     /// Uniform scale (the x scale; meaningful when both are equal).

@@ -1,9 +1,9 @@
 // A scene: the root of a node tree the director runs, optionally with its own physics world.
 #pragma once
 
-#include <memory>
-
 #include "engine/scene/Node.h"
+
+#include <memory>
 
 namespace eng {
 

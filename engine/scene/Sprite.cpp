@@ -94,9 +94,10 @@ void drawTexturedQuad(Renderer& renderer, const AffineTransform& world, const Si
         float r[4][2] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
         std::copy(&r[0][0], &r[0][0] + 8, &uv[0][0]);
     }
-    Vertex v[6] = {{bl.x, bl.y, uv[0][0], uv[0][1], color}, {br.x, br.y, uv[1][0], uv[1][1], color},
-                   {tr.x, tr.y, uv[2][0], uv[2][1], color}, {bl.x, bl.y, uv[0][0], uv[0][1], color},
-                   {tr.x, tr.y, uv[2][0], uv[2][1], color}, {tl.x, tl.y, uv[3][0], uv[3][1], color}};
+    Vertex v[6] = {
+        {bl.x, bl.y, uv[0][0], uv[0][1], color}, {br.x, br.y, uv[1][0], uv[1][1], color},
+        {tr.x, tr.y, uv[2][0], uv[2][1], color}, {bl.x, bl.y, uv[0][0], uv[0][1], color},
+        {tr.x, tr.y, uv[2][0], uv[2][1], color}, {tl.x, tl.y, uv[3][0], uv[3][1], color}};
     renderer.drawTriangles(texture, v, 6);
 }
 

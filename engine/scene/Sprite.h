@@ -1,11 +1,11 @@
 // A node that draws one picture (a texture or a rectangle of one) at its content size.
 #pragma once
 
-#include <string>
-
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Texture2D.h"
+
+#include <string>
 
 namespace eng {
 

@@ -1,11 +1,11 @@
 // Textures and the picture cache.
 #include "engine/scene/Texture2D.h"
 
-#include <SDL_image.h>
-
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+
+#include <SDL_image.h>
 
 namespace eng {
 
@@ -62,7 +62,8 @@ bool TextureCache::loadImage(const std::string& name, Image& out) {
     out.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+        const auto* row =
+            static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
         std::copy(row, row + static_cast<size_t>(rgba->w) * 4,
                   out.rgba.begin() + static_cast<std::ptrdiff_t>(y) * rgba->w * 4);
     }

@@ -1,12 +1,12 @@
 // A picture uploaded to the renderer, and the cache that loads pictures by asset name.
 #pragma once
 
-#include <map>
-#include <string>
-
 #include "engine/backend/Renderer.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+
+#include <map>
+#include <string>
 
 namespace eng {
 
@@ -20,7 +20,9 @@ public:
 
     TextureId getId() const { return id_; }
     /// Size in pixels, which is also its size in points.
-    Size getContentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
+    Size getContentSize() const {
+        return Size(static_cast<float>(width_), static_cast<float>(height_));
+    }
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
 

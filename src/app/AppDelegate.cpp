@@ -1,10 +1,10 @@
 // Application start-up.
 #include "app/AppDelegate.h"
 
-#include "engine/director/Director.h"
-
 #include "app/GameScene.h"
 #include "app/MenuScene.h"
+
+#include "engine/director/Director.h"
 
 namespace {
 constexpr float DESIGN_WIDTH = 540.0f;
@@ -28,4 +28,6 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::applicationDidEnterBackground() { eng::Director::getInstance()->stopAnimation(); }
 
-void AppDelegate::applicationWillEnterForeground() { eng::Director::getInstance()->startAnimation(); }
+void AppDelegate::applicationWillEnterForeground() {
+    eng::Director::getInstance()->startAnimation();
+}

@@ -1,10 +1,6 @@
 // The menu scene.
 #include "app/MenuScene.h"
 
-#include "engine/base/Log.h"
-#include "engine/director/Director.h"
-#include "engine/director/TransitionFade.h"
-
 #include "app/GameScene.h"
 #include "app/LayerBase.h"
 #include "menu/LayerAbout.h"
@@ -16,6 +12,10 @@
 #include "menu/LayerStore.h"
 #include "platform/Audio.h"
 #include "platform/MessageSMS.h"
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/TransitionFade.h"
 
 MenuScene* MenuScene::createScene() { return createWithWorld<MenuScene>(eng::Vec2(0, -980)); }
 
@@ -30,15 +30,15 @@ bool MenuScene::init() {
     storeLayer = LayerStore::create(this);
     rankLayer = LayerRank::create();
     aboutLayer = LayerAbout::create(this);
-    const std::pair<LayerBase*, int> panels[] = {{menuLayer, 0},    {buyLayer, 10},  {buyHeroLayer, 10},
-                                                 {lotteryLayer, 10}, {storeLayer, 0}, {rankLayer, 12},
-                                                 {aboutLayer, 12}};
+    const std::pair<LayerBase*, int> panels[] = {
+        {menuLayer, 0},  {buyLayer, 10},  {buyHeroLayer, 10}, {lotteryLayer, 10},
+        {storeLayer, 0}, {rankLayer, 12}, {aboutLayer, 12}};
     for (const auto& [panel, z] : panels) {
         if (panel) addChild(panel, z);
     }
 
-    for (LayerBase* panel : std::initializer_list<LayerBase*>{menuLayer, buyLayer, buyHeroLayer, lotteryLayer,
-                                                        storeLayer, rankLayer, aboutLayer}) {
+    for (LayerBase* panel : std::initializer_list<LayerBase*>{
+             menuLayer, buyLayer, buyHeroLayer, lotteryLayer, storeLayer, rankLayer, aboutLayer}) {
         if (panel) panel->setVisible(panel == menuLayer);
     }
 
@@ -60,8 +60,8 @@ void MenuScene::playGame(float) {
 }
 
 void MenuScene::refreshData() {
-    for (LayerBase* panel : std::initializer_list<LayerBase*>{menuLayer, rankLayer, aboutLayer, buyLayer,
-                                                        buyHeroLayer, lotteryLayer, storeLayer}) {
+    for (LayerBase* panel : std::initializer_list<LayerBase*>{
+             menuLayer, rankLayer, aboutLayer, buyLayer, buyHeroLayer, lotteryLayer, storeLayer}) {
         if (panel) panel->refreshData();
     }
 }

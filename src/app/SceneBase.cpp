@@ -20,6 +20,6 @@ void SceneBase::stepWorld(int subSteps, float step) {
 void SceneBase::listenForKeyReleases(const std::function<void()>& onRelease) {
     auto* keys = eng::EventListenerKeyboard::create();
     keys->onKeyReleased = [onRelease](eng::KeyCode, eng::Event*) { onRelease(); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys,
-                                                                                            this);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        keys, this);
 }

@@ -1,10 +1,11 @@
-// Base of the game's two scenes: a scene with its own hand-stepped physics world and the refresh hook.
+// Base of the game's two scenes: a scene with its own hand-stepped physics world and the refresh
+// hook.
 #pragma once
-
-#include <functional>
 
 #include "engine/base/Types.h"
 #include "engine/scene/Scene.h"
+
+#include <functional>
 
 class SceneBase : public eng::Scene {
 public:

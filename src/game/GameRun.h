@@ -1,12 +1,12 @@
 // The round: balls, hero and block field, run turn by turn (aim, fly, land, shift, new row).
 #pragma once
 
-#include <vector>
+#include "app/LayerBase.h"
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 
-#include "app/LayerBase.h"
+#include <vector>
 
 namespace eng {
 class Armature;

@@ -1,12 +1,4 @@
 // Aiming by dragging, the arrows, the release, and the stream of extra balls.
-#include <algorithm>
-#include <cmath>
-
-#include "engine/anim/Armature.h"
-#include "engine/director/Director.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/scene/Sprite.h"
-
 #include "data/GameData.h"
 #include "game/GameRun.h"
 #include "objects/ObjBall.h"
@@ -14,6 +6,14 @@
 #include "objects/ObjTags.h"
 #include "ui/LayerData.h"
 #include "ui/ReviveOfferFrame.h"
+
+#include "engine/anim/Armature.h"
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Sprite.h"
+
+#include <algorithm>
+#include <cmath>
 
 int GameRun::streamCountdown = 0;
 
@@ -39,8 +39,8 @@ void GameRun::registerTouch() {
     listener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
     listener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
     listener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                            this);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        listener, this);
 }
 
 bool GameRun::onTouchBegan(eng::Touch* touch, eng::Event*) {
@@ -64,7 +64,8 @@ void GameRun::onTouchMoved(eng::Touch* touch, eng::Event*) {
     dragDx = touchCurrent.x - touchStart.x;
     if (hero && hero->getState() != ObjHero::POSE_RUN) hero->setState(ObjHero::POSE_RUN);
 
-    bool aiming = touchCurrent.y < touchStart.y && std::abs(touchStart.y - touchCurrent.y) > DRAG_THRESHOLD;
+    bool aiming =
+        touchCurrent.y < touchStart.y && std::abs(touchStart.y - touchCurrent.y) > DRAG_THRESHOLD;
     if (!aiming) {
         if (aimArrow) aimArrow->setVisible(false);
         if (powerArrow) powerArrow->setVisible(false);
@@ -82,8 +83,10 @@ void GameRun::onTouchMoved(eng::Touch* touch, eng::Event*) {
     float heroX = hero ? hero->getPositionX() : 220.0f;
     if (aimAngle > MAX_AIM) aimAngle = MAX_AIM;
     if (aimAngle < MIN_AIM) aimAngle = MIN_AIM;
-    if (heroX + HERO_TO_LAUNCH > NEAR_RIGHT_WALL && aimAngle > WALL_STEEP_RIGHT) aimAngle = WALL_STEEP_RIGHT;
-    if (heroX + HERO_TO_LAUNCH < NEAR_LEFT_WALL && aimAngle < WALL_STEEP_LEFT) aimAngle = WALL_STEEP_LEFT;
+    if (heroX + HERO_TO_LAUNCH > NEAR_RIGHT_WALL && aimAngle > WALL_STEEP_RIGHT)
+        aimAngle = WALL_STEEP_RIGHT;
+    if (heroX + HERO_TO_LAUNCH < NEAR_LEFT_WALL && aimAngle < WALL_STEEP_LEFT)
+        aimAngle = WALL_STEEP_LEFT;
 
     placeArrows();
     if (powerArrow) powerArrow->setScale(std::min(len, 600.0f) / 200.0f * 0.32f);

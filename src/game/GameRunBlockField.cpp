@@ -1,14 +1,14 @@
 // The block field: row generation at the top, the row shift, and the damage-colour trigger.
-#include <cstdlib>
+#include "data/GlobalsData.h"
+#include "game/GameRun.h"
+#include "objects/ObjBlock.h"
+#include "objects/ObjTags.h"
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Clock.h"
 
-#include "data/GlobalsData.h"
-#include "game/GameRun.h"
-#include "objects/ObjBlock.h"
-#include "objects/ObjTags.h"
+#include <cstdlib>
 
 int GameRun::columnToggle = 0;
 int GameRun::mirrorToggle = 1;
@@ -22,7 +22,9 @@ constexpr float ITEM_FLOOR_Y = 290.0f;
 constexpr float DAMAGE_FADE_TIME = 0.2f;
 constexpr int COLUMNS = 7;
 
-bool chance(float percent) { return static_cast<float>(lrand48()) * RANDOM_UNIT * 100.0f < percent; }
+bool chance(float percent) {
+    return static_cast<float>(lrand48()) * RANDOM_UNIT * 100.0f < percent;
+}
 
 // Empty cells for the level: 4-5 early on, down to 1-5 from level index 30.
 int drawEmptyCells(int level) {
@@ -55,8 +57,8 @@ ObjBlock* GameRun::creatObjBlock(int row, int column) {
     eng::Vec2 cell = getObjBlockPos(row, column);
     block->setPosition(cell.x, cell.y + SLIDE_IN_HEIGHT);
     // The row's bricks arriving ends the wait for the next shot.
-    block->runAction(eng::Sequence::create(
-        {eng::MoveTo::create(SLIDE_TIME, cell), eng::CallFunc::create([this] { launchLock = 0.0f; })}));
+    block->runAction(eng::Sequence::create({eng::MoveTo::create(SLIDE_TIME, cell),
+                                            eng::CallFunc::create([this] { launchLock = 0.0f; })}));
     return block;
 }
 
@@ -118,7 +120,8 @@ void GameRun::shiftBlocksDown() {
         if (!block || block->getTag() != TAG_BLOCK || block->getState() == OBJ_STATE_DIE) continue;
         if (block->isUsed) {
             block->setState(OBJ_STATE_DIE);
-        } else if (block->getPositionY() <= ITEM_FLOOR_Y && block->getClassId() > ObjBlock::KIND_LAST_BRICK) {
+        } else if (block->getPositionY() <= ITEM_FLOOR_Y &&
+                   block->getClassId() > ObjBlock::KIND_LAST_BRICK) {
             block->setState(OBJ_STATE_DIE);
         } else {
             eng::Vec2 p = block->getPosition();
@@ -129,6 +132,7 @@ void GameRun::shiftBlocksDown() {
 
 void GameRun::changeBlockColor(ObjBlock* block) {
     eng::RefPtr<ObjBlock> keep(block);
-    block->runAction(eng::Sequence::create(
-        {eng::FadeOut::create(DAMAGE_FADE_TIME), eng::CallFunc::create([keep] { keep->showDamageColor(); })}));
+    block->runAction(
+        eng::Sequence::create({eng::FadeOut::create(DAMAGE_FADE_TIME),
+                               eng::CallFunc::create([keep] { keep->showDamageColor(); })}));
 }

@@ -1,6 +1,14 @@
 // What happens when a flying ball meets something: hits, items, landing, beams.
-#include <cmath>
-#include <cstdlib>
+#include "app/GameScene.h"
+#include "data/GameData.h"
+#include "game/GameRun.h"
+#include "objects/ObjBall.h"
+#include "objects/ObjBlock.h"
+#include "objects/ObjEliminate.h"
+#include "objects/ObjHero.h"
+#include "objects/ObjTags.h"
+#include "platform/Audio.h"
+#include "ui/LayerData.h"
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -14,16 +22,8 @@
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Sprite.h"
 
-#include "app/GameScene.h"
-#include "data/GameData.h"
-#include "game/GameRun.h"
-#include "objects/ObjBall.h"
-#include "objects/ObjBlock.h"
-#include "objects/ObjEliminate.h"
-#include "objects/ObjHero.h"
-#include "objects/ObjTags.h"
-#include "platform/Audio.h"
-#include "ui/LayerData.h"
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 constexpr int EFFECT_HIT = 1;
@@ -56,8 +56,8 @@ void pop(eng::Node* item) {
 void GameRun::contact() {
     auto* listener = eng::EventListenerPhysicsContact::create();
     listener->onContactBegin = [this](eng::PhysicsContact& c) { return onContactBegin(c); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                            this);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        listener, this);
 }
 
 bool GameRun::onContactBegin(eng::PhysicsContact& contact) {
@@ -114,7 +114,8 @@ bool GameRun::collision(eng::Node* blockNode, eng::Node* ballNode) {
         if (hintAnimation) {
             hintAnimation->setVisible(true);
             hintAnimation->getAnimation()->playWithIndex(1);
-            eng::Vec2 at((hero ? hero->getPositionX() : 220.0f) - HERO_TO_LAUNCH, ballLineOffset + 250.0f);
+            eng::Vec2 at((hero ? hero->getPositionX() : 220.0f) - HERO_TO_LAUNCH,
+                         ballLineOffset + 250.0f);
             hintAnimation->setPosition(at);
             hintAnimation->runAction(
                 eng::Sequence::create({eng::MoveTo::create(SIGN_TIME, at), eng::Hide::create()}));
@@ -136,8 +137,9 @@ bool GameRun::collision(eng::Node* blockNode, eng::Node* ballNode) {
         lrand48();  // the first draw after a row's seed is skipped
         float degrees = static_cast<float>(60 + lrand48() % 61);
         float a = degrees * DEG_TO_RAD;
-        ball->setBallVelocity(eng::Vec2(static_cast<float>(std::cos(static_cast<double>(a)) * ObjBall::LAUNCH_SPEED),
-                                        static_cast<float>(std::sin(static_cast<double>(a)) * ObjBall::LAUNCH_SPEED)));
+        ball->setBallVelocity(eng::Vec2(
+            static_cast<float>(std::cos(static_cast<double>(a)) * ObjBall::LAUNCH_SPEED),
+            static_cast<float>(std::sin(static_cast<double>(a)) * ObjBall::LAUNCH_SPEED)));
         audio->playEffect(EFFECT_ITEM);
     }
     return false;
@@ -153,7 +155,8 @@ void GameRun::hitByBeam(ObjBlock* item, bool row) {
     // A beam hit always takes one, double skill or not.
     std::vector<eng::RefPtr<ObjBlock>> field = blocks;
     for (auto& block : field) {
-        if (!block || block->getState() == OBJ_STATE_DIE || block->hitNum < 0 || !block->isBrick()) continue;
+        if (!block || block->getState() == OBJ_STATE_DIE || block->hitNum < 0 || !block->isBrick())
+            continue;
         bool inLine = row ? block->getPositionY() == at.y : block->getPositionX() == at.x;
         if (!inLine) continue;
         Audio::getInstance()->playEffect(EFFECT_BEAM_HIT);
@@ -185,7 +188,8 @@ void GameRun::ballCollision(eng::Node* ballNode) {
             firstReturn = false;
         }
         if (ball->getBallBody()) ball->getBallBody()->setEnabled(false);
-        ball->runAction(eng::Sequence::create({eng::MoveTo::create(RETURN_TIME, launchPos), eng::Hide::create()}));
+        ball->runAction(eng::Sequence::create(
+            {eng::MoveTo::create(RETURN_TIME, launchPos), eng::Hide::create()}));
         returnedNum += 1;
     }
     if (returnedNum == static_cast<int>(balls.size())) {
@@ -210,6 +214,7 @@ void GameRun::createEliminateUpDate(const eng::Vec2& position, int direction) {
         beam->setPositionY(visibleSize.height * 0.5f + 40.0f);
     }
     eng::RefPtr<ObjEliminate> keep(beam);
-    beam->runAction(eng::Sequence::create(
-        {eng::FadeOut::create(BEAM_FADE_TIME), eng::CallFunc::create([keep] { keep->setState(OBJ_STATE_DIE); })}));
+    beam->runAction(
+        eng::Sequence::create({eng::FadeOut::create(BEAM_FADE_TIME),
+                               eng::CallFunc::create([keep] { keep->setState(OBJ_STATE_DIE); })}));
 }

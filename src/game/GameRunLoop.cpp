@@ -1,17 +1,4 @@
 // The round's set-up, per-frame work, end of a turn, level counter, loss check and revive.
-#include <cstdlib>
-
-#include "engine/actions/ActionInterval.h"
-#include "engine/anim/ArmatureDataManager.h"
-#include "engine/anim/Armature.h"
-#include "engine/anim/ArmatureAnimation.h"
-#include "engine/base/Clock.h"
-#include "engine/director/Director.h"
-#include "engine/physics/PhysicsBody.h"
-#include "engine/scene/LabelAtlas.h"
-#include "engine/scene/Sprite.h"
-#include "engine/ui/Button.h"
-
 #include "app/GameScene.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
@@ -25,6 +12,19 @@
 #include "ui/LayerData.h"
 #include "ui/NodeTool.h"
 #include "ui/ReviveOfferFrame.h"
+
+#include "engine/actions/ActionInterval.h"
+#include "engine/anim/Armature.h"
+#include "engine/anim/ArmatureAnimation.h"
+#include "engine/anim/ArmatureDataManager.h"
+#include "engine/base/Clock.h"
+#include "engine/director/Director.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+
+#include <cstdlib>
 
 bool GameRun::isStartGame = false;
 bool GameRun::isGameOver = false;
@@ -83,10 +83,12 @@ void GameRun::initData() {
 
     eng::ArmatureDataManager& animations = *eng::ArmatureDataManager::getInstance();
     int heroId = GlobalsData::curHeroId;
-    animations.addArmatureFileInfo(NodeTool::makeStr("%s%s%d%s", "hero_0/", "hero_", heroId, "0.png"),
-                                   NodeTool::makeStr("%s%s%d%s", "hero_0/", "hero_", heroId, "0.plist"),
-                                   NodeTool::makeStr("%s%s%d%s", "hero_0/", "hero_", heroId, ".ExportJson"));
-    animations.addArmatureFileInfo("block/zhuankuaiAnimation0.png", "block/zhuankuaiAnimation0.plist",
+    animations.addArmatureFileInfo(
+        NodeTool::makeStr("%s%s%d%s", "hero_0/", "hero_", heroId, "0.png"),
+        NodeTool::makeStr("%s%s%d%s", "hero_0/", "hero_", heroId, "0.plist"),
+        NodeTool::makeStr("%s%s%d%s", "hero_0/", "hero_", heroId, ".ExportJson"));
+    animations.addArmatureFileInfo("block/zhuankuaiAnimation0.png",
+                                   "block/zhuankuaiAnimation0.plist",
                                    "block/zhuankuaiAnimation.ExportJson");
     animations.addArmatureFileInfo("tishiAnimation/tishiAnimation0.png",
                                    "tishiAnimation/tishiAnimation0.plist",
@@ -101,7 +103,8 @@ void GameRun::initData() {
 
     aimArrow = eng::Sprite::create("ball/arrow.png");
     powerArrow = eng::Sprite::create("ball/arrow1.png");
-    for (auto [arrow, z, tag] : {std::tuple{aimArrow, 18, 4000}, std::tuple{powerArrow, 17, 3000}}) {
+    for (auto [arrow, z, tag] :
+         {std::tuple{aimArrow, 18, 4000}, std::tuple{powerArrow, 17, 3000}}) {
         if (!arrow) continue;
         arrow->setScale(0.5f);
         arrow->setAnchorPoint(eng::Vec2(1, 0.5f));
@@ -117,8 +120,8 @@ void GameRun::initData() {
         ballNumCross->setPosition(BALL_COUNT_POSITION);
         addChild(ballNumCross, 16, 3000);
     }
-    ballNumLabel = NodeTool::createLabelAtlas(static_cast<float>(waitBallNum + 1), BALL_COUNT_POSITION,
-                                              LABEL_STYLE_BALLS);
+    ballNumLabel = NodeTool::createLabelAtlas(static_cast<float>(waitBallNum + 1),
+                                              BALL_COUNT_POSITION, LABEL_STYLE_BALLS);
     if (ballNumLabel) {
         ballNumLabel->setAnchorPoint(eng::Vec2(0, 0.5f));
         ballNumLabel->setScale(0.6f);
@@ -140,7 +143,8 @@ void GameRun::initView() {
         addChild(hero, 1, TAG_HERO);
     }
     float h = first && first->getBallSprite() ? first->getBallSprite()->getContentSize().height
-                                              : first ? first->getContentSize().height : 200.0f;
+              : first                         ? first->getContentSize().height
+                                              : 200.0f;
     ballLineOffset = (h * 0.5f - 90.0f) * 0.12f;
 }
 
@@ -197,7 +201,8 @@ void GameRun::showFailView() {
 
 bool GameRun::judgeWin() {
     for (auto& block : blocks) {
-        if (block && block->getTag() == TAG_BLOCK && block->getState() != OBJ_STATE_DIE) return false;
+        if (block && block->getTag() == TAG_BLOCK && block->getState() != OBJ_STATE_DIE)
+            return false;
     }
     return true;
 }

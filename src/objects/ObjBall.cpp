@@ -1,17 +1,17 @@
 // The ball.
 #include "objects/ObjBall.h"
 
-#include <cmath>
+#include "data/GlobalsData.h"
+#include "game/GameRun.h"
+#include "objects/ObjTags.h"
+#include "ui/NodeTool.h"
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
 
-#include "data/GlobalsData.h"
-#include "game/GameRun.h"
-#include "objects/ObjTags.h"
-#include "ui/NodeTool.h"
+#include <cmath>
 
 namespace {
 constexpr float DEG_TO_RAD = 0.017453292f;
@@ -78,8 +78,9 @@ void ObjBall::isStartGame(bool start, float angle) {
     if (!ballBody) return;
     if (start) {
         float a = angle * DEG_TO_RAD;
-        ballBody->setVelocity(eng::Vec2(static_cast<float>(std::cos(static_cast<double>(a)) * LAUNCH_SPEED),
-                                        static_cast<float>(std::sin(static_cast<double>(a)) * LAUNCH_SPEED)));
+        ballBody->setVelocity(
+            eng::Vec2(static_cast<float>(std::cos(static_cast<double>(a)) * LAUNCH_SPEED),
+                      static_cast<float>(std::sin(static_cast<double>(a)) * LAUNCH_SPEED)));
         ballBody->setGroup(-1);
         ballBody->setCategoryBitmask(1);
         ballBody->setCollisionBitmask(1);

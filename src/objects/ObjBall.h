@@ -1,10 +1,10 @@
 // One ball of the round: a small picture on a circular body that flies at a fixed speed.
 #pragma once
 
-#include <string>
-
 #include "engine/base/Types.h"
 #include "engine/scene/Sprite.h"
+
+#include <string>
 
 namespace eng {
 class PhysicsBody;

@@ -1,8 +1,9 @@
 // Bricks and round items.
 #include "objects/ObjBlock.h"
 
-#include <cstdlib>
-#include <cstring>
+#include "data/GlobalsData.h"
+#include "objects/ObjTags.h"
+#include "ui/NodeTool.h"
 
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureAnimation.h"
@@ -10,9 +11,8 @@
 #include "engine/physics/PhysicsShape.h"
 #include "engine/scene/LabelAtlas.h"
 
-#include "data/GlobalsData.h"
-#include "objects/ObjTags.h"
-#include "ui/NodeTool.h"
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -83,7 +83,8 @@ bool ObjBlock::init(int kind) {
     }
     startHitNum = hitNum;
 
-    numberLabel = NodeTool::createLabelAtlas(static_cast<float>(hitNum + 1), centre, LABEL_STYLE_BLOCK);
+    numberLabel =
+        NodeTool::createLabelAtlas(static_cast<float>(hitNum + 1), centre, LABEL_STYLE_BLOCK);
     if (numberLabel) {
         numberLabel->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
         addChild(numberLabel);
@@ -118,7 +119,8 @@ void ObjBlock::setPhysicsShape() {
         if (numberLabel) numberLabel->setVisible(false);
         if (badge) badge->setVisible(false);
         if (armature) armature->setScale(ITEM_SCALE);
-        body = eng::PhysicsBody::createCircle(classId == KIND_REDIRECT ? REDIRECT_RADIUS : ITEM_RADIUS);
+        body = eng::PhysicsBody::createCircle(classId == KIND_REDIRECT ? REDIRECT_RADIUS
+                                                                       : ITEM_RADIUS);
     }
     for (eng::PhysicsShape* shape : body->getShapes()) {
         shape->setDensity(0.0f);

@@ -23,7 +23,8 @@ bool LayerBg::init() {
 
 void LayerBg::initView() {
     // A missing or broken backdrop is logged by the reader; the round plays on a bare field.
-    if (eng::Node* backdrop = eng::ui::SceneReader::getInstance()->createNodeWithSceneFile("publish/01gameScene.json")) {
+    if (eng::Node* backdrop = eng::ui::SceneReader::getInstance()->createNodeWithSceneFile(
+            "publish/01gameScene.json")) {
         addChild(backdrop, 0);
     }
 }

@@ -1,9 +1,6 @@
 // Shared interface helpers.
 #include "ui/NodeTool.h"
 
-#include <cstdarg>
-#include <cstdio>
-
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/director/Director.h"
@@ -11,6 +8,9 @@
 #include "engine/scene/LabelTTF.h"
 #include "engine/ui/TextBMFont.h"
 #include "engine/ui/Widget.h"
+
+#include <cstdarg>
+#include <cstdio>
 
 namespace {
 
@@ -60,8 +60,10 @@ std::string twoDigits(int value) { return NodeTool::makeStr(value <= 9 ? "0%d" :
 eng::LabelAtlas* NodeTool::createLabelAtlas(float value, const eng::Vec2& position, int style) {
     if (style < 0 || style >= LABEL_STYLE_COUNT) return nullptr;
     const LabelStyle& s = LABEL_STYLES[style];
-    std::string text = s.oneDecimal ? makeStr("%.1f", value) : makeStr("%d", static_cast<int>(value));
-    eng::LabelAtlas* label = eng::LabelAtlas::create(text, s.image, s.cellWidth, s.cellHeight, s.start);
+    std::string text =
+        s.oneDecimal ? makeStr("%.1f", value) : makeStr("%d", static_cast<int>(value));
+    eng::LabelAtlas* label =
+        eng::LabelAtlas::create(text, s.image, s.cellWidth, s.cellHeight, s.start);
     if (!label) return nullptr;
     label->setPosition(position);
     label->setAnchorPoint(s.anchor);
@@ -72,7 +74,8 @@ eng::LabelAtlas* NodeTool::createLabelAtlasStr(const std::string& text, const en
                                                int type) {
     if (type < 0 || type >= TEXT_STYLE_COUNT) return nullptr;
     const LabelStyle& s = TEXT_STYLES[type];
-    eng::LabelAtlas* label = eng::LabelAtlas::create(text, s.image, s.cellWidth, s.cellHeight, s.start);
+    eng::LabelAtlas* label =
+        eng::LabelAtlas::create(text, s.image, s.cellWidth, s.cellHeight, s.start);
     if (!label) return nullptr;
     label->setPosition(position);
     label->setAnchorPoint(s.anchor);
@@ -101,16 +104,17 @@ void NodeTool::scaleSizeHideMySelf(eng::Node* node) {
 
 void NodeTool::setTip(eng::Node* parent, const std::string& text) {
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();
-    eng::LabelTTF* label = eng::LabelTTF::create(text, TIP_FONT, TIP_FONT_SIZE, eng::Size(),
-                                                 eng::TextHAlignment::CENTER,
-                                                 eng::TextVAlignment::TOP);
+    eng::LabelTTF* label =
+        eng::LabelTTF::create(text, TIP_FONT, TIP_FONT_SIZE, eng::Size(),
+                              eng::TextHAlignment::CENTER, eng::TextVAlignment::TOP);
     if (!label) return;
     label->setColor(eng::Color3B::yellow());
     label->setPosition(visible.width / 2, TIP_Y);
     parent->addChild(label, TIP_Z);
-    label->runAction(eng::Sequence::create(
-        {eng::Spawn::create({eng::MoveBy::create(1.0f, eng::Vec2(0, 200)), eng::FadeOut::create(1.0f)}),
-         eng::RemoveSelf::create()}));
+    label->runAction(
+        eng::Sequence::create({eng::Spawn::create({eng::MoveBy::create(1.0f, eng::Vec2(0, 200)),
+                                                   eng::FadeOut::create(1.0f)}),
+                               eng::RemoveSelf::create()}));
 }
 
 std::string NodeTool::timeStr(int seconds, int mode) {

@@ -1,9 +1,9 @@
 // Shared interface helpers: number labels in fixed styles, pop-in/out, the floating tip, clocks.
 #pragma once
 
-#include <string>
-
 #include "engine/base/Types.h"
+
+#include <string>
 
 namespace eng {
 class LabelAtlas;

@@ -1,19 +1,20 @@
 // The scripted runner: commands, frame counts, bad lines, and seeded runs that repeat exactly.
-#include <gtest/gtest.h>
-
-#include <sstream>
+#include "ScriptRunner.h"
+#include "support/GameTest.h"
 
 #include "engine/backend/BackendHeadless.h"
 
-#include "ScriptRunner.h"
-#include "support/GameTest.h"
+#include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace {
 
 class ScriptRunnerTest : public testing_support::GameTest {
 protected:
     /// Starts a round from a clean process-like state and plays `script`; returns the output.
-    std::string play(const std::string& script, long* framesRun = nullptr, std::string* error = nullptr) {
+    std::string play(const std::string& script, long* framesRun = nullptr,
+                     std::string* error = nullptr) {
         GameTest::TearDown();
         GameTest::SetUp();
         GameRun::columnToggle = 0;
@@ -54,8 +55,8 @@ TEST_F(ScriptRunnerTest, TouchesTakeEffectBeforeTheNextFrame) {
 }
 
 TEST_F(ScriptRunnerTest, BadLinesStopTheRunWithTheirLineNumber) {
-    const char* bad[] = {"jump 3", "frames", "frames -2", "frames 1.5", "down 1", "move a b",
-                         "drag 1 2 3", "drag 1 2 3 4 0", "key home", "dump now"};
+    const char* bad[] = {"jump 3",   "frames",     "frames -2",      "frames 1.5", "down 1",
+                         "move a b", "drag 1 2 3", "drag 1 2 3 4 0", "key home",   "dump now"};
     for (const char* line : bad) {
         SCOPED_TRACE(line);
         long frames = 0;

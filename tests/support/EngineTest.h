@@ -1,12 +1,12 @@
 // Test fixture: a fresh director on the headless path, the real assets, frames stepped by hand.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include "engine/base/FileUtils.h"
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
+
+#include <gtest/gtest.h>
 
 namespace testing_support {
 

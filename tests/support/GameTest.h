@@ -1,26 +1,6 @@
 // Test fixture for the game: the real engine headless, real assets, a fresh store, silent audio.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <memory>
-
-#include "engine/audio/AudioPlayerSilent.h"
-#include "engine/backend/RendererHeadless.h"
-#include "engine/base/Clock.h"
-#include "engine/base/FileUtils.h"
-#include "engine/director/Director.h"
-#include "engine/anim/Armature.h"
-#include "engine/anim/ArmatureAnimation.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/physics/PhysicsBody.h"
-#include "engine/physics/PhysicsContact.h"
-#include "engine/physics/PhysicsShape.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/scene/Texture2D.h"
-#include "engine/storage/KeyValueStore.h"
-
 #include "app/GameScene.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
@@ -29,6 +9,26 @@
 #include "platform/MessageSMS.h"
 #include "ui/LayerData.h"
 #include "ui/ReviveOfferFrame.h"
+
+#include "engine/anim/Armature.h"
+#include "engine/anim/ArmatureAnimation.h"
+#include "engine/audio/AudioPlayerSilent.h"
+#include "engine/backend/RendererHeadless.h"
+#include "engine/base/Clock.h"
+#include "engine/base/FileUtils.h"
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsContact.h"
+#include "engine/physics/PhysicsShape.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/storage/KeyValueStore.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace testing_support {
 
@@ -80,7 +80,8 @@ protected:
     }
 
     void touch(eng::TouchPhase phase, float x, float y) {
-        eng::Director::getInstance()->getEventDispatcher()->dispatchTouch(phase, 0, eng::Vec2(x, y));
+        eng::Director::getInstance()->getEventDispatcher()->dispatchTouch(phase, 0,
+                                                                          eng::Vec2(x, y));
     }
 
     /// Press, move in `steps` frames to the end point, release (as the desktop delivers a drag).

@@ -1,10 +1,11 @@
 // Director: replace through a fade (a scene of its own), push and pop pausing, the letterbox.
-#include <gtest/gtest.h>
+#include "support/EngineTest.h"
 
 #include "engine/director/Director.h"
 #include "engine/director/TransitionFade.h"
 #include "engine/scene/Scene.h"
-#include "support/EngineTest.h"
+
+#include <gtest/gtest.h>
 
 using eng::Director;
 using testing_support::EngineTest;

@@ -1,13 +1,14 @@
 // Scheduler: update order, intervals, one-shots at the next tick, pausing with the scene.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
+#include "support/EngineTest.h"
 
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
 #include "engine/scene/Node.h"
-#include "support/EngineTest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using testing_support::EngineTest;
 
@@ -63,8 +64,8 @@ TEST_F(SchedulerTest, OneShotWithDelayZeroRunsAtTheNextTickNeverInside) {
     scene->addChild(node);
     int runs = 0;
     // Scheduled from inside a tick: must wait for the next one.
-    node->scheduleOnce(
-        [&](float) { node->scheduleOnce([&](float) { ++runs; }, 0.0f, "inner"); }, 0.0f, "outer");
+    node->scheduleOnce([&](float) { node->scheduleOnce([&](float) { ++runs; }, 0.0f, "inner"); },
+                       0.0f, "outer");
     frames(1);
     EXPECT_EQ(runs, 0);
     frames(1);

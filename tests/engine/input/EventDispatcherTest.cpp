@@ -1,13 +1,14 @@
 // Touches and keys at scene-graph priority: the topmost hears first, claims, and may swallow.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
+#include "support/EngineTest.h"
 
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Node.h"
-#include "support/EngineTest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using testing_support::EngineTest;
 
@@ -34,7 +35,9 @@ protected:
         return l;
     }
 
-    eng::EventDispatcher* dispatcher() { return eng::Director::getInstance()->getEventDispatcher(); }
+    eng::EventDispatcher* dispatcher() {
+        return eng::Director::getInstance()->getEventDispatcher();
+    }
 
     void tap() {
         dispatcher()->dispatchTouch(eng::TouchPhase::Began, 0, {10, 10});

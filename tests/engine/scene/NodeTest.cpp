@@ -1,10 +1,11 @@
 // Scene graph: transforms through parents, anchors, z-order, look, lifecycle and ownership.
-#include <gtest/gtest.h>
+#include "support/EngineTest.h"
 
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
-#include "support/EngineTest.h"
+
+#include <gtest/gtest.h>
 
 using eng::Node;
 using eng::Vec2;
@@ -33,10 +34,34 @@ TEST_F(NodeTest, WorldTransformComposesParentPositionScaleRotationAndAnchor) {
     };
     const Case cases[] = {
         {"translation adds up", {100, 50}, 1, 0, {10, 20}, {0, 0}, {0, 0}, {0, 0}, {110, 70}},
-        {"parent scale scales the child's offset", {100, 50}, 2, 0, {10, 20}, {0, 0}, {0, 0}, {1, 1}, {122, 92}},
+        {"parent scale scales the child's offset",
+         {100, 50},
+         2,
+         0,
+         {10, 20},
+         {0, 0},
+         {0, 0},
+         {1, 1},
+         {122, 92}},
         {"rotation is clockwise", {0, 0}, 1, 90, {10, 0}, {0, 0}, {0, 0}, {0, 0}, {0, -10}},
-        {"anchor moves the content under the position", {0, 0}, 1, 0, {50, 50}, {0.5f, 0.5f}, {20, 10}, {0, 0}, {40, 45}},
-        {"anchor is the pivot of rotation", {0, 0}, 1, 0, {0, 0}, {1, 0.5f}, {100, 10}, {100, 5}, {0, 0}},
+        {"anchor moves the content under the position",
+         {0, 0},
+         1,
+         0,
+         {50, 50},
+         {0.5f, 0.5f},
+         {20, 10},
+         {0, 0},
+         {40, 45}},
+        {"anchor is the pivot of rotation",
+         {0, 0},
+         1,
+         0,
+         {0, 0},
+         {1, 0.5f},
+         {100, 10},
+         {100, 5},
+         {0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,9 @@
 // Scene flow: the round's walls and stepping, the back key, and the ways back to the menu.
-#include <gtest/gtest.h>
+#include "app/MenuScene.h"
+#include "objects/ObjBall.h"
+#include "objects/ObjBlock.h"
+#include "objects/ObjTags.h"
+#include "support/GameTest.h"
 
 #include "engine/bridge/JavaBridge.h"
 #include "engine/director/TransitionFade.h"
@@ -8,11 +12,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Sprite.h"
 
-#include "app/MenuScene.h"
-#include "objects/ObjBall.h"
-#include "objects/ObjBlock.h"
-#include "objects/ObjTags.h"
-#include "support/GameTest.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -57,7 +57,8 @@ TEST_F(SceneFlowTest, WallsSpanTheFieldAndReportTheirTag) {
         if (b->getTag() == 99 && a->getTag() == TAG_WALL) contacts.push_back({0, b->getPosition()});
         return true;
     };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, game);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        listener, game);
     frames(1);
 
     struct Case {
@@ -80,7 +81,8 @@ TEST_F(SceneFlowTest, WallsSpanTheFieldAndReportTheirTag) {
         for (int i = 0; i < 600 && contacts.empty(); ++i) {
             stepWorld(1);
             float now = c.vertical ? p->getPositionY() : p->getPositionX();
-            extreme = c.velocity.x + c.velocity.y < 0 ? std::min(extreme, now) : std::max(extreme, now);
+            extreme =
+                c.velocity.x + c.velocity.y < 0 ? std::min(extreme, now) : std::max(extreme, now);
         }
         ASSERT_FALSE(contacts.empty()) << "no contact with the walls";
         stepWorld(30);
@@ -104,7 +106,8 @@ TEST_F(SceneFlowTest, RoundStepsSixtiethsOfASecondWhateverTheFrameTime) {
 TEST_F(SceneFlowTest, BackKeyAsksForTheExitDialogOnTheMenuAndNothingInARound) {
     int exitCalls = 0;
     eng::JavaBridgeRegistry::getInstance().registerMethod(
-        MessageSMS::SDK_CLASS, "exitGame", "()V", [&](const std::vector<int>&) { return ++exitCalls; });
+        MessageSMS::SDK_CLASS, "exitGame", "()V",
+        [&](const std::vector<int>&) { return ++exitCalls; });
     startRound();
     auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
     dispatcher->dispatchKey(eng::KeyCode::BACK, true);
@@ -129,7 +132,8 @@ TEST_F(SceneFlowTest, DecliningTheReviveReturnsToTheMenuOnlyForId7) {
     run->cancelBreakResult(VIDEO_ID_REVIVE);
     EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), game) << "not inside the call";
     frames(2);
-    EXPECT_NE(dynamic_cast<eng::TransitionFade*>(eng::Director::getInstance()->getRunningScene()), nullptr);
+    EXPECT_NE(dynamic_cast<eng::TransitionFade*>(eng::Director::getInstance()->getRunningScene()),
+              nullptr);
     frames(61);
     EXPECT_NE(dynamic_cast<MenuScene*>(eng::Director::getInstance()->getRunningScene()), nullptr);
 }

@@ -1,19 +1,19 @@
 // The block field and the hit rules: row generation, slide-in, row shift, hits and items.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <map>
-#include <set>
-
-#include "engine/anim/Armature.h"
-#include "engine/anim/ArmatureAnimation.h"
-#include "engine/physics/PhysicsBody.h"
-
 #include "objects/ObjBall.h"
 #include "objects/ObjBlock.h"
 #include "objects/ObjHero.h"
 #include "objects/ObjTags.h"
 #include "support/GameTest.h"
+
+#include "engine/anim/Armature.h"
+#include "engine/anim/ArmatureAnimation.h"
+#include "engine/physics/PhysicsBody.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -125,7 +125,7 @@ TEST_F(GameRunFieldTest, RowShiftMovesBricksDownAndDropsLowOrFiredItems) {
 TEST_F(GameRunFieldTest, BricksTakeOneHitOrTwoWithTheDoubleSkill) {
     struct Case {
         const char* what;
-        int shown;        // the number on the brick
+        int shown;  // the number on the brick
         bool doubleSkill;
         int hitsToBreak;
     };
@@ -218,7 +218,8 @@ TEST_F(GameRunFieldTest, DamageColourFollowsHitsLeft) {
         brick->startHitNum = c.startHitNum;
         brick->hitNum = c.hitNum;
         brick->showDamageColor();
-        EXPECT_EQ(brick->getArmature()->getAnimation()->getCurrentMovementIndex(), c.movementOfSquare);
+        EXPECT_EQ(brick->getArmature()->getAnimation()->getCurrentMovementIndex(),
+                  c.movementOfSquare);
     }
 }
 

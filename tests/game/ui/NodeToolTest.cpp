@@ -1,11 +1,11 @@
 // Number labels in their fixed styles, clock strings, the bitmap-number refresh and pop effects.
-#include <gtest/gtest.h>
+#include "support/GameTest.h"
+#include "ui/NodeTool.h"
 
 #include "engine/scene/LabelAtlas.h"
 #include "engine/ui/TextBMFont.h"
 
-#include "support/GameTest.h"
-#include "ui/NodeTool.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -21,12 +21,9 @@ TEST_F(NodeToolTest, LabelStylesWriteTheValueWithTheirStripCellAndAnchor) {
         eng::Vec2 anchor;
     };
     const Case cases[] = {
-        {12.0f, 0, "12", 56, 66, '0', {0, 1}},
-        {3.9f, 9, "3", 20, 27, '0', {0, 1}},
-        {-7.6f, 9, "-7", 20, 27, '0', {0, 1}},
-        {250, 2, "250", 13, 19, '.', {0, 1}},
-        {8, 5, "8", 20, 24, '0', {0.5f, 0.5f}},
-        {41, 12, "41", 20, 30, '0', {0, 1}},
+        {12.0f, 0, "12", 56, 66, '0', {0, 1}},     {3.9f, 9, "3", 20, 27, '0', {0, 1}},
+        {-7.6f, 9, "-7", 20, 27, '0', {0, 1}},     {250, 2, "250", 13, 19, '.', {0, 1}},
+        {8, 5, "8", 20, 24, '0', {0.5f, 0.5f}},    {41, 12, "41", 20, 30, '0', {0, 1}},
         {12.76f, 13, "12.8", 13, 19, '.', {0, 1}},
     };
     for (const Case& c : cases) {
@@ -70,9 +67,9 @@ TEST_F(NodeToolTest, TimeStrings) {
         const char* text;
     };
     const Case cases[] = {
-        {59, 1, "00:59"},       {3725, 1, "02:05"}, {3725, 0, "01:02:05"}, {90000, 0, "01:00:00"},
-        {-5, 1, "00:00"},       {10, 2, ""},        {1800, 1, "30:00"},    {86399, 0, "23:59:59"},
-        {7199, 1, "59:59"},     {7200, 1, "00:00"},
+        {59, 1, "00:59"},   {3725, 1, "02:05"}, {3725, 0, "01:02:05"}, {90000, 0, "01:00:00"},
+        {-5, 1, "00:00"},   {10, 2, ""},        {1800, 1, "30:00"},    {86399, 0, "23:59:59"},
+        {7199, 1, "59:59"}, {7200, 1, "00:00"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NodeTool::timeStr(c.seconds, c.mode), c.text) << c.seconds << " mode " << c.mode;
