@@ -1,9 +1,9 @@
 // The round's heads-up display: level, best level, coins, round clock, and the double skill.
 #pragma once
 
-#include "engine/ui/Widget.h"
-
 #include "app/LayerBase.h"
+
+#include "engine/ui/Widget.h"
 
 namespace eng {
 class LabelAtlas;
@@ -58,4 +58,12 @@ public:
     eng::LabelAtlas* moneyLabel = nullptr;
     eng::LabelAtlas* skillTimeLabel = nullptr;
     eng::LabelAtlas* gameTimeLabel = nullptr;
+
+private:
+    /// The double-skill button released: spend a charge, or ask for a video that gives one.
+    void useDoubleSkill();
+    /// Adds a picture or button of a dialog, centred at `position`, popping in.
+    void addDialogItem(eng::Scene* dialog, eng::Node* item, const eng::Vec2& position, int tag);
+    /// Pops the dialog `button` belongs to, unless it is not the one showing; true if popped.
+    bool popDialog(eng::Node* button);
 };

@@ -1,13 +1,22 @@
-// The revive offer: a pop-up over the HUD that asks for a rewarded video; the round waits meanwhile.
+// The revive offer: a pop-up over the HUD asking for a rewarded video while the round waits.
 #pragma once
-
-#include "engine/ui/Widget.h"
 
 #include "app/LayerBase.h"
 
+#include "engine/ui/Widget.h"
+
+namespace eng {
+class Node;
+}  // namespace eng
+
 class ReviveOfferFrame : public LayerBase {
 public:
+    /// The open (or about to open) offer, made on first use; a closed offer is forgotten, so
+    /// the next call makes a new one.
     static ReviveOfferFrame* getInstance();
+    /// TEST HOOK ONLY: forgets the current offer (open or not) and zeroes the count, so a test
+    /// starts without one. The game never calls it.
+    static void resetForTests();
     bool init() override;
     void update(float dt) override;
 
@@ -26,4 +35,19 @@ public:
     LayerBase* ownerLayer = nullptr;
     bool isExitIng = false;
     inline static int frameCount = 0;
+
+    static constexpr int TAG_GIVE_UP = 0;
+    static constexpr int TAG_WATCH = 1;
+
+private:
+    /// Closes the offer: hidden, out of the HUD, forgotten.
+    void close();
+    /// The owner while it still holds the offer; null once it is gone.
+    LayerBase* liveOwner() const;
+    void buildView();
+
+    // The view of the current offer, children of this layer.
+    eng::Node* panel = nullptr;
+    eng::Node* giveUpButton = nullptr;
+    eng::Node* watchButton = nullptr;
 };

@@ -1,0 +1,426 @@
+// The round's heads-up display and its dialogs.
+#include "ui/LayerData.h"
+
+#include "app/GameScene.h"
+#include "data/GameData.h"
+#include "data/GlobalsData.h"
+#include "game/GameRun.h"
+#include "platform/Audio.h"
+#include "platform/MessageSMS.h"
+#include "ui/NodeTool.h"
+#include "ui/ReviveOfferFrame.h"
+
+#include "engine/actions/ActionInterval.h"
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/GUIReader.h"
+
+#include <string>
+
+namespace {
+
+constexpr const char* UI_FILE = "publish/tumboUi_1.json";
+
+// Widgets of the UI file, and the HUD's own button.
+constexpr int TAG_PAUSE = 1000;
+constexpr int TAG_HELP = 1001;
+constexpr int TAG_DOUBLE_SKILL = 1002;
+constexpr int TAG_ROUND_COINS = 527;
+constexpr int TAG_HINT = 3000;
+
+// Buttons of the pause dialog and the help page.
+constexpr int TAG_RESUME = 167;
+constexpr int TAG_GIVE_UP = 168;
+constexpr int TAG_SOUND = 169;
+
+constexpr int FRAMES_PER_SECOND = 60;
+constexpr int ROUND_FRAMES = 108000;  // 30 minutes
+constexpr int FIRST_COOLDOWN_FRAMES = 1800;
+constexpr int VIDEO_DOUBLE_SKILL = 13;
+
+constexpr int LABEL_LEVEL = 8;
+constexpr int LABEL_SMALL = 9;
+constexpr int LABEL_CHARGES = 10;
+constexpr int TEXT_COOLDOWN = 1;
+constexpr int TEXT_ROUND_CLOCK = 2;
+
+constexpr int HUD_Z = 1;
+constexpr int HINT_Z = 18;
+constexpr int CROSS_Z = 16;
+constexpr int DIALOG_Z = 1;
+
+constexpr float PULSE_INTERVAL = 4.0f;
+constexpr float PULSE_TIME = 0.3f;
+constexpr float PULSE_SCALE = 1.2f;
+constexpr uint8_t VEIL_OPACITY = 210;
+
+const eng::Color3B GREYED(100, 100, 100);
+const eng::Color3B ACTIVE(180, 50, 50);
+const eng::Vec2 HINT_POSITION(310, 160);
+const eng::Vec2 CENTRE_ANCHOR(0.5f, 0.5f);
+const eng::Vec2 LEFT_MIDDLE_ANCHOR(0, 0.5f);
+
+void setVisibleIf(eng::Node* node, bool visible) {
+    if (node) node->setVisible(visible);
+}
+
+bool shown(const eng::Node* node) { return node && node->isVisible(); }
+
+void setText(eng::LabelAtlas* label, const std::string& text) {
+    if (label) label->setString(text);
+}
+
+// The level last played, as the menu shows it.
+void savePlayedLevel() {
+    int level = GlobalsData::_curLevel;
+    GameData::getInstance()->savePreLevel(level < 1 ? level : level + 1);
+}
+
+void addLabel(eng::Node* parent, eng::LabelAtlas* label, const eng::Vec2& anchor) {
+    if (!label) return;
+    label->setAnchorPoint(anchor);
+    parent->addChild(label, HUD_Z);
+}
+
+eng::Sprite* addHint(eng::Node* parent, const char* image, const eng::Vec2& position, int z) {
+    eng::Sprite* sprite = eng::Sprite::create(image);
+    if (!sprite) return nullptr;
+    sprite->setAnchorPoint(CENTRE_ANCHOR);
+    sprite->setPosition(position);
+    sprite->setVisible(false);
+    parent->addChild(sprite, z, TAG_HINT);
+    return sprite;
+}
+
+}  // namespace
+
+LayerData* LayerData::create(GameScene* scene) {
+    auto* layer = new LayerData();
+    layer->gameScene = scene;
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool LayerData::init() {
+    if (!LayerBase::init()) return false;
+    initData();
+    initView();
+    scheduleUpdate();
+
+    // The HUD hears every touch but leaves it to the game layer as well.
+    auto* listener = eng::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(false);
+    listener->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        listener, this);
+    return true;
+}
+
+void LayerData::initData() {}
+
+void LayerData::initView() {
+    eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    float w = visible.width;
+    float h = visible.height;
+    auto onTouch = [this](eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
+        touchEvent(sender, type);
+    };
+
+    // A missing UI file leaves the round without pause and help (the reader logs it).
+    if (eng::ui::Widget* root = eng::ui::GUIReader::getInstance()->widgetFromJsonFile(UI_FILE)) {
+        uiRoot = root;
+        addChild(root, HUD_Z);
+        for (int tag : {TAG_PAUSE, TAG_HELP}) {
+            if (auto* button = dynamic_cast<eng::ui::Widget*>(root->getChildByTag(tag))) {
+                button->addTouchEventListener(onTouch);
+            }
+        }
+    }
+
+    doubleSkillBtn = eng::ui::Button::create("ball/f004.png");
+    if (doubleSkillBtn) {
+        addChild(doubleSkillBtn, HUD_Z, TAG_DOUBLE_SKILL);
+        doubleSkillBtn->setPosition(w - 50, 40);
+        doubleSkillBtn->setColor(GREYED);
+        doubleSkillBtn->addTouchEventListener(onTouch);
+    }
+    schedule([this](float dt) { changeSkillBtn(dt); }, PULSE_INTERVAL, "changeSkillBtn");
+
+    GameData* data = GameData::getInstance();
+    float level = static_cast<float>(GlobalsData::_curLevel + 1);
+    levelLabel = NodeTool::createLabelAtlas(level, eng::Vec2(w * 0.5f, h - 130), LABEL_LEVEL);
+    addLabel(this, levelLabel, CENTRE_ANCHOR);
+    // Shows the level until the first refresh writes the best one.
+    maxLevelLabel = NodeTool::createLabelAtlas(level, eng::Vec2(w - 50, h - 140), LABEL_SMALL);
+    addLabel(this, maxLevelLabel, CENTRE_ANCHOR);
+    float coins = static_cast<float>(data->getMoneyNum());
+    moneyLabel = NodeTool::createLabelAtlas(coins, eng::Vec2(35, 40), LABEL_SMALL);
+    addLabel(this, moneyLabel, LEFT_MIDDLE_ANCHOR);
+    if (moneyLabel) moneyLabel->setColor(eng::Color3B::yellow());
+
+    gameTimeLeft = ROUND_FRAMES;
+    std::string clock = NodeTool::timeStr(ROUND_FRAMES / FRAMES_PER_SECOND, 1);
+    gameTimeLabel =
+        NodeTool::createLabelAtlasStr(clock, eng::Vec2(w * 0.5f - 100, h - 50), TEXT_ROUND_CLOCK);
+    addLabel(this, gameTimeLabel, LEFT_MIDDLE_ANCHOR);
+
+    doubleSkillCD = FIRST_COOLDOWN_FRAMES;
+    doubleSkillUseNum = 0;
+    std::string cooldown = NodeTool::timeStr(FIRST_COOLDOWN_FRAMES / FRAMES_PER_SECOND, 1);
+    skillTimeLabel = NodeTool::createLabelAtlasStr(cooldown, eng::Vec2(w - 80, 40), TEXT_COOLDOWN);
+    addLabel(this, skillTimeLabel, LEFT_MIDDLE_ANCHOR);
+
+    float charges = static_cast<float>(data->getDoubleSkillNum());
+    doubleSkillNumLabel = NodeTool::createLabelAtlas(charges, eng::Vec2(w - 20, 15), LABEL_CHARGES);
+    addLabel(this, doubleSkillNumLabel, LEFT_MIDDLE_ANCHOR);
+    if (doubleSkillNumLabel) {
+        doubleSkillNumLabel->setColor(eng::Color3B::yellow());
+        doubleSkillNumLabel->setScale(0.6f);
+        doubleSkillNumLabel->setVisible(false);
+    }
+    isDoubleSkill = false;
+
+    tipSprite = addHint(this, "block/tishi.png", HINT_POSITION, HINT_Z);
+    firstTipSprite = addHint(this, "block/hit_first.png", HINT_POSITION, HINT_Z);
+    usedTipSprite = addHint(this, "block/hit.png", HINT_POSITION, HINT_Z);
+    crossSprite = addHint(this, "ball/x.png", eng::Vec2(w - 25, 15), CROSS_Z);
+    if (crossSprite) {
+        crossSprite->setAnchorPoint(eng::Vec2(1, 0.5f));
+        crossSprite->setScale(0.5f);
+        crossSprite->setColor(eng::Color3B::yellow());
+    }
+}
+
+void LayerData::changeSkillBtn(float) {
+    if (!doubleSkillBtn) return;
+    auto* grow = eng::ScaleBy::create(PULSE_TIME, PULSE_SCALE);
+    doubleSkillBtn->runAction(eng::Sequence::create({grow, grow->reverse()}));
+}
+
+void LayerData::update(float) {
+    if (ReviveOfferFrame::isHasFrame()) return;
+
+    if (gameTimeLeft > 0) {
+        gameTimeLeft -= 1;
+        setText(gameTimeLabel, NodeTool::timeStr(gameTimeLeft / FRAMES_PER_SECOND, 1));
+        if (gameTimeLeft == 0) {
+            savePlayedLevel();
+            scheduleOnce(&GameScene::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
+        }
+    }
+
+    if (doubleSkillCD > 0) {
+        doubleSkillCD -= 1;
+        if (skillTimeLabel) {
+            skillTimeLabel->setVisible(true);
+            skillTimeLabel->setString(NodeTool::timeStr(doubleSkillCD / FRAMES_PER_SECOND, 1));
+        }
+        if (doubleSkillCD == 0) {
+            if (doubleSkillBtn) doubleSkillBtn->setColor(eng::Color3B::white());
+            setVisibleIf(GameData::getInstance()->getIsFirstTime() ? firstTipSprite : tipSprite,
+                         true);
+        }
+    }
+    if (doubleSkillCD <= 0) setVisibleIf(skillTimeLabel, false);
+
+    if (GameData::getInstance()->getDoubleSkillNum() >= 1) {
+        setVisibleIf(crossSprite, true);
+        setVisibleIf(doubleSkillNumLabel, true);
+        if (doubleSkillBtn) doubleSkillBtn->setColor(eng::Color3B::white());
+        if (GlobalsData::isShowUsedTips) {
+            setVisibleIf(usedTipSprite, true);
+            GlobalsData::isShowUsedTips = false;
+        }
+    }
+
+    if (GameRun::isGameOver) {
+        if (ReviveOfferFrame* offer = ReviveOfferFrame::getInstance()) {
+            offer->showPopup(this, VIDEO_ID_REVIVE);
+        }
+        GameRun::isGameOver = false;
+    }
+
+    NodeTool::RefreshTextBMFontNum(uiRoot, TAG_ROUND_COINS, getCurMoney());
+    refreshData();
+}
+
+void LayerData::refreshData() {
+    GameData* data = GameData::getInstance();
+    setText(levelLabel, NodeTool::makeStr("%d", GlobalsData::_curLevel + 1));
+    setText(maxLevelLabel, NodeTool::makeStr("%d", data->getMaxLevel()));
+    setText(moneyLabel, NodeTool::makeStr("%d", data->getMoneyNum()));
+    setText(doubleSkillNumLabel, NodeTool::makeStr("%d", data->getDoubleSkillNum()));
+}
+
+int LayerData::getCurMoney() const {
+    GameRun* run = gameScene ? gameScene->getGameLayer() : nullptr;
+    return run ? run->getCurMoneyNum() : 0;
+}
+
+void LayerData::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
+    if (type == eng::ui::Widget::TouchEventType::BEGAN) {
+        Audio::getInstance()->playBtnM();
+        return;
+    }
+    if (type != eng::ui::Widget::TouchEventType::ENDED) return;
+    auto* widget = dynamic_cast<eng::Node*>(sender);
+    if (!widget) return;
+    switch (widget->getTag()) {
+        case TAG_PAUSE:
+            stopView();
+            break;
+        case TAG_HELP:
+            stopAboutView();
+            break;
+        case TAG_DOUBLE_SKILL:
+            useDoubleSkill();
+            break;
+        default:
+            break;
+    }
+}
+
+void LayerData::useDoubleSkill() {
+    if (isDoubleSkill || doubleSkillCD > 0) return;
+    GameData* data = GameData::getInstance();
+    if (data->getIsFirstTime()) {
+        if (shown(firstTipSprite)) {
+            data->saveIsFirstTime(false);
+            firstTipSprite->setVisible(false);
+        }
+    } else if (shown(tipSprite)) {
+        tipSprite->setVisible(false);
+    }
+    if (shown(usedTipSprite)) usedTipSprite->setVisible(false);
+
+    if (data->getDoubleSkillNum() < 1) {
+        // The video's reward gives the charge; the next update shows it.
+        MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_DOUBLE_SKILL);
+        return;
+    }
+    doubleSkillUseNum += 1;
+    data->saveDoubleSkillNum(0);
+    refreshData();
+    if (doubleSkillBtn) doubleSkillBtn->setColor(ACTIVE);
+    isDoubleSkill = true;
+}
+
+eng::Scene* LayerData::getTwoScene() {
+    eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    eng::Scene* scene = eng::Scene::create();
+    if (!scene) return nullptr;
+    // A still picture of the round: the round itself is paused under the dialog.
+    eng::RenderTexture* still = eng::RenderTexture::renderScene(
+        getScene(), static_cast<int>(visible.width), static_cast<int>(visible.height));
+    if (still) {
+        if (eng::Sprite* picture = eng::Sprite::createWithTexture(still->getTexture())) {
+            picture->setPosition(visible.width * 0.5f, visible.height * 0.5f);
+            picture->setFlippedY(true);
+            scene->addChild(picture);
+        }
+    }
+    if (auto* veil = eng::LayerColor::create(eng::Color4B(0, 0, 0, VEIL_OPACITY), visible.width,
+                                             visible.height)) {
+        scene->addChild(veil);
+    }
+    return scene;
+}
+
+void LayerData::addDialogItem(eng::Scene* dialog, eng::Node* item, const eng::Vec2& position,
+                              int tag) {
+    if (!item) return;
+    item->setAnchorPoint(CENTRE_ANCHOR);
+    item->setPosition(position);
+    dialog->addChild(item, DIALOG_Z, tag);
+    if (auto* button = dynamic_cast<eng::ui::Widget*>(item)) {
+        button->addTouchEventListener(
+            [this](eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
+                stopTouchEvent(sender, type);
+            });
+    }
+    NodeTool::scaleSize(item);
+}
+
+void LayerData::stopView() {
+    eng::Scene* dialog = getTwoScene();
+    if (!dialog) return;
+    eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    float w = visible.width;
+    float h = visible.height;
+    addDialogItem(dialog, eng::Sprite::create("block/stop01.png"), eng::Vec2(w * 0.5f, h * 0.5f),
+                  -1);
+    addDialogItem(dialog, eng::ui::Button::create("block/stop03.png"), eng::Vec2(50, h - 130),
+                  TAG_RESUME);
+    eng::ui::Button* sound = eng::ui::Button::create("block/stop04.png", "", "block/stop05.png");
+    if (sound) sound->setBright(Audio::isNoMusic);
+    addDialogItem(dialog, sound, eng::Vec2(150, h - 130), TAG_SOUND);
+    addDialogItem(dialog, eng::ui::Button::create("block/stop02.png"), eng::Vec2(w - 70, h - 130),
+                  TAG_GIVE_UP);
+    eng::Director::getInstance()->pushScene(dialog);
+}
+
+void LayerData::stopAboutView() {
+    eng::Scene* dialog = getTwoScene();
+    if (!dialog) return;
+    eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    addDialogItem(dialog, eng::Sprite::create("ball/about.png"),
+                  eng::Vec2(visible.width * 0.5f, visible.height * 0.5f), -1);
+    addDialogItem(dialog, eng::ui::Button::create("ball/back0.png"),
+                  eng::Vec2(40, visible.height - 40), TAG_RESUME);
+    eng::Director::getInstance()->pushScene(dialog);
+}
+
+bool LayerData::popDialog(eng::Node* button) {
+    // Two releases in one frame would pop the round too (and with it end the game): only the
+    // dialog that is showing can be closed, once.
+    eng::Director* director = eng::Director::getInstance();
+    if (director->hasPendingScene() || button->getScene() != director->getRunningScene()) {
+        return false;
+    }
+    director->popScene();
+    return true;
+}
+
+void LayerData::stopTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
+    if (type == eng::ui::Widget::TouchEventType::BEGAN) {
+        Audio::getInstance()->playBtnM();
+        return;
+    }
+    if (type != eng::ui::Widget::TouchEventType::ENDED) return;
+    auto* widget = dynamic_cast<eng::ui::Widget*>(sender);
+    if (!widget) return;
+    switch (widget->getTag()) {
+        case TAG_RESUME:
+            popDialog(widget);
+            break;
+        case TAG_SOUND:
+            // True means the sound is on: the button turns it off and shows it dimmed.
+            if (Audio::isNoMusic) {
+                Audio::getInstance()->pauseAllEffe(false);
+                widget->setBright(false);
+            } else {
+                Audio::getInstance()->pauseAllEffe(true);
+                widget->setBright(true);
+            }
+            break;
+        case TAG_GIVE_UP:
+            if (popDialog(widget)) {
+                savePlayedLevel();
+                scheduleOnce(&GameScene::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
+            }
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,180 @@
+// The revive offer pop-up.
+#include "ui/ReviveOfferFrame.h"
+
+#include "platform/Audio.h"
+#include "platform/MessageSMS.h"
+
+#include "engine/base/Ref.h"
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+
+namespace {
+
+constexpr uint8_t VEIL_OPACITY = 200;
+constexpr int VEIL_Z = 20;
+constexpr int VIEW_Z = 21;
+constexpr int POPUP_Z = 20;
+constexpr float BUTTON_Y_FROM_TOP = 550.0f;
+constexpr float GIVE_UP_X = 160.0f;
+constexpr float WATCH_X_FROM_MIDDLE = 100.0f;
+
+// The current offer. Held here (not only by the HUD) so an offer asked for but not yet shown
+// survives the end of the frame; never destroyed at exit, like the other singletons.
+eng::RefPtr<ReviveOfferFrame>& current() {
+    static auto* frame = new eng::RefPtr<ReviveOfferFrame>();
+    return *frame;
+}
+
+}  // namespace
+
+ReviveOfferFrame* ReviveOfferFrame::getInstance() {
+    if (!current()) {
+        auto* frame = new ReviveOfferFrame();
+        if (!frame->init()) {
+            delete frame;
+            return nullptr;
+        }
+        frame->autorelease();
+        current() = frame;
+        // Every reward closes an open offer; with none open there is nothing to close.
+        MessageSMS::setRewardHook([](int id) {
+            if (ReviveOfferFrame* open = current().get()) open->smsBreakResult(id);
+        });
+    }
+    return current().get();
+}
+
+void ReviveOfferFrame::resetForTests() {
+    frameCount = 0;
+    if (ReviveOfferFrame* open = current().get()) {
+        if (open->getParent()) open->removeFromParent();
+    }
+    current().reset();
+}
+
+bool ReviveOfferFrame::init() {
+    if (!LayerBase::init()) return false;
+    eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    auto* veil =
+        eng::LayerColor::create(eng::Color4B(0, 0, 0, VEIL_OPACITY), visible.width, visible.height);
+    if (veil) addChild(veil, VEIL_Z);
+    setContentSize(visible);
+    scheduleUpdate();
+
+    // Nothing under the offer can be touched.
+    auto* listener = eng::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        listener, this);
+    setVisible(false);
+    return true;
+}
+
+void ReviveOfferFrame::update(float) {}
+
+void ReviveOfferFrame::showPopup(LayerBase* layer, int id) {
+    // The offer is the HUD's child only while shown; keep it while it changes parent.
+    eng::RefPtr<ReviveOfferFrame> keep(this);
+    if (getParent()) removeFromParentAndCleanup(false);
+    ownerLayer = layer;
+    isExitIng = false;
+    popupId = id;
+    addFrameCount();
+    setVisible(true);
+    buildView();
+    if (layer) layer->addChild(this, POPUP_Z);
+}
+
+void ReviveOfferFrame::buildView() {
+    // A reused offer must not stack a second view on the first.
+    for (eng::Node* old : {panel, giveUpButton, watchButton}) {
+        if (old) old->removeFromParent();
+    }
+    panel = giveUpButton = watchButton = nullptr;
+
+    eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    float buttonY = visible.height - BUTTON_Y_FROM_TOP;
+    if (eng::Sprite* picture = eng::Sprite::create("block/replay03.png")) {
+        picture->setPosition(visible.width * 0.5f, visible.height * 0.5f);
+        addChild(picture, VIEW_Z);
+        panel = picture;
+    }
+    auto bind = [this](eng::ui::Button* button) {
+        button->addTouchEventListener(
+            [this](eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
+                touchEvent(sender, type);
+            });
+    };
+    if (eng::ui::Button* button = eng::ui::Button::create("block/replay04.png")) {
+        button->setPosition(GIVE_UP_X, buttonY);
+        addChild(button, VIEW_Z, TAG_GIVE_UP);
+        bind(button);
+        giveUpButton = button;
+    }
+    if (eng::ui::Button* button = eng::ui::Button::create("block/replay02.png")) {
+        button->setPosition(visible.width * 0.5f + WATCH_X_FROM_MIDDLE, buttonY);
+        addChild(button, VIEW_Z, TAG_WATCH);
+        bind(button);
+        watchButton = button;
+    }
+}
+
+void ReviveOfferFrame::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
+    if (isExitIng) return;
+    if (type == eng::ui::Widget::TouchEventType::BEGAN) {
+        Audio::getInstance()->playBtnM();
+        return;
+    }
+    if (type != eng::ui::Widget::TouchEventType::ENDED) return;
+    auto* widget = dynamic_cast<eng::Node*>(sender);
+    if (!widget) return;
+    if (widget->getTag() == TAG_WATCH) {
+        // The offer stays open: the reward (or the player giving up) closes it.
+        MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_REVIVE);
+    } else if (widget->getTag() == TAG_GIVE_UP) {
+        cancelBreakResult(popupId);
+    }
+}
+
+void ReviveOfferFrame::cancelBreakResult(int id) {
+    if (isExitIng) return;
+    isExitIng = true;
+    if (LayerBase* owner = liveOwner()) owner->cancelBreakResult(id);
+    close();
+}
+
+void ReviveOfferFrame::smsBreakResult(int id) {
+    if (isExitIng) return;
+    isExitIng = true;
+    if (LayerBase* owner = liveOwner()) owner->smsBreakResult(id);
+    close();
+}
+
+void ReviveOfferFrame::close() {
+    // Kept until the end of the frame: this may run inside one of its own buttons' callbacks.
+    retain();
+    autorelease();
+    subFrameCount();
+    setVisible(false);
+    if (current().get() == this) current().reset();
+}
+
+LayerBase* ReviveOfferFrame::liveOwner() const {
+    // The owner is the layer the offer was added to; an owner that went away took the offer
+    // out of its children on the way.
+    return ownerLayer && getParent() == ownerLayer ? ownerLayer : nullptr;
+}
+
+void ReviveOfferFrame::subFrameCount() {
+    if (frameCount > 0) frameCount -= 1;
+    if (frameCount == 0) {
+        if (ReviveOfferFrame* open = current().get()) {
+            if (open->getParent()) open->removeFromParent();
+        }
+    }
+}
