@@ -53,7 +53,7 @@ bool GameScene::init() {
     if (bgLayer) addChild(bgLayer, -1);
     gameLayer = GameRun::create(this);
     if (gameLayer) addChild(gameLayer, 0);
-    dataLayer = nullptr;  // HUD-PENDING LayerData::create(this);
+    dataLayer = LayerData::create(this);
     if (dataLayer) addChild(dataLayer, 1);
 
     refreshData();

@@ -137,7 +137,7 @@ TEST_F(GameRunAimingTest, ExtraBallsLeaveEverySixFramesFromTheLaunchPoint) {
 TEST_F(GameRunAimingTest, FirstTapOfAFirstTimePlayerHidesTheHintAndSavesIt) {
     ASSERT_TRUE(GameData::getInstance()->getIsFirstTime());
     LayerData* hud = run->getHud();
-    if (!hud || !hud->firstTipSprite) GTEST_SKIP() << "round has no HUD";
+    ASSERT_TRUE(hud && hud->firstTipSprite);
     hud->firstTipSprite->setVisible(true);
     touch(eng::TouchPhase::Began, 300, 500);
     touch(eng::TouchPhase::Ended, 300, 500);

@@ -140,8 +140,8 @@ TEST_F(GameRunFieldTest, BricksTakeOneHitOrTwoWithTheDoubleSkill) {
         ObjBlock* brick = placeBlock(0, {117, 500});
         brick->hitNum = c.shown - 1;
         LayerData* hud = run->getHud();
-        if (c.doubleSkill && !hud) GTEST_SKIP() << "no HUD in this round";
-        if (hud) hud->isDoubleSkill = c.doubleSkill;
+        ASSERT_NE(hud, nullptr);
+        hud->isDoubleSkill = c.doubleSkill;
         int hits = 0;
         while (brick->getState() == OBJ_STATE_IDLE && hits < 10) {
             EXPECT_TRUE(run->collision(brick, ball())) << "bricks bounce the ball";
@@ -150,7 +150,7 @@ TEST_F(GameRunFieldTest, BricksTakeOneHitOrTwoWithTheDoubleSkill) {
         EXPECT_EQ(hits, c.hitsToBreak);
         EXPECT_EQ(brick->getState(), OBJ_STATE_DIE);
         EXPECT_TRUE(run->collision(brick, ball())) << "a dying brick is ignored";
-        if (hud) hud->isDoubleSkill = false;
+        hud->isDoubleSkill = false;
     }
 }
 
