@@ -1,5 +1,7 @@
-// The menu scene's panel LayerAbout.
+// The menu scene's about panel.
 #include "menu/LayerAbout.h"
+
+#include "ui/NodeTool.h"
 
 LayerAbout* LayerAbout::create(MenuScene* scene) {
     auto* panel = new LayerAbout();
@@ -12,4 +14,23 @@ LayerAbout* LayerAbout::create(MenuScene* scene) {
     return panel;
 }
 
-bool LayerAbout::init() { return LayerBase::init(); }
+bool LayerAbout::init() {
+    if (!LayerBase::init()) return false;
+    initData();
+    initView();
+    scheduleUpdate();
+    return true;
+}
+
+void LayerAbout::initData() {}
+
+void LayerAbout::initView() {}
+
+void LayerAbout::setShowHide(bool show) {
+    if (show) {
+        setVisible(true);
+        NodeTool::scaleSize(this);
+    } else {
+        NodeTool::scaleSizeHideMySelf(this);
+    }
+}

@@ -1,5 +1,55 @@
-// The menu scene's panel LayerMenu.
+// The main menu panel.
 #include "menu/LayerMenu.h"
+
+#include "app/MenuScene.h"
+#include "data/GameData.h"
+#include "data/GlobalsData.h"
+#include "menu/LayerBuy.h"
+#include "menu/LayerBuyHero.h"
+#include "menu/LayerLottery.h"
+#include "menu/LayerRank.h"
+#include "platform/Audio.h"
+#include "platform/MessageSMS.h"
+#include "ui/NodeTool.h"
+
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/ui/GUIReader.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/SceneReader.h"
+
+#include <string>
+
+namespace {
+
+constexpr int UI_Z = 1;
+constexpr int LABEL_Z = 1;
+constexpr int LABEL_STYLE = 9;
+// Where the two level numbers sit, from the top of the screen.
+constexpr float PRE_LEVEL_X_FROM_CENTRE = -100.0f;
+constexpr float MAX_LEVEL_X_FROM_RIGHT = 150.0f;
+constexpr float LEVEL_Y_FROM_TOP = 300.0f;
+
+eng::LabelAtlas* addLevelLabel(LayerMenu* panel, float value, const eng::Vec2& at) {
+    eng::LabelAtlas* label = NodeTool::createLabelAtlas(value, at, LABEL_STYLE);
+    if (!label) return nullptr;  // the digit strip is missing (logged by the label)
+    label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    panel->addChild(label, LABEL_Z);
+    return label;
+}
+
+// A panel the scene could not build stays closed.
+void showPanel(LayerBase* panel) {
+    if (panel) panel->setShowHide(true);
+}
+
+void showLevel(eng::LabelAtlas* label, int level) {
+    if (label) label->setString(std::to_string(level));
+}
+
+}  // namespace
 
 LayerMenu* LayerMenu::create(MenuScene* scene) {
     auto* panel = new LayerMenu();
@@ -12,4 +62,123 @@ LayerMenu* LayerMenu::create(MenuScene* scene) {
     return panel;
 }
 
-bool LayerMenu::init() { return LayerBase::init(); }
+bool LayerMenu::init() {
+    if (!LayerBase::init()) return false;
+    initData();
+    initView();
+    scheduleUpdate();
+    registerTouch();
+    return true;
+}
+
+void LayerMenu::initData() {}
+
+void LayerMenu::initView() {
+    eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    setContentSize(visible);
+
+    // Either file may be missing: the reader logs it and the panel goes on without it.
+    titleRoot = eng::ui::SceneReader::getInstance()->createNodeWithSceneFile(TITLE_FILE);
+    if (titleRoot) addChild(titleRoot);
+
+    uiRoot = eng::ui::GUIReader::getInstance()->widgetFromJsonFile(UI_FILE);
+    if (uiRoot) {
+        addChild(uiRoot, UI_Z);
+        auto onTouch = [this](eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
+            touchEvent(sender, type);
+        };
+        for (int tag :
+             {TAG_SHARE, TAG_MORE, TAG_LOTTERY, TAG_BUY_BALL, TAG_PLAY, TAG_RANK, TAG_BUY_HERO}) {
+            if (auto* button = eng::ui::findChildByTag<eng::ui::Widget>(uiRoot, tag)) {
+                button->addTouchEventListener(onTouch);
+            }
+        }
+    }
+
+    Audio::getInstance()->playBGM();
+    GlobalsData::curHeroId = 0;
+
+    // Both show the level being played until the scene's first refresh writes the saved ones.
+    float level = static_cast<float>(GlobalsData::_curLevel + 1);
+    preLevelLabel = addLevelLabel(this, level,
+                                  eng::Vec2(visible.width * 0.5f + PRE_LEVEL_X_FROM_CENTRE,
+                                            visible.height - LEVEL_Y_FROM_TOP));
+    maxLevelLabel = addLevelLabel(
+        this, level,
+        eng::Vec2(visible.width - MAX_LEVEL_X_FROM_RIGHT, visible.height - LEVEL_Y_FROM_TOP));
+
+    MessageSMS::sms_googleRemoveBannerAds();
+}
+
+void LayerMenu::registerTouch() {
+    touchListener = eng::EventListenerTouchOneByOne::create();
+    touchListener->setSwallowTouches(true);
+    touchListener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) {
+        return onTouchBegan(t, e);
+    };
+    touchListener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
+    touchListener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        touchListener, this);
+}
+
+bool LayerMenu::onTouchBegan(eng::Touch*, eng::Event*) { return true; }
+
+void LayerMenu::onTouchMoved(eng::Touch*, eng::Event*) {}
+
+void LayerMenu::onTouchEnded(eng::Touch*, eng::Event*) {}
+
+void LayerMenu::refreshData() {
+    GameData* data = GameData::getInstance();
+    showLevel(preLevelLabel, data->getPreLevel());
+    showLevel(maxLevelLabel, data->getMaxLevel());
+}
+
+void LayerMenu::setShowHide(bool show) {
+    if (show) {
+        setVisible(true);
+        if (touchListener) touchListener->setSwallowTouches(true);
+    } else {
+        if (touchListener) touchListener->setSwallowTouches(false);
+        setVisible(false);
+    }
+}
+
+void LayerMenu::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
+    if (type == eng::ui::Widget::TouchEventType::BEGAN) {
+        Audio::getInstance()->playBtnM();
+        return;
+    }
+    if (type != eng::ui::Widget::TouchEventType::ENDED) return;
+    auto* button = dynamic_cast<eng::Node*>(sender);
+    if (!button) return;
+    switch (button->getTag()) {
+        case TAG_PLAY:
+            // Quick play always takes the first ball and hero, whatever the shops chose.
+            GlobalsData::_curBallId = 1;
+            GlobalsData::curHeroId = 0;
+            Audio::getInstance()->stopAllBGM();
+            scheduleOnce(&MenuScene::playGame, 0.0f, "playGame");
+            break;
+        case TAG_BUY_BALL:
+            showPanel(menuScene ? menuScene->getBuyLayer() : nullptr);
+            break;
+        case TAG_BUY_HERO:
+            showPanel(menuScene ? menuScene->getBuyHeroLayer() : nullptr);
+            break;
+        case TAG_LOTTERY:
+            showPanel(menuScene ? menuScene->getLotteryLayer() : nullptr);
+            break;
+        case TAG_RANK:
+            showPanel(menuScene ? menuScene->getRankLayer() : nullptr);
+            break;
+        case TAG_SHARE:
+            MessageSMS::sms_fbShare(GameData::getInstance()->getPreLevel());
+            break;
+        case TAG_MORE:
+            MessageSMS::sms_openUrl(URL_TYPE_MORE_GAMES);
+            break;
+        default:
+            break;
+    }
+}

@@ -1,7 +1,19 @@
-// The menu scene's panel LayerMenu: the main menu: title screen, level numbers and the buttons to play and to open the other panels.
+// The menu scene's panel LayerMenu: the main menu: title screen, level numbers and the buttons to
+// play and to open the other panels.
 #pragma once
 
 #include "app/LayerBase.h"
+
+#include "engine/ui/Widget.h"
+
+namespace eng {
+class EventListenerTouchOneByOne;
+class Event;
+class LabelAtlas;
+class Node;
+class Ref;
+class Touch;
+}  // namespace eng
 
 class MenuScene;
 
@@ -9,7 +21,43 @@ class LayerMenu : public LayerBase {
 public:
     static LayerMenu* create(MenuScene* scene);
     bool init() override;
+    void initData();
+    void initView();
+    void registerTouch();
+
+    /// The last and highest levels from saved progress.
+    void refreshData() override;
+    /// Shown, the panel swallows every touch so nothing beneath reacts; hidden, it lets them by.
+    void setShowHide(bool show) override;
+    /// Button sound on press; on release the button's action, by tag.
+    void touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
+
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event);
+    void onTouchMoved(eng::Touch* touch, eng::Event* event);
+    void onTouchEnded(eng::Touch* touch, eng::Event* event);
+
+    eng::Node* getTitleRoot() const { return titleRoot; }
+    eng::Node* getUiRoot() const { return uiRoot; }
+    eng::EventListenerTouchOneByOne* getTouchListener() const { return touchListener; }
+    eng::LabelAtlas* getPreLevelLabel() const { return preLevelLabel; }
+    eng::LabelAtlas* getMaxLevelLabel() const { return maxLevelLabel; }
+
+    static constexpr const char* TITLE_FILE = "publish/00fmScene.json";
+    static constexpr const char* UI_FILE = "publish/tumboUi_5.json";
+
+    static constexpr int TAG_SHARE = 510000;
+    static constexpr int TAG_MORE = 510001;
+    static constexpr int TAG_LOTTERY = 510002;
+    static constexpr int TAG_BUY_BALL = 5000;
+    static constexpr int TAG_PLAY = 5001;
+    static constexpr int TAG_RANK = 5002;
+    static constexpr int TAG_BUY_HERO = 520000;
 
 protected:
     MenuScene* menuScene = nullptr;
+    eng::Node* titleRoot = nullptr;
+    eng::Node* uiRoot = nullptr;
+    eng::EventListenerTouchOneByOne* touchListener = nullptr;
+    eng::LabelAtlas* preLevelLabel = nullptr;
+    eng::LabelAtlas* maxLevelLabel = nullptr;
 };

@@ -1,6 +1,8 @@
 // The menu scene's rank panel.
 #include "menu/LayerRank.h"
 
+#include "ui/NodeTool.h"
+
 LayerRank* LayerRank::create() {
     auto* panel = new LayerRank();
     if (!panel->init()) {
@@ -11,4 +13,23 @@ LayerRank* LayerRank::create() {
     return panel;
 }
 
-bool LayerRank::init() { return LayerBase::init(); }
+bool LayerRank::init() {
+    if (!LayerBase::init()) return false;
+    initData();
+    initView();
+    scheduleUpdate();
+    return true;
+}
+
+void LayerRank::initData() {}
+
+void LayerRank::initView() {}
+
+void LayerRank::setShowHide(bool show) {
+    if (show) {
+        setVisible(true);
+        NodeTool::scaleSize(this);
+    } else {
+        NodeTool::scaleSizeHideMySelf(this);
+    }
+}
