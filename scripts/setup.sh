@@ -10,6 +10,7 @@ packages=(
   fonts-freefont-ttf fonts-dejavu-core
   python3 python3-pil sox libsox-fmt-mp3 lame
   xvfb xauth
+  openjdk-17-jdk-headless
 )
 
 missing=()
