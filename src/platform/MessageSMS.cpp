@@ -1,14 +1,14 @@
 // The platform SDK bridge.
 #include "platform/MessageSMS.h"
 
+#include "app/SceneBase.h"
+#include "data/GameData.h"
+#include "data/GlobalsData.h"
+
 #include "engine/audio/AudioPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/director/Director.h"
-
-#include "app/SceneBase.h"
-#include "data/GameData.h"
-#include "data/GlobalsData.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ int callSdk(const char* name, const char* signature, const std::vector<int>& arg
             const char* missingLine) {
     bool found = false;
     int result = eng::JavaBridge::get().callStaticMethod(MessageSMS::SDK_CLASS, name, signature,
-                                                        args, &found);
+                                                         args, &found);
     if (!found && missingLine) eng::log("%s", missingLine);
     return found ? result : 0;
 }
@@ -40,6 +40,13 @@ MessageSMS* MessageSMS::getInstance() {
     return instance;
 }
 
+void MessageSMS::resetForTests() {
+    MessageSMS* bridge = getInstance();
+    bridge->requestId = 0;
+    bridge->busyCounter = 0;
+    bridge->requester = nullptr;
+}
+
 void MessageSMS::setRewardHook(RewardHook hook) { rewardHook() = std::move(hook); }
 
 void MessageSMS::sendVideoInfoMessage(LayerBase* who, int id) {
@@ -50,7 +57,9 @@ void MessageSMS::sendVideoInfoMessage(LayerBase* who, int id) {
     doSendVideoInfoMessage(id);
 }
 
-int MessageSMS::doSendVideoInfoMessage(int id) { return callSdk("sendVideoInfo", "(I)I", {id}, nullptr); }
+int MessageSMS::doSendVideoInfoMessage(int id) {
+    return callSdk("sendVideoInfo", "(I)I", {id}, nullptr);
+}
 
 void MessageSMS::sms_openUrl(URL_TYPE_INDEX index) {
     eng::log("start call openUrl");
@@ -59,7 +68,9 @@ void MessageSMS::sms_openUrl(URL_TYPE_INDEX index) {
 
 void MessageSMS::sms_exitGame() { callSdk("exitGame", "()V", {}, "sms_exitGame not exit"); }
 
-void MessageSMS::sms_fbShare(int level) { callSdk("fbShare", "(I)I", {level}, "sms_fbShare not exit"); }
+void MessageSMS::sms_fbShare(int level) {
+    callSdk("fbShare", "(I)I", {level}, "sms_fbShare not exit");
+}
 
 void MessageSMS::sms_googlePlayRank(int level) {
     callSdk("googlePlayRank", "(I)I", {level}, "sms_googlePlayRank not exit");
@@ -124,10 +135,12 @@ void MessageSMS::onExitGame() {
     eng::Director::getInstance()->end();
 }
 
-extern "C" int Java_com_ravine_quobo_sdk_SdkManager_GetVideoResult(void*, void*, int id, int result) {
+QUOBO_SDK_EXPORT QuoboJint QUOBO_SDK_CALL Java_com_ravine_quobo_sdk_SdkManager_GetVideoResult(
+    QuoboJniEnv*, QuoboJniClass, QuoboJint id, QuoboJint result) {
     return MessageSMS::getInstance()->onVideoResult(id, result);
 }
 
-extern "C" void Java_com_ravine_quobo_sdk_SdkManager_exitGameCallBack(void*, void*) {
+QUOBO_SDK_EXPORT void QUOBO_SDK_CALL
+Java_com_ravine_quobo_sdk_SdkManager_exitGameCallBack(QuoboJniEnv*, QuoboJniClass) {
     MessageSMS::onExitGame();
 }

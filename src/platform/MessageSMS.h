@@ -11,6 +11,8 @@ enum URL_TYPE_INDEX { URL_TYPE_MORE_GAMES = 0 };
 class MessageSMS {
 public:
     static MessageSMS* getInstance();
+    /// TEST HOOK ONLY: back to idle with no request, as at start. The game never calls it.
+    static void resetForTests();
 
     /// Asks for rewarded video `id`; dropped while an earlier request has no answer yet.
     void sendVideoInfoMessage(LayerBase* requester, int id);
@@ -50,8 +52,27 @@ private:
     LayerBase* requester = nullptr;
 };
 
-extern "C" {
-/// Exported for the Java side (JNI naming); env and class are unused.
-int Java_com_ravine_quobo_sdk_SdkManager_GetVideoResult(void* env, void* clazz, int id, int result);
-void Java_com_ravine_quobo_sdk_SdkManager_exitGameCallBack(void* env, void* clazz);
-}
+#ifdef QUOBO_HAS_JNI
+#include <jni.h>
+#define QUOBO_SDK_EXPORT extern "C" JNIEXPORT
+#define QUOBO_SDK_CALL JNICALL
+using QuoboJniEnv = JNIEnv;
+using QuoboJniClass = jclass;
+using QuoboJint = jint;
+#else
+// Without a JDK the same C functions keep the JNI calling convention: two pointers, then ints.
+#define QUOBO_SDK_EXPORT extern "C" __attribute__((visibility("default")))
+#define QUOBO_SDK_CALL
+using QuoboJniEnv = void;
+using QuoboJniClass = void*;
+using QuoboJint = int;
+#endif
+
+/// Exported for the Java side, which declares them as native methods of its SdkManager. Both must
+/// be called on the main (render) thread; env and class are not used, so the desktop passes null.
+/// The result of video `id` (1: watched to the end); returns 1.
+QUOBO_SDK_EXPORT QuoboJint QUOBO_SDK_CALL Java_com_ravine_quobo_sdk_SdkManager_GetVideoResult(
+    QuoboJniEnv* env, QuoboJniClass clazz, QuoboJint id, QuoboJint result);
+/// The platform's exit dialog was confirmed: the application closes.
+QUOBO_SDK_EXPORT void QUOBO_SDK_CALL
+Java_com_ravine_quobo_sdk_SdkManager_exitGameCallBack(QuoboJniEnv* env, QuoboJniClass clazz);

@@ -1,0 +1,400 @@
+// The SDK bridge: the busy flag, the rewards of each video id, the refresh, missing methods, exit.
+#include "app/MenuScene.h"
+#include "app/SceneBase.h"
+#include "menu/LayerMenu.h"
+#include "support/GameTest.h"
+
+#include "engine/audio/AudioPlayerSilent.h"
+#include "engine/base/Log.h"
+#include "engine/bridge/JavaBridge.h"
+#include "engine/bridge/JvmFixture.h"
+#include "engine/director/TransitionFade.h"
+#include "engine/scene/LabelAtlas.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A game scene that only counts the refreshes it is asked for.
+class CountingScene : public SceneBase {
+public:
+    static CountingScene* make() { return createWithWorld<CountingScene>(eng::Vec2(0, 0)); }
+    void refreshData() override { ++refreshes; }
+    int refreshes = 0;
+};
+
+struct SdkCall {
+    std::string name;
+    std::vector<int> args;
+    bool operator==(const SdkCall& other) const { return name == other.name && args == other.args; }
+};
+
+class MessageSMSTest : public testing_support::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        MessageSMS::resetForTests();
+        eng::JavaBridgeRegistry::getInstance().unregisterAll();
+        MessageSMS::setRewardHook([this](int id) {
+            rewardsSeen.push_back(id);
+            refreshesBeforeHook = scene ? scene->refreshes : -1;
+        });
+    }
+
+    void TearDown() override {
+        MessageSMS::setRewardHook(nullptr);
+        MessageSMS::resetForTests();
+        eng::JavaBridgeRegistry::getInstance().unregisterAll();
+        GameTest::TearDown();
+    }
+
+    // Registers every SDK method as a fake that records its calls.
+    void registerFakeSdk() {
+        const char* methods[][2] = {{"sendVideoInfo", "(I)I"},  {"openUrl", "(I)V"},
+                                    {"exitGame", "()V"},        {"fbShare", "(I)I"},
+                                    {"googlePlayRank", "(I)I"}, {"googleBannerAds", "()V"},
+                                    {"removeBannerAds", "()V"}};
+        for (auto& method : methods) {
+            std::string name = method[0];
+            eng::JavaBridgeRegistry::getInstance().registerMethod(
+                MessageSMS::SDK_CLASS, name, method[1], [this, name](const std::vector<int>& args) {
+                    calls.push_back({name, args});
+                    return 3;
+                });
+        }
+    }
+
+    void runCountingScene() {
+        scene = CountingScene::make();
+        ASSERT_NE(scene, nullptr);
+        eng::Director::getInstance()->runWithScene(scene);
+        frames(1);
+    }
+
+    static int result(int id, int watched) {
+        return Java_com_ravine_quobo_sdk_SdkManager_GetVideoResult(nullptr, nullptr, id, watched);
+    }
+
+    std::vector<SdkCall> calls;
+    std::vector<int> rewardsSeen;
+    int refreshesBeforeHook = -1;
+    CountingScene* scene = nullptr;
+};
+
+TEST_F(MessageSMSTest, SecondRequestWhileBusyIsDroppedButRemembered) {
+    registerFakeSdk();
+    MessageSMS* sms = MessageSMS::getInstance();
+    sms->sendVideoInfoMessage(nullptr, 7);
+    sms->sendVideoInfoMessage(nullptr, 13);
+
+    EXPECT_EQ(calls, (std::vector<SdkCall>{{"sendVideoInfo", {7}}}));
+    EXPECT_EQ(sms->getRequestId(), 13);
+    EXPECT_EQ(sms->getBusyCounter(), MessageSMS::BUSY);
+
+    // Only the answer makes the bridge idle; then the next request goes through.
+    result(7, 0);
+    EXPECT_EQ(sms->getBusyCounter(), 0);
+    sms->sendVideoInfoMessage(nullptr, 11);
+    EXPECT_EQ(calls.back(), (SdkCall{"sendVideoInfo", {11}}));
+    EXPECT_EQ(calls.size(), 2u);
+}
+
+TEST_F(MessageSMSTest, BusyFlagIsNotCountedDownByFrames) {
+    registerFakeSdk();
+    runCountingScene();
+    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 14);
+    frames(120);
+    EXPECT_EQ(MessageSMS::getInstance()->getBusyCounter(), MessageSMS::BUSY);
+    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 14);
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(MessageSMSTest, RequestReturnsTheJavaResultOrZeroWhenMissing) {
+    EXPECT_EQ(MessageSMS::getInstance()->doSendVideoInfoMessage(7), 0);
+    registerFakeSdk();
+    EXPECT_EQ(MessageSMS::getInstance()->doSendVideoInfoMessage(7), 3);
+}
+
+TEST_F(MessageSMSTest, RewardsOfEachVideoId) {
+    struct Case {
+        const char* what;
+        int id;
+        int watchedBefore, skillBefore;
+        int coinsGained, watchedAfter, skillAfter;
+        bool revive, usedTips;
+    };
+    const Case cases[] = {
+        {"revive", 7, 0, 0, 0, 0, 0, true, false},
+        {"lottery", 11, 0, 0, 5, 0, 0, false, false},
+        {"first store video, id 14", 14, 0, 0, 5, 1, 0, false, false},
+        {"first store video, id 12", 12, 0, 0, 5, 1, 0, false, false},
+        {"second store video, id 12", 12, 1, 0, 10, 2, 0, false, false},
+        {"second store video, id 14", 14, 1, 0, 10, 2, 0, false, false},
+        {"double skill sets the count to 1", 13, 0, 3, 0, 0, 1, false, true},
+        {"no reward for 9", 9, 0, 2, 0, 0, 2, false, false},
+        {"no reward for 8", 8, 0, 0, 0, 0, 0, false, false},
+        {"no reward below 7", 6, 0, 0, 0, 0, 0, false, false},
+        {"no reward above 14", 15, 0, 0, 0, 0, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GlobalsData::resetForTests();
+        GameData* data = GameData::getInstance();
+        data->saveMoneyNum(100 - data->getMoneyNum());
+        data->saveDoubleSkillNum(c.skillBefore);
+        GlobalsData::curWatchVideoSum = c.watchedBefore;
+        MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, c.id);
+
+        EXPECT_EQ(result(c.id, 1), 1);
+        EXPECT_EQ(data->getMoneyNum(), 100 + c.coinsGained);
+        EXPECT_EQ(store->getIntegerForKey("z_moneynum", -1), 100 + c.coinsGained);
+        EXPECT_EQ(GlobalsData::curWatchVideoSum, c.watchedAfter);
+        EXPECT_EQ(data->getDoubleSkillNum(), c.skillAfter);
+        EXPECT_EQ(GlobalsData::_isRevive, c.revive);
+        EXPECT_EQ(GlobalsData::isShowUsedTips, c.usedTips);
+        EXPECT_EQ(MessageSMS::getInstance()->getBusyCounter(), 0);
+        EXPECT_EQ(rewardsSeen.back(), c.id) << "the revive offer hears of every reward";
+    }
+}
+
+TEST_F(MessageSMSTest, AnythingButOneIsAFailureThatOnlyClearsTheBusyFlag) {
+    runCountingScene();
+    GameData* data = GameData::getInstance();
+    for (int watched : {0, 2, -1}) {
+        for (int id : {7, 11, 12, 13, 14}) {
+            SCOPED_TRACE("id " + std::to_string(id) + " result " + std::to_string(watched));
+            MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, id);
+            EXPECT_EQ(result(id, watched), 1);
+            EXPECT_EQ(MessageSMS::getInstance()->getBusyCounter(), 0);
+        }
+    }
+    EXPECT_FALSE(GlobalsData::_isRevive);
+    EXPECT_FALSE(GlobalsData::isShowUsedTips);
+    EXPECT_EQ(GlobalsData::curWatchVideoSum, 0);
+    EXPECT_EQ(data->getMoneyNum(), 0);
+    EXPECT_EQ(data->getDoubleSkillNum(), 0);
+    EXPECT_EQ(scene->refreshes, 0);
+    EXPECT_TRUE(rewardsSeen.empty());
+}
+
+TEST_F(MessageSMSTest, RewardRefreshesTheRunningSceneBeforeTellingTheOffer) {
+    runCountingScene();
+    result(13, 1);
+    EXPECT_EQ(scene->refreshes, 1);
+    EXPECT_EQ(refreshesBeforeHook, 1);
+    result(10, 1);  // no reward, still a refresh
+    EXPECT_EQ(scene->refreshes, 2);
+    EXPECT_EQ(rewardsSeen, (std::vector<int>{13, 10}));
+}
+
+TEST_F(MessageSMSTest, ResultNineOnTheMenuRedrawsPanelsAndChangesNoSavedValue) {
+    MenuScene* menu = MenuScene::createScene();
+    ASSERT_NE(menu, nullptr);
+    eng::Director::getInstance()->runWithScene(menu);
+    frames(1);
+    GameData* data = GameData::getInstance();
+    data->saveMaxLevel(42);  // saved behind the menu's back: only a refresh shows it
+    ASSERT_NE(menu->getMenuLayer()->getMaxLevelLabel(), nullptr);
+    ASSERT_NE(menu->getMenuLayer()->getMaxLevelLabel()->getString(), "42");
+    int coins = data->getMoneyNum();
+    int skill = data->getDoubleSkillNum();
+
+    result(9, 1);
+
+    EXPECT_EQ(menu->getMenuLayer()->getMaxLevelLabel()->getString(), "42");
+    EXPECT_EQ(data->getMoneyNum(), coins);
+    EXPECT_EQ(data->getDoubleSkillNum(), skill);
+    EXPECT_EQ(data->getMaxLevel(), 42);
+    EXPECT_FALSE(GlobalsData::_isRevive);
+    EXPECT_EQ(GlobalsData::curWatchVideoSum, 0);
+}
+
+TEST_F(MessageSMSTest, ResultDuringATransitionGrantsButSkipsTheRefresh) {
+    runCountingScene();
+    CountingScene* next = CountingScene::make();
+    ASSERT_NE(next, nullptr);
+    eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(0.5f, next));
+    frames(2);
+    ASSERT_EQ(dynamic_cast<SceneBase*>(eng::Director::getInstance()->getRunningScene()), nullptr)
+        << "the fade should be running";
+
+    result(11, 1);
+
+    EXPECT_EQ(GameData::getInstance()->getMoneyNum(), 5);
+    EXPECT_EQ(scene->refreshes, 0);
+    EXPECT_EQ(next->refreshes, 0);
+    EXPECT_EQ(rewardsSeen, (std::vector<int>{11})) << "an open offer still closes";
+}
+
+TEST_F(MessageSMSTest, OperationsPassTheirArgumentsToTheSdk) {
+    registerFakeSdk();
+    MessageSMS::sms_openUrl(URL_TYPE_MORE_GAMES);
+    MessageSMS::sms_exitGame();
+    MessageSMS::sms_fbShare(17);
+    MessageSMS::sms_googlePlayRank(23);
+    MessageSMS::sms_googleBannerAds();
+    MessageSMS::sms_googleRemoveBannerAds();
+    EXPECT_EQ(calls, (std::vector<SdkCall>{{"openUrl", {0}},
+                                           {"exitGame", {}},
+                                           {"fbShare", {17}},
+                                           {"googlePlayRank", {23}},
+                                           {"googleBannerAds", {}},
+                                           {"removeBannerAds", {}}}));
+}
+
+TEST_F(MessageSMSTest, MissingClassLogsTheNotExitLines) {
+    struct Case {
+        const char* what;
+        void (*call)();
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"openUrl",
+         [] { MessageSMS::sms_openUrl(URL_TYPE_MORE_GAMES); },
+         {"start call openUrl", "openUrl not exit"}},
+        {"exitGame", [] { MessageSMS::sms_exitGame(); }, {"sms_exitGame not exit"}},
+        {"fbShare", [] { MessageSMS::sms_fbShare(3); }, {"sms_fbShare not exit"}},
+        {"googlePlayRank",
+         [] { MessageSMS::sms_googlePlayRank(3); },
+         {"sms_googlePlayRank not exit"}},
+        {"googleBannerAds",
+         [] { MessageSMS::sms_googleBannerAds(); },
+         {"googleBannerAds not exit"}},
+        {"removeBannerAds",
+         [] { MessageSMS::sms_googleRemoveBannerAds(); },
+         {"removeBannerAds not exit"}},
+        {"video request", [] { MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 7); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::LogCapture log;
+        c.call();
+        EXPECT_EQ(log.lines(), c.lines);
+    }
+    // With nobody to answer, the bridge stays busy and drops later requests.
+    EXPECT_EQ(MessageSMS::getInstance()->getBusyCounter(), MessageSMS::BUSY);
+}
+
+TEST_F(MessageSMSTest, MethodWithAnotherSignatureIsMissing) {
+    std::vector<int> seen;
+    eng::JavaBridgeRegistry::getInstance().registerMethod(MessageSMS::SDK_CLASS, "fbShare", "(I)V",
+                                                          [&](const std::vector<int>& args) {
+                                                              seen = args;
+                                                              return 0;
+                                                          });
+    eng::LogCapture log;
+    MessageSMS::sms_fbShare(5);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(log.contains("sms_fbShare not exit"));
+}
+
+TEST_F(MessageSMSTest, ExitCallbackStopsMusicAudioAndTheLoop) {
+    runCountingScene();
+    audio->playBackgroundMusic("music/04pop.mp3", true);
+    audio->clearCalls();
+    eng::LogCapture log;
+
+    Java_com_ravine_quobo_sdk_SdkManager_exitGameCallBack(nullptr, nullptr);
+
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"exit game-------------------"}));
+    std::vector<std::string> what;
+    for (const eng::AudioCall& call : audio->calls()) what.push_back(call.what);
+    EXPECT_EQ(what, (std::vector<std::string>{"pauseBackgroundMusic", "end"}));
+    EXPECT_TRUE(eng::Director::getInstance()->isEnded());
+}
+
+}  // namespace
+
+// The same bridge with the SDK on a real JVM: requests reach Java, Java answers through the
+// exports.
+namespace {
+
+#ifdef QUOBO_TEST_HAS_JVM
+
+class JavaBridgeJniMessageSMSTest : public testing_support::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        std::string why;
+        vm = testing_support::testJvm(&why);
+        if (!vm) GTEST_SKIP() << "no JVM for this test: " << why;
+        env = testing_support::testEnv(vm);
+        testing_support::resetSdk(env);
+        // An embedded JVM looks natives up only in libraries it loaded, so bind the exports.
+        jclass cls = env->FindClass(testing_support::TEST_SDK_CLASS);
+        ASSERT_NE(cls, nullptr);
+        JNINativeMethod natives[] = {
+            {const_cast<char*>("GetVideoResult"), const_cast<char*>("(II)I"),
+             reinterpret_cast<void*>(&Java_com_ravine_quobo_sdk_SdkManager_GetVideoResult)},
+            {const_cast<char*>("exitGameCallBack"), const_cast<char*>("()V"),
+             reinterpret_cast<void*>(&Java_com_ravine_quobo_sdk_SdkManager_exitGameCallBack)},
+        };
+        ASSERT_EQ(env->RegisterNatives(cls, natives, 2), JNI_OK);
+        env->DeleteLocalRef(cls);
+        bridge = eng::JavaBridgeJni::create(vm);
+        ASSERT_NE(bridge, nullptr);
+        eng::JavaBridge::install(bridge.get());
+        MessageSMS::resetForTests();
+    }
+
+    void TearDown() override {
+        eng::JavaBridge::install(nullptr);
+        MessageSMS::resetForTests();
+        GameTest::TearDown();
+    }
+
+    JavaVM* vm = nullptr;
+    JNIEnv* env = nullptr;
+    std::unique_ptr<eng::JavaBridgeJni> bridge;
+};
+
+TEST_F(JavaBridgeJniMessageSMSTest, EveryOperationReachesTheJavaSdk) {
+    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 14);
+    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 12);  // busy: dropped
+    MessageSMS::sms_openUrl(URL_TYPE_MORE_GAMES);
+    MessageSMS::sms_exitGame();
+    MessageSMS::sms_fbShare(8);
+    MessageSMS::sms_googlePlayRank(9);
+    MessageSMS::sms_googleBannerAds();
+    MessageSMS::sms_googleRemoveBannerAds();
+    EXPECT_EQ(testing_support::sdkCalls(env),
+              "sendVideoInfo(14);openUrl(0);exitGame();fbShare(8);googlePlayRank(9);"
+              "googleBannerAds();removeBannerAds();");
+    EXPECT_EQ(MessageSMS::getInstance()->getRequestId(), 12);
+}
+
+TEST_F(JavaBridgeJniMessageSMSTest, JavaAnswersThroughTheExportedResult) {
+    struct Case {
+        int answer;
+        int skillAfter;
+    };
+    for (Case c : {Case{0, 0}, Case{1, 1}}) {
+        SCOPED_TRACE(c.answer);
+        testing_support::setSdkInt(env, "answerVideoWith", c.answer);
+        GameData::getInstance()->saveDoubleSkillNum(0);
+        MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 13);
+        EXPECT_EQ(MessageSMS::getInstance()->getBusyCounter(), 0) << "the answer came back";
+        EXPECT_EQ(GameData::getInstance()->getDoubleSkillNum(), c.skillAfter);
+        EXPECT_EQ(GlobalsData::isShowUsedTips, c.answer == 1);
+    }
+}
+
+TEST_F(JavaBridgeJniMessageSMSTest, ConfirmedExitEndsTheLoop) {
+    bool found = false;
+    eng::JavaBridge::get().callStaticMethod(testing_support::TEST_SDK_CLASS, "confirmExit", "()V",
+                                            {}, &found);
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(eng::Director::getInstance()->isEnded());
+    EXPECT_EQ(testing_support::sdkCalls(env), "confirmExit();");
+}
+
+#else
+
+TEST(JavaBridgeJniMessageSMSTest, NeedsAJvm) { GTEST_SKIP() << testing_support::NO_JDK_MESSAGE; }
+
+#endif
+
+}  // namespace
