@@ -7,6 +7,7 @@
 #include "menu/LayerRank.h"
 #include "support/GameTest.h"
 
+#include "engine/backend/ImageFile.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/director/TransitionFade.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -401,3 +403,53 @@ TEST_F(LayerMenuTest, WithNoAssetsAtAllTheMenuStillBuildsAndRefreshes) {
 }
 
 }  // namespace
+
+// Pixels of a picture that lie within `box` (design points) and near `colour`.
+int pixelsNear(const eng::Image& picture, const eng::Rect& box, eng::Color3B colour) {
+    constexpr int TOLERANCE = 40;
+    int n = 0;
+    for (int y = static_cast<int>(box.minY()); y < static_cast<int>(box.maxY()); ++y) {
+        for (int x = static_cast<int>(box.minX()); x < static_cast<int>(box.maxX()); ++x) {
+            eng::Color4B p = picture.pixel(x, picture.height - 1 - y);
+            n += std::abs(p.r - colour.r) + std::abs(p.g - colour.g) + std::abs(p.b - colour.b) <
+                 TOLERANCE;
+        }
+    }
+    return n;
+}
+
+TEST_F(LayerMenuTest, AScreenshotShowsTheTitleTheCardsAndTheButtons) {
+    fs::path dir = freshScratch();
+    std::string command = "SDL_AUDIODRIVER=dummy '" + std::string(QUOBO_BINARY) +
+                          "' --headless --frames 30 --data-dir '" + (dir / "data").string() +
+                          "' --assets '" + QUOBO_TEST_ASSETS + "' --screenshot '" +
+                          (dir / "menu.png").string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    eng::Image picture;
+    ASSERT_TRUE(eng::readPicture((dir / "menu.png").string(), picture));
+    ASSERT_EQ(picture.width, 540);
+    ASSERT_EQ(picture.height, 960);
+
+    struct Feature {
+        const char* what;
+        eng::Rect box;
+        eng::Color3B colour;
+        int atLeast;
+    };
+    const Feature features[] = {
+        {"the red Q of the title", {35, 725, 120, 150}, {255, 72, 92}, 3000},
+        {"the yellow middle O of the title", {200, 725, 140, 150}, {255, 214, 60}, 3000},
+        {"the cyan last O of the title", {400, 725, 110, 150}, {60, 214, 250}, 3000},
+        {"the green PLAY button", {120, 442, 300, 116}, {40, 210, 120}, 12000},
+        {"the blue balls shop button", {26, 256, 148, 148}, {62, 120, 255}, 6000},
+        {"the purple heroes shop button", {196, 256, 148, 148}, {150, 90, 255}, 6000},
+        {"the orange lottery button", {366, 256, 148, 148}, {255, 140, 50}, 6000},
+        {"the teal rank button", {84, 86, 112, 128}, {30, 200, 180}, 2500},
+        {"the pink share button", {214, 86, 112, 128}, {255, 96, 170}, 2500},
+        {"the dark insides of the level cards", {90, 630, 160, 40}, {8, 13, 38}, 3000},
+        {"the bricks of the top row", {0, 880, 540, 80}, {255, 72, 92}, 1500},
+    };
+    for (const Feature& f : features) {
+        EXPECT_GE(pixelsNear(picture, f.box, f.colour), f.atLeast) << f.what;
+    }
+}
