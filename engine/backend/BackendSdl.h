@@ -21,7 +21,7 @@ namespace eng {
 class BackendSdl : public Backend {
 public:
     struct Definition {
-        std::string title = "Quobo";
+        std::string title = "Game";
         int width = 540;  ///< window units
         int height = 960;
         std::function<void()> onEnterBackground;

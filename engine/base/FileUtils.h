@@ -15,7 +15,7 @@ public:
     bool setAssetsRoot(const std::string& root);
     const std::string& getAssetsRoot() const { return root_; }
 
-    /// The full path of an asset name ("ball/ball007.png"), or "" when the name is empty,
+    /// The full path of an asset name ("pictures/item7.png"), or "" when the name is empty,
     /// absolute or has a ".." component (logged once per call).
     std::string fullPath(const std::string& name) const;
     bool exists(const std::string& name) const;

@@ -39,11 +39,11 @@ class Work:
         subprocess.run(SOX + args, check=True, stdout=subprocess.DEVNULL,
                        stderr=subprocess.PIPE)
 
-    def synth(self, seconds, *spec, effects=()):
-        """One synthesised clip: `spec` are the synth effect's arguments after the length."""
+    def synth(self, seconds, *voice, effects=()):
+        """One synthesised clip: `voice` are the synth effect's arguments after the length."""
         out = self.path("clip")
         self.sox(["-n"] + FORMAT + [out, "synth", "%.6f" % seconds]
-                 + [str(s) for s in spec] + list(effects))
+                 + [str(s) for s in voice] + list(effects))
         return out
 
     def silence(self, seconds):
