@@ -1,5 +1,66 @@
-// The menu scene's panel LayerLottery.
+// The lottery: 100 coins shake the bottle, whose ending opens a page with a random ball won.
 #include "menu/LayerLottery.h"
+
+#include "app/MenuScene.h"
+#include "data/GameData.h"
+#include "menu/ParticleBurst.h"
+#include "platform/Audio.h"
+#include "platform/MessageSMS.h"
+#include "ui/NodeTool.h"
+
+#include "engine/anim/Armature.h"
+#include "engine/anim/ArmatureDataManager.h"
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* BOTTLE_IMAGE = "pingzi/pingzi0.png";
+constexpr const char* BOTTLE_SHEET = "pingzi/pingzi0.plist";
+constexpr const char* BOTTLE_EXPORT = "pingzi/pingzi.ExportJson";
+constexpr const char* BOTTLE_ARMATURE = "pingzi";
+constexpr const char* BACKGROUND = "sorvex/beijing.png";
+constexpr const char* COIN_BACKDROP = "ball/d003.png";
+constexpr const char* SPARKS_FILE = "block/zhuankuaiParticle_1.plist";
+constexpr const char* SPARKS_PICTURE = "block/lizi1.png";
+
+constexpr int BACKDROP_Z = 1;
+constexpr int DRAW_BUTTON_Z = 2;
+constexpr int COINS_Z = 3;
+constexpr int BOTTLE_Z = 16;
+constexpr int CORNER_BUTTON_Z = 20;
+constexpr int PAGE_Z = 1;
+constexpr int BURST_Z = 4;
+
+constexpr int LABEL_COINS = 2;
+constexpr float DRAW_BUTTON_SCALE = 0.8f;
+constexpr uint8_t PAGE_VEIL_OPACITY = 210;
+
+constexpr int SOUND_DRAW = 12;
+constexpr int SOUND_PRIZE = 14;
+
+constexpr float LOWER_BURST_INTERVAL = 2.0f;
+constexpr float UPPER_BURST_INTERVAL = 1.2f;
+// Four shakes out of five end with the first of the two endings.
+constexpr float ENDING_A_SHARE = 0.8f;
+
+const eng::Vec2 CENTRE_ANCHOR(0.5f, 0.5f);
+
+// A uniform draw in [0, 1) from the game's 48-bit generator (31 bits of it).
+float draw01() { return static_cast<float>(static_cast<double>(lrand48()) / 2147483648.0); }
+
+std::string prizePicture(int ball) { return NodeTool::makeStr("ball/ball00%d.png", ball); }
+
+}  // namespace
 
 LayerLottery* LayerLottery::create(MenuScene* scene) {
     auto* panel = new LayerLottery();
@@ -12,4 +73,315 @@ LayerLottery* LayerLottery::create(MenuScene* scene) {
     return panel;
 }
 
-bool LayerLottery::init() { return LayerBase::init(); }
+bool LayerLottery::init() {
+    if (!LayerBase::init()) return false;
+    initData();
+    initView();
+    scheduleUpdate();
+    registerTouch();
+    return true;
+}
+
+void LayerLottery::initData() {}
+
+void LayerLottery::initView() {
+    eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    visibleWidth = visible.width;
+    visibleHeight = visible.height;
+    float w = visibleWidth;
+    float h = visibleHeight;
+    setContentSize(visible);
+
+    if (auto* black = eng::LayerColor::create(eng::Color4B(0, 0, 0, 255), w, h)) {
+        addChild(black, BACKDROP_Z);
+    }
+    if (eng::Sprite* background = eng::Sprite::create(BACKGROUND)) {
+        background->setPosition(w * 0.5f, h * 0.5f);
+        addChild(background, BACKDROP_Z);
+    }
+
+    // Without the bottle (its files missing, logged) a draw goes straight to its prize.
+    if (eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(BOTTLE_IMAGE, BOTTLE_SHEET,
+                                                                     BOTTLE_EXPORT)) {
+        bottle = eng::Armature::create(BOTTLE_ARMATURE);
+    }
+    if (bottle) {
+        bottle->getAnimation()->playWithIndex(BOTTLE_IDLE);
+        bottle->getAnimation()->setMovementEventCallFunc(
+            [this](eng::Armature* armature, eng::MovementEventType type, const std::string& id) {
+                bome_end(armature, type, id);
+            });
+        addChild(bottle, BOTTLE_Z);
+        bottle->setPosition(240, 200);
+    }
+    drawState = STATE_IDLE;
+
+    if (eng::Sprite* backdrop = eng::Sprite::create(COIN_BACKDROP)) {
+        addChild(backdrop, COINS_Z);
+        backdrop->setPosition(w - backdrop->getContentSize().width * 0.5f, h - 40);
+    }
+
+    auto onTouch = [this](eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
+        touchEvent(sender, type);
+    };
+    eng::ui::Button* close = eng::ui::Button::create("ball/wb01.png");
+    float closeWidth = close ? close->getContentSize().width : 0.0f;
+    if (close) {
+        close->setPosition(closeWidth * 0.5f + 2, h - 40);
+        close->addTouchEventListener(onTouch);
+        addChild(close, CORNER_BUTTON_Z, TAG_CLOSE);
+    }
+    if (eng::ui::Button* rules = eng::ui::Button::create("ball/wb02.png")) {
+        // Lined up under the close button.
+        rules->setPosition(closeWidth * 0.5f + 2, h - 130);
+        rules->addTouchEventListener(onTouch);
+        addChild(rules, CORNER_BUTTON_Z, TAG_RULES);
+    }
+    if (eng::ui::Button* drawButton = eng::ui::Button::create("ball/i010.png")) {
+        drawButton->setScale(DRAW_BUTTON_SCALE);
+        drawButton->setPosition(270, 130);
+        drawButton->addTouchEventListener(onTouch);
+        addChild(drawButton, DRAW_BUTTON_Z, TAG_DRAW);
+    }
+
+    float coins = static_cast<float>(GameData::getInstance()->getMoneyNum());
+    moneyLabel = NodeTool::createLabelAtlas(coins, eng::Vec2(w - 150, h - 34), LABEL_COINS);
+    if (moneyLabel) {
+        moneyLabel->setAnchorPoint(eng::Vec2(0, 0.5f));
+        moneyLabel->setColor(eng::Color3B::yellow());
+        addChild(moneyLabel, COINS_Z);
+    }
+
+    refreshData();
+}
+
+void LayerLottery::registerTouch() {
+    touchListener = eng::EventListenerTouchOneByOne::create();
+    touchListener->setSwallowTouches(false);
+    touchListener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) {
+        return onTouchBegan(t, e);
+    };
+    touchListener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
+    touchListener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        touchListener, this);
+}
+
+bool LayerLottery::onTouchBegan(eng::Touch*, eng::Event*) { return true; }
+void LayerLottery::onTouchMoved(eng::Touch*, eng::Event*) {}
+void LayerLottery::onTouchEnded(eng::Touch*, eng::Event*) {}
+
+void LayerLottery::setShowHide(bool show) {
+    // While shown, the panel keeps every touch from the panels beneath it.
+    if (touchListener) touchListener->setSwallowTouches(show);
+    setVisible(show);
+}
+
+void LayerLottery::refreshData() {
+    if (moneyLabel) {
+        moneyLabel->setString(NodeTool::makeStr("%d", GameData::getInstance()->getMoneyNum()));
+    }
+}
+
+void LayerLottery::update(float) { refreshData(); }
+
+void LayerLottery::playBottle(int movement) {
+    if (bottle) bottle->getAnimation()->playWithIndex(movement);
+}
+
+void LayerLottery::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
+    auto* widget = dynamic_cast<eng::Node*>(sender);
+    if (!widget) return;
+    int tag = widget->getTag();
+    if (type == eng::ui::Widget::TouchEventType::BEGAN) {
+        if (tag == TAG_DRAW) {
+            Audio::getInstance()->playEffect(SOUND_DRAW);
+        } else {
+            Audio::getInstance()->playBtnM();
+        }
+        return;
+    }
+    if (type != eng::ui::Widget::TouchEventType::ENDED) return;
+
+    switch (tag) {
+        case TAG_CLOSE:
+            setShowHide(false);
+            break;
+        case TAG_RULES:
+            stopAboutView();
+            break;
+        case TAG_DRAW: {
+            GameData* data = GameData::getInstance();
+            if (data->getMoneyNum() < DRAW_PRICE) {
+                stopWatchViewPage();
+                break;
+            }
+            // Paid at once; a press during a shake pays again and shakes afresh.
+            data->saveMoneyNum(-DRAW_PRICE);
+            drawState = STATE_SHAKING;
+            refreshData();
+            if (bottle) {
+                playBottle(BOTTLE_SHAKE);
+            } else {
+                drawState = STATE_IDLE;
+                Audio::getInstance()->playEffect(SOUND_PRIZE);
+                openTakeBall();
+            }
+            break;
+        }
+        case TAG_PAGE_CLOSE:
+            popPage(widget);
+            break;
+        case TAG_WATCH:
+            if (popPage(widget))
+                MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_COINS);
+            break;
+        case TAG_COLLECT:
+            if (!popPage(widget)) break;
+            playBottle(BOTTLE_IDLE);
+            drawState = STATE_IDLE;
+            prizePage = nullptr;
+            break;
+        default:
+            break;
+    }
+}
+
+void LayerLottery::bome_end(eng::Armature*, eng::MovementEventType movementType,
+                            const std::string&) {
+    if (movementType == eng::MovementEventType::LOOP_COMPLETE && drawState == STATE_SHAKING) {
+        if (draw01() < ENDING_A_SHARE) {
+            playBottle(BOTTLE_ENDING_A);
+            drawState = BOTTLE_ENDING_A;
+        } else {
+            playBottle(BOTTLE_ENDING_B);
+            drawState = BOTTLE_ENDING_B;
+        }
+        return;
+    }
+    if (movementType == eng::MovementEventType::COMPLETE &&
+        (drawState == BOTTLE_ENDING_A || drawState == BOTTLE_ENDING_B)) {
+        drawState = STATE_IDLE;
+        Audio::getInstance()->playEffect(SOUND_PRIZE);
+        openTakeBall();
+    }
+}
+
+eng::Scene* LayerLottery::getTwoScene() {
+    eng::Scene* page = eng::Scene::create();
+    if (!page) return nullptr;
+    int width = static_cast<int>(visibleWidth);
+    int height = static_cast<int>(visibleHeight);
+    eng::Layer* still = eng::Layer::create();
+    if (still) page->addChild(still);
+    // A frozen picture of the menu scene as it stands: the scene itself is paused beneath.
+    eng::Node* screen = getParent();
+    eng::RenderTexture* target = screen ? eng::RenderTexture::create(width, height) : nullptr;
+    if (target && still) {
+        target->begin();
+        target->visitNode(screen);
+        target->end();
+        if (eng::Sprite* picture = eng::Sprite::createWithTexture(target->getTexture())) {
+            picture->setFlippedY(true);
+            picture->setPosition(visibleWidth * 0.5f, visibleHeight * 0.5f);
+            still->addChild(picture);
+        }
+    }
+    if (auto* veil = eng::LayerColor::create(eng::Color4B(0, 0, 0, PAGE_VEIL_OPACITY), visibleWidth,
+                                             visibleHeight)) {
+        page->addChild(veil);
+    }
+    return page;
+}
+
+void LayerLottery::addPageItem(eng::Scene* page, eng::Node* item, const eng::Vec2& position,
+                               int tag) {
+    if (!item) return;
+    item->setAnchorPoint(CENTRE_ANCHOR);
+    item->setPosition(position);
+    page->addChild(item, PAGE_Z, tag);
+    if (auto* button = dynamic_cast<eng::ui::Widget*>(item)) {
+        button->addTouchEventListener(
+            [this](eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
+                touchEvent(sender, type);
+            });
+    }
+    NodeTool::scaleSize(item);
+}
+
+bool LayerLottery::popPage(eng::Node* button) {
+    eng::Director* director = eng::Director::getInstance();
+    if (director->hasPendingScene() || button->getScene() != director->getRunningScene()) {
+        return false;
+    }
+    director->popScene();
+    return true;
+}
+
+void LayerLottery::stopAboutView() {
+    eng::Scene* page = getTwoScene();
+    if (!page) return;
+    float w = visibleWidth;
+    float h = visibleHeight;
+    addPageItem(page, eng::Sprite::create("ball/lottery.png"), eng::Vec2(w * 0.5f, h * 0.5f), -1);
+    addPageItem(page, eng::ui::Button::create("ball/back0.png"), eng::Vec2(50, h - 40),
+                TAG_PAGE_CLOSE);
+    eng::Director::getInstance()->pushScene(page);
+}
+
+void LayerLottery::stopWatchViewPage() {
+    eng::Scene* page = getTwoScene();
+    if (!page) return;
+    float w = visibleWidth;
+    float h = visibleHeight;
+    addPageItem(page, eng::Sprite::create("ball/yj_3.png"), eng::Vec2(w * 0.5f, h * 0.5f), -1);
+    addPageItem(page, eng::ui::Button::create("ball/x34.png"), eng::Vec2(w - 60, h * 0.5f + 160),
+                TAG_PAGE_CLOSE);
+    addPageItem(page, eng::ui::Button::create("ball/yj_2.png"), eng::Vec2(170, h * 0.5f),
+                TAG_WATCH);
+    eng::Director::getInstance()->pushScene(page);
+}
+
+void LayerLottery::addBurst(eng::Node* parent, const eng::Vec2& position, int z) {
+    if (!parent) return;
+    if (ParticleBurst* burst = ParticleBurst::create(SPARKS_FILE, SPARKS_PICTURE)) {
+        burst->setPosition(position);
+        parent->addChild(burst, z);
+    }
+}
+
+void LayerLottery::openTakeBall() {
+    eng::Scene* page = getTwoScene();
+    if (!page) return;
+    float w = visibleWidth;
+    float h = visibleHeight;
+    prizePage = page;
+
+    addBurst(page, eng::Vec2(400, 250), PAGE_Z);
+    page->schedule([this](float dt) { updateQuads(dt); }, LOWER_BURST_INTERVAL, "updateQuads");
+    addBurst(page, eng::Vec2(200, h - 250), PAGE_Z);
+    page->schedule([this](float dt) { updateFlowerQuads(dt); }, UPPER_BURST_INTERVAL,
+                   "updateFlowerQuads");
+
+    int prize = static_cast<int>(lrand48() % PRIZE_BALLS) + 1;
+    lastPrize = prize;
+    addPageItem(page, eng::Sprite::create(prizePicture(prize)), eng::Vec2(w * 0.5f, h * 0.5f), -1);
+    addPageItem(page, eng::ui::Button::create("ball/xxx3.png"), eng::Vec2(w * 0.5f, h * 0.5f),
+                TAG_COLLECT);
+
+    // Won is owned, even before the page is closed.
+    GameData::getInstance()->saveOpenBallProp(prize, 1);
+    eng::Director::getInstance()->pushScene(page);
+}
+
+void LayerLottery::updateQuads(float) {
+    float r1 = draw01();
+    float r2 = draw01();
+    addBurst(prizePage, eng::Vec2(100 + 300 * r1, 200 + 100 * r2), BURST_Z);
+}
+
+void LayerLottery::updateFlowerQuads(float) {
+    float r1 = draw01();
+    float r2 = draw01();
+    addBurst(prizePage, eng::Vec2(100 + 300 * r1, visibleHeight - 200 - 100 * r2), BURST_Z);
+}

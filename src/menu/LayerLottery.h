@@ -3,13 +3,99 @@
 
 #include "app/LayerBase.h"
 
+#include "engine/anim/ArmatureAnimation.h"
+#include "engine/ui/Widget.h"
+
+#include <string>
+
 class MenuScene;
+
+namespace eng {
+class Armature;
+class Event;
+class EventListenerTouchOneByOne;
+class LabelAtlas;
+class Scene;
+class Touch;
+}  // namespace eng
 
 class LayerLottery : public LayerBase {
 public:
     static LayerLottery* create(MenuScene* scene);
     bool init() override;
+    void initData();
+    void initView();
+    void registerTouch();
+
+    void setShowHide(bool show) override;
+    void refreshData() override;
+    /// Every frame, also while hidden: the coin label always shows the coins owned.
+    void update(float dt) override;
+    void touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
+
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event);
+    void onTouchMoved(eng::Touch* touch, eng::Event* event);
+    void onTouchEnded(eng::Touch* touch, eng::Event* event);
+
+    /// The bottle's movement events: the end of a shake picks an ending, the end of an ending
+    /// opens the prize page.
+    void bome_end(eng::Armature* armature, eng::MovementEventType movementType,
+                  const std::string& movementName);
+
+    /// A new scene showing a frozen, dimmed picture of the menu scene, for a page to go on.
+    eng::Scene* getTwoScene();
+    /// Pages pushed over the menu scene: the rules, the video offer and the prize.
+    void stopAboutView();
+    void stopWatchViewPage();
+    void openTakeBall();
+    /// Sparkle bursts on the prize page, in its lower and its upper half.
+    void updateQuads(float dt);
+    void updateFlowerQuads(float dt);
+
+    // Buttons of the panel and its pages.
+    static constexpr int TAG_CLOSE = 0;
+    static constexpr int TAG_DRAW = 1;
+    static constexpr int TAG_RULES = 4;
+    static constexpr int TAG_PAGE_CLOSE = 5;
+    static constexpr int TAG_COLLECT = 7;
+    static constexpr int TAG_WATCH = 10;
+
+    static constexpr int DRAW_PRICE = 100;
+    static constexpr int VIDEO_COINS = 11;
+    static constexpr int PRIZE_BALLS = 7;  // the prize is one of balls 1 to 7
+
+    // The bottle's movements, by index in its export.
+    static constexpr int BOTTLE_IDLE = 0;
+    static constexpr int BOTTLE_SHAKE = 1;
+    static constexpr int BOTTLE_ENDING_A = 2;
+    static constexpr int BOTTLE_ENDING_B = 3;
+
+    // Draw states.
+    static constexpr int STATE_IDLE = 0;
+    static constexpr int STATE_SHAKING = 1;
+
+    int getDrawState() const { return drawState; }
+    eng::Armature* getBottle() const { return bottle; }
+    eng::LabelAtlas* getMoneyLabel() const { return moneyLabel; }
+    /// The ball the last prize page showed (0 before any).
+    int getLastPrize() const { return lastPrize; }
 
 protected:
+    /// Adds a picture or button of a page at z-order 1 with the pop-in effect.
+    void addPageItem(eng::Scene* page, eng::Node* item, const eng::Vec2& position, int tag);
+    void addBurst(eng::Node* parent, const eng::Vec2& position, int z);
+    /// Pops the page `button` sits on, unless it is not the one showing (a second release in
+    /// the same frame would otherwise pop the menu scene itself).
+    bool popPage(eng::Node* button);
+    void playBottle(int movement);
+
+    eng::Armature* bottle = nullptr;
     MenuScene* menuScene = nullptr;
+    eng::EventListenerTouchOneByOne* touchListener = nullptr;
+    eng::LabelAtlas* moneyLabel = nullptr;
+    float visibleWidth = 0;
+    float visibleHeight = 0;
+    int drawState = STATE_IDLE;
+    eng::Scene* prizePage = nullptr;  // the prize page while it is pushed; not owned
+    int lastPrize = 0;
 };

@@ -1,5 +1,55 @@
-// The menu scene's panel LayerStore.
+// The store panel: the round's result, two rewarded videos for coins, rank, sharing, ball shop.
 #include "menu/LayerStore.h"
+
+#include "app/MenuScene.h"
+#include "data/GameData.h"
+#include "data/GlobalsData.h"
+#include "menu/LayerBuy.h"
+#include "platform/Audio.h"
+#include "platform/MessageSMS.h"
+#include "ui/NodeTool.h"
+
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/GUIReader.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/SceneReader.h"
+
+namespace {
+
+constexpr const char* BACKGROUND = "block/bgStore.png";
+constexpr const char* SCENE_FILE = "publish/02tongjiScene.json";
+constexpr const char* UI_FILE = "publish/tumboUi_2.json";
+
+constexpr int PANEL_Z = 1;
+constexpr uint8_t VEIL_OPACITY = 160;
+
+constexpr int LABEL_COINS = 9;
+constexpr int LABEL_LEVEL = 10;
+constexpr int LABEL_BEST = 9;
+constexpr float SMALL_NUMBER_SCALE = 0.8f;
+
+const eng::Color3B USED_UP(100, 100, 100);
+const eng::Vec2 CENTRE_ANCHOR(0.5f, 0.5f);
+
+void setText(eng::LabelAtlas* label, int value) {
+    if (label) label->setString(NodeTool::makeStr("%d", value));
+}
+
+eng::LabelAtlas* addNumber(eng::Node* parent, int style, const eng::Vec2& position, float scale) {
+    eng::LabelAtlas* label = NodeTool::createLabelAtlas(0, position, style);
+    if (!label) return nullptr;
+    label->setAnchorPoint(CENTRE_ANCHOR);
+    label->setScale(scale);
+    parent->addChild(label, PANEL_Z);
+    return label;
+}
+
+}  // namespace
 
 LayerStore* LayerStore::create(MenuScene* scene) {
     auto* panel = new LayerStore();
@@ -12,4 +62,135 @@ LayerStore* LayerStore::create(MenuScene* scene) {
     return panel;
 }
 
-bool LayerStore::init() { return LayerBase::init(); }
+bool LayerStore::init() {
+    if (!LayerBase::init()) return false;
+    initData();
+    initView();
+    scheduleUpdate();
+    registerTouch();
+    return true;
+}
+
+void LayerStore::initData() {}
+
+void LayerStore::initView() {
+    eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    float w = visible.width;
+    float h = visible.height;
+    setContentSize(visible);
+
+    if (eng::Sprite* background = eng::Sprite::create(BACKGROUND)) {
+        background->setPosition(w * 0.5f, h * 0.5f);
+        addChild(background, PANEL_Z);
+    }
+    if (auto* veil = eng::LayerColor::create(eng::Color4B(0, 0, 0, VEIL_OPACITY), w, h)) {
+        addChild(veil, PANEL_Z);
+    }
+
+    // Either file may be missing (the readers log it): the panel then shows its numbers only.
+    sceneRoot = eng::ui::SceneReader::getInstance()->createNodeWithSceneFile(SCENE_FILE);
+    if (sceneRoot) addChild(sceneRoot, PANEL_Z);
+    uiRoot = eng::ui::GUIReader::getInstance()->widgetFromJsonFile(UI_FILE);
+    if (uiRoot) {
+        addChild(uiRoot, PANEL_Z);
+        auto onTouch = [this](eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
+            touchEvent(sender, type);
+        };
+        for (int tag : {TAG_VIDEO_PLATE, TAG_FIRST_VIDEO, TAG_BALL_SHOP, TAG_CLOSE, TAG_RANK,
+                        TAG_SHARE, TAG_SECOND_VIDEO}) {
+            if (auto* button = eng::ui::findChildByTag<eng::ui::Widget>(uiRoot, tag)) {
+                button->addTouchEventListener(onTouch);
+            }
+        }
+        videoPlate = eng::ui::findChildByTag(uiRoot, TAG_VIDEO_PLATE);
+        firstWatchedMark = eng::ui::findChildByTag(uiRoot, TAG_FIRST_WATCHED);
+        secondVideoBtn = eng::ui::findChildByTag(uiRoot, TAG_SECOND_VIDEO);
+        firstVideoBtn = eng::ui::findChildByTag(uiRoot, TAG_FIRST_VIDEO);
+        if (firstWatchedMark) firstWatchedMark->setVisible(false);
+        if (secondVideoBtn) secondVideoBtn->setVisible(false);
+    }
+
+    moneyLabel = addNumber(this, LABEL_COINS, eng::Vec2(200, h - 398), SMALL_NUMBER_SCALE);
+    levelLabel = addNumber(this, LABEL_LEVEL, eng::Vec2(w * 0.5f, h - 325), 1.0f);
+    maxLevelLabel = addNumber(this, LABEL_BEST, eng::Vec2(w - 140, h - 398), SMALL_NUMBER_SCALE);
+
+    refreshData();
+    // Both videos are offered again with every menu scene, that is after every round.
+    GlobalsData::curWatchVideoSum = 0;
+}
+
+void LayerStore::registerTouch() {
+    touchListener = eng::EventListenerTouchOneByOne::create();
+    touchListener->setSwallowTouches(false);
+    touchListener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) {
+        return onTouchBegan(t, e);
+    };
+    touchListener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
+    touchListener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        touchListener, this);
+}
+
+bool LayerStore::onTouchBegan(eng::Touch*, eng::Event*) { return true; }
+void LayerStore::onTouchMoved(eng::Touch*, eng::Event*) {}
+void LayerStore::onTouchEnded(eng::Touch*, eng::Event*) {}
+
+void LayerStore::setShowHide(bool show) {
+    // While shown, the panel keeps every touch from the main menu beneath it.
+    if (touchListener) touchListener->setSwallowTouches(show);
+    setVisible(show);
+}
+
+void LayerStore::refreshData() {
+    GameData* data = GameData::getInstance();
+    setText(moneyLabel, data->getMoneyNum());
+    setText(levelLabel, GlobalsData::_curLevel + 1);
+    setText(maxLevelLabel, data->getMaxLevel());
+}
+
+void LayerStore::update(float) {
+    int watched = GlobalsData::curWatchVideoSum;
+    if (watched > 0) {
+        if (firstWatchedMark) firstWatchedMark->setVisible(true);
+        if (secondVideoBtn) secondVideoBtn->setVisible(true);
+        if (firstVideoBtn) firstVideoBtn->setVisible(false);
+    }
+    if (watched > 1 && videoPlate) videoPlate->setColor(USED_UP);
+}
+
+void LayerStore::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
+    if (type == eng::ui::Widget::TouchEventType::BEGAN) {
+        Audio::getInstance()->playBtnM();
+        return;
+    }
+    if (type != eng::ui::Widget::TouchEventType::ENDED) return;
+    auto* widget = dynamic_cast<eng::Node*>(sender);
+    if (!widget) return;
+
+    switch (widget->getTag()) {
+        case TAG_VIDEO_PLATE:
+        case TAG_FIRST_VIDEO:
+        case TAG_SECOND_VIDEO: {
+            int watched = GlobalsData::curWatchVideoSum;
+            if (watched > 1) break;  // both videos of this round are used up
+            int id = watched == 0 ? VIDEO_FIRST : VIDEO_SECOND;
+            MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, id);
+            break;
+        }
+        case TAG_BALL_SHOP:
+            // The ball shop opens over this panel, which stays shown beneath it.
+            if (menuScene && menuScene->getBuyLayer()) menuScene->getBuyLayer()->setShowHide(true);
+            break;
+        case TAG_CLOSE:
+            setShowHide(false);
+            break;
+        case TAG_RANK:
+            MessageSMS::sms_googlePlayRank(GameData::getInstance()->getMaxLevel());
+            break;
+        case TAG_SHARE:
+            MessageSMS::sms_fbShare(GameData::getInstance()->getPreLevel());
+            break;
+        default:
+            break;
+    }
+}

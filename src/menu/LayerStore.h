@@ -1,15 +1,67 @@
-// The menu scene's panel LayerStore: the store panel shown after a round: coins, levels, videos, rank and sharing.
+// The menu scene's panel LayerStore: the store panel shown after a round: coins, levels, videos,
+// rank and sharing.
 #pragma once
 
 #include "app/LayerBase.h"
 
+#include "engine/ui/Widget.h"
+
 class MenuScene;
+
+namespace eng {
+class EventListenerTouchOneByOne;
+class LabelAtlas;
+class Event;
+class Touch;
+}  // namespace eng
 
 class LayerStore : public LayerBase {
 public:
     static LayerStore* create(MenuScene* scene);
     bool init() override;
+    void initData();
+    void initView();
+    void registerTouch();
+
+    void setShowHide(bool show) override;
+    void refreshData() override;
+    /// Every frame, also while hidden: the video offer follows the videos watched here.
+    void update(float dt) override;
+    void touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
+
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event);
+    void onTouchMoved(eng::Touch* touch, eng::Event* event);
+    void onTouchEnded(eng::Touch* touch, eng::Event* event);
+
+    // Widgets of the UI file.
+    static constexpr int TAG_VIDEO_PLATE = 2004;  // a video button, greyed once both are used
+    static constexpr int TAG_FIRST_VIDEO = 2005;  // the first video (5 coins)
+    static constexpr int TAG_BALL_SHOP = 2006;
+    static constexpr int TAG_CLOSE = 2007;
+    static constexpr int TAG_SECOND_VIDEO = 2011;   // the second video (10 coins)
+    static constexpr int TAG_FIRST_WATCHED = 2012;  // the mark that the first video paid
+    static constexpr int TAG_RANK = 520005;
+    static constexpr int TAG_SHARE = 520006;
+
+    // Rewarded-video ids of this panel: the first video, then the second.
+    static constexpr int VIDEO_FIRST = 14;
+    static constexpr int VIDEO_SECOND = 12;
+
+    eng::LabelAtlas* getMoneyLabel() const { return moneyLabel; }
+    eng::LabelAtlas* getLevelLabel() const { return levelLabel; }
+    eng::LabelAtlas* getMaxLevelLabel() const { return maxLevelLabel; }
+    eng::ui::Widget* getUiRoot() const { return uiRoot; }
 
 protected:
     MenuScene* menuScene = nullptr;
+    eng::Node* sceneRoot = nullptr;
+    eng::EventListenerTouchOneByOne* touchListener = nullptr;
+    eng::ui::Widget* uiRoot = nullptr;
+    eng::LabelAtlas* moneyLabel = nullptr;
+    eng::LabelAtlas* levelLabel = nullptr;
+    eng::LabelAtlas* maxLevelLabel = nullptr;
+    eng::Node* videoPlate = nullptr;
+    eng::Node* firstWatchedMark = nullptr;
+    eng::Node* secondVideoBtn = nullptr;
+    eng::Node* firstVideoBtn = nullptr;
 };
