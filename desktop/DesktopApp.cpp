@@ -2,6 +2,7 @@
 #include "DesktopApp.h"
 
 #include "ScriptRunner.h"
+#include "SdkStandIn.h"
 #include "app/AppDelegate.h"
 
 #include "engine/audio/AudioPlayerSdl.h"
@@ -15,6 +16,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/bridge/JavaBridge.h"
 #include "engine/director/Director.h"
 #include "engine/scene/FontRegistry.h"
 #include "engine/scene/LabelTTF.h"
@@ -165,6 +167,7 @@ int runQuobo(const DesktopOptions& options, const FrameDriver& driver) {
     director->setFrameSize(renderer->frameWidth(), renderer->frameHeight());
     director->setAudioPlayer(audio.get());
     director->setKeyValueStore(store.get());
+    SdkStandIn::install(eng::JavaBridgeRegistry::getInstance(), !options.headless);
 
     int exitCode = 0;
     if (!app.applicationDidFinishLaunching()) {

@@ -1,0 +1,265 @@
+// The desktop SDK stand-in, headless end to end: the video scene, its result on the main loop,
+// skipping, sharing, the local best level, the project page and the quit dialog.
+#include "SdkStandIn.h"
+#include "app/SceneBase.h"
+#include "support/GameTest.h"
+
+#include "engine/base/Log.h"
+#include "engine/bridge/JavaBridge.h"
+#include "engine/scene/LabelTTF.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A game scene that counts the refreshes a reward asks for.
+class CountingScene : public SceneBase {
+public:
+    static CountingScene* make() { return createWithWorld<CountingScene>(eng::Vec2(0, 0)); }
+    void refreshData() override { ++refreshes; }
+    int refreshes = 0;
+};
+
+// Every text shown under `node`, depth first.
+void collectTexts(const eng::Node* node, std::vector<std::string>& texts) {
+    if (auto* text = dynamic_cast<const eng::LabelTTF*>(node)) texts.push_back(text->getString());
+    for (const eng::Node* child : node->getChildren()) collectTexts(child, texts);
+}
+
+bool shows(const eng::Node* node, const std::string& text) {
+    std::vector<std::string> texts;
+    if (node) collectTexts(node, texts);
+    for (const std::string& t : texts) {
+        if (t == text) return true;
+    }
+    return false;
+}
+
+class SdkStandInTest : public testing_support::GameTest {
+protected:
+    // Where the buttons stand on the 540 x 960 design area.
+    static constexpr float SKIP_X = 270, SKIP_Y = 192;
+    static constexpr float YES_X = 170, NO_X = 370, ANSWER_Y = 420;
+
+    void SetUp() override {
+        GameTest::SetUp();
+        MessageSMS::resetForTests();
+        eng::JavaBridgeRegistry::getInstance().unregisterAll();
+        SdkStandIn::getInstance().resetForTests();
+        SdkStandIn::install(eng::JavaBridgeRegistry::getInstance(), false);
+        scene = CountingScene::make();
+        ASSERT_NE(scene, nullptr);
+        eng::Director::getInstance()->runWithScene(scene);
+        frames(1);
+    }
+
+    void TearDown() override {
+        SdkStandIn::getInstance().resetForTests();
+        SdkStandIn::getInstance().setUrlOpener(nullptr);
+        eng::JavaBridgeRegistry::getInstance().unregisterAll();
+        MessageSMS::resetForTests();
+        GameTest::TearDown();
+    }
+
+    void tap(float x, float y) {
+        touch(eng::TouchPhase::Began, x, y);
+        touch(eng::TouchPhase::Ended, x, y);
+    }
+
+    static eng::Scene* running() { return eng::Director::getInstance()->getRunningScene(); }
+    static bool busy() { return MessageSMS::getInstance()->getBusyCounter() != 0; }
+
+    CountingScene* scene = nullptr;
+};
+
+TEST_F(SdkStandInTest, WatchedVideoPaysOnTheMainLoopOnceTheGameSceneIsBack) {
+    GameData* data = GameData::getInstance();
+    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 13);
+    EXPECT_TRUE(busy()) << "no answer inside the call that asked";
+
+    frames(1);
+    eng::Scene* videoScene = SdkStandIn::getInstance().getVideoScene();
+    ASSERT_NE(videoScene, nullptr);
+    EXPECT_EQ(running(), videoScene);
+    for (const char* text : {"REWARDED VIDEO", "3", "WATCH", "SKIP"}) {
+        EXPECT_TRUE(shows(videoScene, text)) << text;
+    }
+    frames(90);
+    EXPECT_TRUE(shows(videoScene, "2")) << "halfway the countdown says 2";
+    frames(89);  // 179 frames of video: just short of three seconds
+    EXPECT_EQ(running(), videoScene);
+    EXPECT_TRUE(busy());
+    EXPECT_EQ(data->getDoubleSkillNum(), 0);
+    EXPECT_EQ(scene->refreshes, 0);
+
+    frames(3);
+    EXPECT_EQ(running(), scene);
+    EXPECT_FALSE(busy());
+    EXPECT_EQ(data->getDoubleSkillNum(), 1);
+    EXPECT_TRUE(GlobalsData::isShowUsedTips);
+    EXPECT_EQ(scene->refreshes, 1) << "the reward found the game scene running and refreshed it";
+    EXPECT_EQ(SdkStandIn::getInstance().getVideoScene(), nullptr);
+
+    frames(200);
+    EXPECT_EQ(scene->refreshes, 1) << "one result per video";
+}
+
+TEST_F(SdkStandInTest, ReviveVideoOverARoundReachesTheGameLayer) {
+    eng::Director::getInstance()->reset();
+    ASSERT_NE(startRound(), nullptr);
+    frames(2);
+    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 7);
+    frames(1);
+    ASSERT_EQ(running(), SdkStandIn::getInstance().getVideoScene());
+    frames(185);
+    EXPECT_EQ(running(), game);
+    EXPECT_FALSE(busy());
+    // The round's refresh took the earned revive (and scheduled it), so the flag is spent.
+    EXPECT_FALSE(GlobalsData::_isRevive);
+}
+
+TEST_F(SdkStandInTest, SkipPopsTheVideoAndAnswersZeroLater) {
+    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 7);
+    frames(30);
+    ASSERT_EQ(running(), SdkStandIn::getInstance().getVideoScene());
+
+    tap(SKIP_X, SKIP_Y);
+    EXPECT_TRUE(busy()) << "the skip answers from the main loop, not from the touch";
+    frames(3);
+
+    EXPECT_EQ(running(), scene);
+    EXPECT_FALSE(busy());
+    EXPECT_FALSE(GlobalsData::_isRevive);
+    EXPECT_EQ(scene->refreshes, 0);
+
+    // The bridge is idle again: the next request plays a new video.
+    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 11);
+    frames(1);
+    EXPECT_NE(SdkStandIn::getInstance().getVideoScene(), nullptr);
+    frames(185);
+    EXPECT_EQ(GameData::getInstance()->getMoneyNum(), 5);
+}
+
+TEST_F(SdkStandInTest, TouchesOutsideSkipDoNotEndTheVideo) {
+    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 7);
+    frames(10);
+    tap(270, 700);
+    tap(SKIP_X + 120, SKIP_Y);
+    frames(3);
+    EXPECT_EQ(running(), SdkStandIn::getInstance().getVideoScene());
+    EXPECT_TRUE(busy());
+}
+
+TEST_F(SdkStandInTest, VideoAskedWhileOnePlaysIsRefused) {
+    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 7);
+    frames(5);
+    eng::Scene* first = SdkStandIn::getInstance().getVideoScene();
+    eng::LogCapture log;
+    EXPECT_EQ(SdkStandIn::getInstance().sendVideoInfo(13), 0);
+    EXPECT_TRUE(log.contains("sdk stand-in:"));
+    frames(1);
+    EXPECT_EQ(running(), first);
+    EXPECT_EQ(eng::Director::getInstance()->getSceneStackSize(), 2u);
+}
+
+TEST_F(SdkStandInTest, WithoutASceneTheVideoCountsAsNotWatched) {
+    eng::Director::getInstance()->reset();
+    MessageSMS::resetForTests();
+    eng::LogCapture log;
+    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 13);
+    EXPECT_TRUE(log.contains("no scene"));
+    EXPECT_TRUE(busy());
+    frames(1);
+    EXPECT_FALSE(busy()) << "the game hears a failure and may ask again";
+    EXPECT_EQ(GameData::getInstance()->getDoubleSkillNum(), 0);
+}
+
+TEST_F(SdkStandInTest, ShareShowsAFloatingTip) {
+    MessageSMS::sms_fbShare(12);
+    EXPECT_TRUE(shows(running(), "Shared level 12"));
+    frames(120);
+    EXPECT_FALSE(shows(running(), "Shared level 12")) << "the tip floats away";
+}
+
+TEST_F(SdkStandInTest, LeaderboardKeepsTheBestLevelUnderItsOwnKeys) {
+    struct Step {
+        int submitted;
+        int best;
+    };
+    const Step steps[] = {{5, 5}, {3, 5}, {9, 9}, {9, 9}, {0, 9}};
+    int submissions = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.submitted);
+        MessageSMS::sms_googlePlayRank(step.submitted);
+        ++submissions;
+        EXPECT_TRUE(shows(running(), "Best level " + std::to_string(step.best)));
+        EXPECT_EQ(store->getIntegerForKey(SdkStandIn::KEY_BEST_LEVEL, -1), step.best);
+        EXPECT_EQ(store->getIntegerForKey(SdkStandIn::KEY_RANK_SUBMISSIONS, -1), submissions);
+    }
+    EXPECT_EQ(GameData::getInstance()->getMaxLevel(), 0) << "the game's own keys are untouched";
+}
+
+TEST_F(SdkStandInTest, ProjectPageIsFixedAndOpenedOnlyWhenAllowed) {
+    std::vector<std::string> opened;
+    {
+        eng::LogCapture log;
+        MessageSMS::sms_openUrl(URL_TYPE_MORE_GAMES);
+        EXPECT_TRUE(opened.empty());
+        EXPECT_TRUE(log.contains(SdkStandIn::PROJECT_PAGE)) << "a headless run only logs it";
+        EXPECT_TRUE(log.contains("not opened"));
+    }
+    for (bool opens : {true, false}) {
+        SCOPED_TRACE(opens);
+        SdkStandIn::getInstance().setUrlOpener([&, opens](const std::string& url) {
+            opened.push_back(url);
+            return opens;
+        });
+        eng::LogCapture log;
+        MessageSMS::sms_openUrl(static_cast<URL_TYPE_INDEX>(7));  // the index never picks a URL
+        EXPECT_EQ(opened.back(), SdkStandIn::PROJECT_PAGE);
+        EXPECT_TRUE(log.contains("opening link 7"));
+        EXPECT_EQ(log.contains("could not open"), !opens);
+    }
+}
+
+TEST_F(SdkStandInTest, BannerCallsAreLoggedOnly) {
+    eng::LogCapture log;
+    MessageSMS::sms_googleBannerAds();
+    MessageSMS::sms_googleRemoveBannerAds();
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"sdk stand-in: banner shown",
+                                                     "sdk stand-in: banner removed"}));
+    frames(1);
+    EXPECT_EQ(running(), scene);
+}
+
+TEST_F(SdkStandInTest, QuitDialogNoGoesBackAndYesEndsTheGame) {
+    MessageSMS::sms_exitGame();
+    frames(1);
+    eng::Scene* dialog = SdkStandIn::getInstance().getQuitDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(running(), dialog);
+    EXPECT_TRUE(shows(dialog, "Quit?"));
+    MessageSMS::sms_exitGame();  // asked again while it shows: still one dialog
+    frames(1);
+    EXPECT_EQ(eng::Director::getInstance()->getSceneStackSize(), 2u);
+
+    tap(NO_X, ANSWER_Y);
+    frames(2);
+    EXPECT_EQ(running(), scene);
+    EXPECT_FALSE(eng::Director::getInstance()->isEnded());
+    EXPECT_EQ(SdkStandIn::getInstance().getQuitDialog(), nullptr);
+
+    MessageSMS::sms_exitGame();
+    frames(1);
+    ASSERT_EQ(running(), SdkStandIn::getInstance().getQuitDialog());
+    eng::LogCapture log;
+    tap(YES_X, ANSWER_Y);
+    EXPECT_TRUE(eng::Director::getInstance()->isEnded());
+    EXPECT_TRUE(log.contains("exit game-------------------"));
+}
+
+}  // namespace
