@@ -1,6 +1,34 @@
 // The menu scene's panel LayerBuy.
 #include "menu/LayerBuy.h"
 
+#include "app/MenuScene.h"
+#include "data/GlobalsData.h"
+#include "menu/LayerBuyHero.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// A player who has spent everything is never left unable to buy anything.
+constexpr int COIN_GIFT = 100;
+
+ShopDefinition ballShop() {
+    ShopDefinition def;
+    def.itemCount = LayerBuy::BALL_COUNT;
+    def.prices = curBallPrice;
+    def.scrollMin = LayerBuy::SCROLL_MIN;
+    def.swapTag = LayerShopBase::TAG_SWAP_TO_HEROES;
+    def.hiddenSwapTag = LayerShopBase::TAG_SWAP_TO_BALLS;
+    def.showsNames = false;
+    return def;
+}
+
+}  // namespace
+
+LayerBuy::LayerBuy() : LayerShopBase(ballShop()) {}
+
 LayerBuy* LayerBuy::create(MenuScene* scene) {
     auto* panel = new LayerBuy();
     panel->menuScene = scene;
@@ -12,4 +40,46 @@ LayerBuy* LayerBuy::create(MenuScene* scene) {
     return panel;
 }
 
-bool LayerBuy::init() { return LayerBase::init(); }
+bool LayerBuy::isOwned(int index) const {
+    return GameData::getInstance()->getOpenBallProp(index) == 1;
+}
+
+void LayerBuy::markOwned(int index) { GameData::getInstance()->saveOpenBallProp(index, 1); }
+
+void LayerBuy::select(int index) { GlobalsData::_curBallId = index; }
+
+void LayerBuy::grantStarterItems() {
+    GameData* data = GameData::getInstance();
+    data->saveOpenBallProp(0, 1);
+    data->saveOpenBallProp(1, 1);
+    if (data->getMoneyNum() < 1) data->saveMoneyNum(COIN_GIFT);
+}
+
+std::string LayerBuy::pictureName(int index) const {
+    char name[32];
+    std::snprintf(name, sizeof name, index < 10 ? "ball/ball00%d.png" : "ball/ball0%d.png", index);
+    return name;
+}
+
+int LayerBuy::getRandomBallIdnex() const {
+    std::vector<int> owned;
+    for (int i = 1; i < BALL_COUNT; ++i) {
+        if (GameData::getInstance()->getOpenBallProp(i) > 0) owned.push_back(i);
+    }
+    // Ball 1 is marked owned whenever the view is built; keep to it should the list be empty.
+    if (owned.empty()) return 1;
+    const long count = static_cast<long>(owned.size());
+    const int first = owned[lrand48() % count];
+    if (first == 1) return 1;
+    return owned[lrand48() % count];
+}
+
+void LayerBuy::onPlay() {
+    if (GlobalsData::_curBallId == 0) GlobalsData::_curBallId = getRandomBallIdnex();
+    scheduleOnce(MenuScene::playGame, 0, "playGame");
+}
+
+void LayerBuy::onSwap() {
+    setShowHide(false);
+    if (menuScene && menuScene->getBuyHeroLayer()) menuScene->getBuyHeroLayer()->setShowHide(true);
+}

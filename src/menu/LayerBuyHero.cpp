@@ -1,6 +1,29 @@
 // The menu scene's panel LayerBuyHero.
 #include "menu/LayerBuyHero.h"
 
+#include "app/MenuScene.h"
+#include "data/GlobalsData.h"
+#include "menu/LayerBuy.h"
+
+#include <cstdio>
+
+namespace {
+
+ShopDefinition heroShop() {
+    ShopDefinition def;
+    def.itemCount = LayerBuyHero::HERO_COUNT;
+    def.prices = curHeroPrice;
+    def.scrollMin = LayerBuyHero::SCROLL_MIN;
+    def.swapTag = LayerShopBase::TAG_SWAP_TO_BALLS;
+    def.hiddenSwapTag = LayerShopBase::TAG_SWAP_TO_HEROES;
+    def.showsNames = true;
+    return def;
+}
+
+}  // namespace
+
+LayerBuyHero::LayerBuyHero() : LayerShopBase(heroShop()) {}
+
 LayerBuyHero* LayerBuyHero::create(MenuScene* scene) {
     auto* panel = new LayerBuyHero();
     panel->menuScene = scene;
@@ -12,4 +35,28 @@ LayerBuyHero* LayerBuyHero::create(MenuScene* scene) {
     return panel;
 }
 
-bool LayerBuyHero::init() { return LayerBase::init(); }
+bool LayerBuyHero::isOwned(int index) const {
+    return GameData::getInstance()->getOpenHeroProp(index) == 1;
+}
+
+void LayerBuyHero::markOwned(int index) { GameData::getInstance()->saveOpenHeroProp(index, 1); }
+
+void LayerBuyHero::select(int index) { GlobalsData::curHeroId = index; }
+
+void LayerBuyHero::grantStarterItems() { GameData::getInstance()->saveOpenHeroProp(0, 1); }
+
+std::string LayerBuyHero::pictureName(int index) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "ball/hero00%d.png", index);
+    return name;
+}
+
+void LayerBuyHero::onPlay() {
+    // The ball choice is left as it is: ball 0 stays ball 0 from here.
+    scheduleOnce(MenuScene::playGame, 0, "playGame");
+}
+
+void LayerBuyHero::onSwap() {
+    setShowHide(false);
+    if (menuScene && menuScene->getBuyLayer()) menuScene->getBuyLayer()->setShowHide(true);
+}

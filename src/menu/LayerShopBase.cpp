@@ -1,0 +1,291 @@
+// What the ball shop and the hero shop share.
+#include "menu/LayerShopBase.h"
+
+#include "platform/Audio.h"
+#include "ui/NodeTool.h"
+
+#include "engine/actions/ActionInterval.h"
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/GUIReader.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/SceneReader.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+const char* const SCENE_FILE = "publish/04tihuanScene.json";
+const char* const UI_FILE = "publish/tumboUi_4.json";
+const char* const TIP_NOT_ENOUGH = "coins not enough";
+
+constexpr int PRICE_STYLE = 10;
+constexpr int COIN_STYLE = 9;
+constexpr int PRICE_FIRST_TEXT = 2000;
+constexpr float PRICE_X_FROM_CENTRE = -50;
+constexpr float PRICE_Y = 205;
+constexpr float COIN_X_FROM_CENTRE = 100;
+constexpr float COIN_Y_FROM_TOP = 35;
+constexpr float COIN_SCALE = 0.8f;
+
+constexpr float PICTURE_Y_FROM_MIDDLE = -30;  // row and featured pictures as built
+constexpr float MINI_Y_FROM_TOP = 200;
+constexpr float MINI_SCALE = 0.3f;
+constexpr float NAME_Y = 320;
+constexpr uint8_t FEATURED_OPACITY = 220;
+constexpr float JUMP_TIME = 2.0f;
+constexpr float JUMP_HEIGHT = 60;
+constexpr int JUMP_COUNT = 3;
+// Off-centre items are drawn at half size, pictures wider than the pitch first brought to it.
+constexpr float OFF_CENTRE_SCALE = 0.5f;
+
+constexpr int Z_UNDER = 1;  // black cover, scene, UI and the two labels
+constexpr int Z_ROW = 2;
+constexpr int Z_FEATURED = 3;
+constexpr int Z_NAME = 4;
+
+void setShown(eng::Node* node, bool shown) {
+    if (node) node->setVisible(shown);
+}
+
+std::string decimal(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    return text;
+}
+
+}  // namespace
+
+bool LayerShopBase::init() {
+    if (!LayerBase::init()) return false;
+    initData();
+    initView();
+    scheduleUpdate();
+    registerTouch();
+    return true;
+}
+
+std::string LayerShopBase::nameOfNamePicture(int index) {
+    char name[32];
+    std::snprintf(name, sizeof name, index < 10 ? "ball/name00%d.png" : "ball/name0%d.png", index);
+    return name;
+}
+
+void LayerShopBase::initView() {
+    visibleSize = eng::Director::getInstance()->getVisibleSize();
+    const float w = visibleSize.width;
+    const float h = visibleSize.height;
+    setContentSize(visibleSize);
+
+    grantStarterItems();
+
+    addChild(eng::LayerColor::create(eng::Color4B(0, 0, 0, 255)), Z_UNDER);
+    sceneRoot = eng::ui::SceneReader::getInstance()->createNodeWithSceneFile(SCENE_FILE);
+    if (sceneRoot) addChild(sceneRoot, Z_UNDER);
+    uiRoot = eng::ui::GUIReader::getInstance()->widgetFromJsonFile(UI_FILE);
+    if (uiRoot) addChild(uiRoot, Z_UNDER);
+
+    // Without the UI file the shop still opens and drags; it just has no buttons to press.
+    auto bind = [this](int tag) {
+        auto* button = eng::ui::findChildByTag<eng::ui::Widget>(uiRoot, tag);
+        if (button) {
+            button->addTouchEventListener(
+                [this](eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
+                    touchEvent(sender, type);
+                });
+        }
+        return button;
+    };
+    bind(TAG_CLOSE);
+    buyBtn = bind(TAG_BUY);
+    playBtn = bind(TAG_PLAY);
+    bind(definition.swapTag);
+    setShown(eng::ui::findChildByTag(uiRoot, definition.hiddenSwapTag), false);
+    setShown(playBtn, false);
+
+    priceLabel = NodeTool::createLabelAtlas(
+        PRICE_FIRST_TEXT, eng::Vec2(w * 0.5f + PRICE_X_FROM_CENTRE, PRICE_Y), PRICE_STYLE);
+    if (priceLabel) {
+        priceLabel->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+        priceLabel->setColor(eng::Color3B(255, 255, 0));
+        addChild(priceLabel, Z_UNDER);
+    }
+    coinLabel = NodeTool::createLabelAtlas(
+        GameData::getInstance()->getMoneyNum(),
+        eng::Vec2(w * 0.5f + COIN_X_FROM_CENTRE, h - COIN_Y_FROM_TOP), COIN_STYLE);
+    if (coinLabel) {
+        coinLabel->setAnchorPoint(eng::Vec2(0, 0.5f));
+        coinLabel->setScale(COIN_SCALE);
+        addChild(coinLabel, Z_UNDER);
+    }
+
+    const eng::Vec2 picturePlace(w * 0.5f, h * 0.5f + PICTURE_Y_FROM_MIDDLE);
+    for (int i = 0; i < definition.itemCount; ++i) {
+        const std::string picture = pictureName(i);
+        // A picture that cannot be loaded leaves its slot empty (the sprite logs it).
+        if ((rowSprites[i] = eng::Sprite::create(picture))) {
+            rowSprites[i]->setPosition(picturePlace);
+            addChild(rowSprites[i], Z_ROW);
+        }
+        if ((featuredSprites[i] = eng::Sprite::create(picture))) {
+            featuredSprites[i]->setPosition(picturePlace);
+            featuredSprites[i]->setOpacity(FEATURED_OPACITY);
+            featuredSprites[i]->setVisible(false);
+            featuredSprites[i]->setScale(1.0f);
+            featuredSprites[i]->runAction(eng::RepeatForever::create(
+                eng::JumpBy::create(JUMP_TIME, eng::Vec2(0, 0), JUMP_HEIGHT, JUMP_COUNT)));
+            addChild(featuredSprites[i], Z_FEATURED);
+        }
+        if ((miniSprites[i] = eng::Sprite::create(picture))) {
+            miniSprites[i]->setPosition(w * 0.5f, h - MINI_Y_FROM_TOP);
+            miniSprites[i]->setScale(MINI_SCALE);
+            addChild(miniSprites[i], Z_ROW);
+        }
+        if ((nameSprites[i] = eng::Sprite::create(nameOfNamePicture(i)))) {
+            nameSprites[i]->setPosition(w * 0.5f, NAME_Y);
+            nameSprites[i]->setVisible(false);
+            addChild(nameSprites[i], Z_NAME);
+        }
+    }
+
+    scrollOffset = SCROLL_START;
+    curIndex = 0;
+    lastIndex = -1;
+    select(0);
+}
+
+void LayerShopBase::registerTouch() {
+    touchListener = eng::EventListenerTouchOneByOne::create();
+    touchListener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) {
+        return onTouchBegan(t, e);
+    };
+    touchListener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
+    touchListener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
+    touchListener->setSwallowTouches(false);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        touchListener, this);
+}
+
+bool LayerShopBase::isSwallowingTouches() const {
+    return touchListener && touchListener->isSwallowTouches();
+}
+
+void LayerShopBase::update(float) {
+    if (!isVisible()) return;
+    const float w = visibleSize.width;
+    const float h = visibleSize.height;
+    const float w0 = rowSprites[0] ? rowSprites[0]->getContentSize().width : 0.0f;
+    for (int i = 0; i < definition.itemCount; ++i) {
+        eng::Sprite* row = rowSprites[i];
+        const float offset = w0 * 0.5f + ITEM_PITCH * i;
+        const float x = w * 0.5f + offset + scrollOffset;
+        if (row) row->setPosition(x, h * 0.5f);
+        if (miniSprites[i]) {
+            miniSprites[i]->setPosition(w * 0.5f + (offset + scrollOffset) * 0.5f,
+                                        h - MINI_Y_FROM_TOP);
+        }
+        if (x > WINDOW_LEFT && x < WINDOW_RIGHT) {
+            curIndex = i;
+            if (row) row->setScale(1.0f);
+            if (curIndex != lastIndex) {
+                setShown(row, false);
+                setShown(featuredSprites[i], true);
+                setShown(nameSprites[i], definition.showsNames);
+                lastIndex = i;
+                select(i);
+                showBuyOrPlay(i);
+            }
+        } else {
+            setShown(row, true);
+            setShown(featuredSprites[i], false);
+            setShown(nameSprites[i], false);
+            if (row) {
+                const float width = row->getContentSize().width;
+                const float fit = width > ITEM_PITCH ? ITEM_PITCH / width : 1.0f;
+                row->setScale(OFF_CENTRE_SCALE * fit);
+            }
+        }
+    }
+}
+
+void LayerShopBase::showBuyOrPlay(int index) {
+    const bool owned = isOwned(index);
+    setShown(buyBtn, !owned);
+    setShown(priceLabel, !owned);
+    setShown(playBtn, owned);
+    if (!owned && priceLabel) priceLabel->setString(decimal(definition.prices[index]));
+}
+
+bool LayerShopBase::onTouchBegan(eng::Touch*, eng::Event*) { return true; }
+
+void LayerShopBase::onTouchMoved(eng::Touch* touch, eng::Event*) {
+    // A hidden shop still hears touches (it claims them all without swallowing); dragging on
+    // another panel must not move this carousel behind the player's back.
+    if (!isVisible()) return;
+    const float d = touch->getLocation().x - touch->getPreviousLocation().x;
+    scrollOffset += std::trunc(d);
+    if (scrollOffset >= SCROLL_START) {
+        scrollOffset = SCROLL_START;
+    } else if (scrollOffset < definition.scrollMin) {
+        scrollOffset = definition.scrollMin;
+    }
+}
+
+void LayerShopBase::onTouchEnded(eng::Touch*, eng::Event*) {}
+
+void LayerShopBase::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
+    auto* widget = dynamic_cast<eng::ui::Widget*>(sender);
+    if (!widget) return;
+    if (type == eng::ui::Widget::TouchEventType::BEGAN) {
+        Audio::getInstance()->playBtnM();
+        return;
+    }
+    if (type != eng::ui::Widget::TouchEventType::ENDED) return;
+    const int tag = widget->getTag();
+    if (tag == TAG_PLAY) {
+        onPlay();
+    } else if (tag == TAG_CLOSE) {
+        setShowHide(false);
+    } else if (tag == TAG_BUY) {
+        buyBallProp(lastIndex);
+    } else if (tag == definition.swapTag) {
+        onSwap();
+    }
+}
+
+void LayerShopBase::buyBallProp(int index) {
+    // Before the first centring there is no item to buy (the buy button can be pressed in the
+    // frame the shop opens).
+    if (!inRange(index)) return;
+    GameData* data = GameData::getInstance();
+    const int price = definition.prices[index];
+    if (data->getMoneyNum() < price) {
+        NodeTool::setTip(this, TIP_NOT_ENOUGH);
+    } else if (!isOwned(index)) {
+        data->saveMoneyNum(-price);
+        markOwned(index);
+        setShown(buyBtn, false);
+        setShown(priceLabel, false);
+        setShown(playBtn, true);
+    }
+    refreshData();
+}
+
+void LayerShopBase::refreshData() {
+    if (coinLabel) coinLabel->setString(decimal(GameData::getInstance()->getMoneyNum()));
+}
+
+void LayerShopBase::setShowHide(bool show) {
+    if (show) {
+        setVisible(true);
+        if (touchListener) touchListener->setSwallowTouches(true);
+    } else {
+        if (touchListener) touchListener->setSwallowTouches(false);
+        setVisible(false);
+    }
+}
