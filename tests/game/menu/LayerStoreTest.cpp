@@ -1,0 +1,336 @@
+// Store panel tests: the round's result, the two videos for coins, rank, sharing, the ball shop.
+#include "app/MenuScene.h"
+#include "menu/LayerBuy.h"
+#include "menu/LayerMenu.h"
+#include "menu/LayerStore.h"
+#include "support/GameTest.h"
+
+#include "engine/base/Log.h"
+#include "engine/bridge/JavaBridge.h"
+#include "engine/director/TransitionFade.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/ui/Helper.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Tag = int;
+
+class LayerStoreTest : public testing_support::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        // The bridge is a process-wide singleton: a request left unanswered by an earlier test
+        // would drop every request of this one.
+        videoResult(0, 0);
+        auto& bridge = eng::JavaBridgeRegistry::getInstance();
+        bridge.registerMethod(MessageSMS::SDK_CLASS, "sendVideoInfo", "(I)I",
+                              [this](const std::vector<int>& args) {
+                                  videoAsks.push_back(args.at(0));
+                                  return 1;
+                              });
+        for (const char* method : {"googlePlayRank", "fbShare"}) {
+            bridge.registerMethod(MessageSMS::SDK_CLASS, method, "(I)I",
+                                  [this, method](const std::vector<int>& args) {
+                                      sdkCalls[method].push_back(args.at(0));
+                                      return 1;
+                                  });
+        }
+    }
+
+    void TearDown() override {
+        videoResult(0, 0);
+        eng::JavaBridgeRegistry::getInstance().unregisterAll();
+        std::error_code ignored;
+        if (!scratchAssets.empty()) std::filesystem::remove_all(scratchAssets, ignored);
+        GameTest::TearDown();
+    }
+
+    /// A fresh menu scene, running, as after the start of the game; returns its store panel.
+    LayerStore* openMenu() {
+        menu = MenuScene::createScene();
+        EXPECT_NE(menu, nullptr);
+        if (!menu) return nullptr;
+        eng::Director::getInstance()->runWithScene(menu);
+        frames(1);
+        return menu->getStoreLayer();
+    }
+
+    /// The same with the store panel open, as a round's end leaves it.
+    LayerStore* openStore() {
+        LayerStore* panel = openMenu();
+        if (panel) panel->setShowHide(true);
+        frames(1);
+        return panel;
+    }
+
+    eng::Node* widget(LayerStore* panel, Tag tag) {
+        return eng::ui::findChildByTag(panel->getUiRoot(), tag);
+    }
+
+    /// A finger down and up on the middle of the widget.
+    void tapWidget(LayerStore* panel, Tag tag) {
+        eng::Node* node = widget(panel, tag);
+        ASSERT_NE(node, nullptr) << "no widget " << tag;
+        eng::Size size = node->getContentSize();
+        eng::Vec2 at = node->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
+        touch(eng::TouchPhase::Began, at.x, at.y);
+        touch(eng::TouchPhase::Ended, at.x, at.y);
+    }
+
+    static std::string text(eng::LabelAtlas* label) { return label ? label->getString() : "?"; }
+
+    static void videoResult(int id, int result) {
+        Java_com_ravine_quobo_sdk_SdkManager_GetVideoResult(nullptr, nullptr, id, result);
+    }
+
+    /// A copy of the shipped assets without one file.
+    std::string assetsWithout(const std::string& name) {
+        scratchAssets =
+            (std::filesystem::temp_directory_path() / ("quobo-panel-" + std::to_string(::getpid())))
+                .string();
+        std::filesystem::remove_all(scratchAssets);
+        std::filesystem::copy(QUOBO_TEST_ASSETS, scratchAssets,
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::remove(std::filesystem::path(scratchAssets) / name);
+        return scratchAssets;
+    }
+
+    MenuScene* menu = nullptr;
+    std::vector<int> videoAsks;
+    std::map<std::string, std::vector<int>> sdkCalls;
+    std::string scratchAssets;
+};
+
+TEST_F(LayerStoreTest, ShowsTheCoinsTheLevelJustPlayedAndTheBestLevel) {
+    GameData* data = GameData::getInstance();
+    data->saveMoneyNum(345);
+    data->saveMaxLevel(12);
+    data->savePreLevel(4);
+    GlobalsData::_curLevel = 6;
+
+    LayerStore* panel = openMenu();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible()) << "the first start of the game shows the main menu only";
+    EXPECT_EQ(text(panel->getMoneyLabel()), "345");
+    EXPECT_EQ(text(panel->getLevelLabel()), "7") << "the level of the round, not a saved one";
+    EXPECT_EQ(text(panel->getMaxLevelLabel()), "12");
+
+    // Numbers sit where the result card has their places.
+    eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    EXPECT_EQ(panel->getLevelLabel()->getPosition(),
+              eng::Vec2(visible.width * 0.5f, visible.height - 325));
+    EXPECT_EQ(panel->getMoneyLabel()->getPosition(), eng::Vec2(200, visible.height - 398));
+    EXPECT_EQ(panel->getMaxLevelLabel()->getPosition(),
+              eng::Vec2(visible.width - 140, visible.height - 398));
+}
+
+TEST_F(LayerStoreTest, RoundEndsInTheMenuWithTheStoreOpen) {
+    startRound();
+    frames(1);
+    GlobalsData::_curLevel = 2;  // the round reached level 3
+    GameScene::gotoMainMenuScene(0);
+    MenuScene* arrived = nullptr;
+    for (int i = 0; i < 120 && !arrived; ++i) {
+        frames(1);
+        arrived = dynamic_cast<MenuScene*>(eng::Director::getInstance()->getRunningScene());
+    }
+    ASSERT_NE(arrived, nullptr) << "the fade never reached the menu";
+    LayerStore* panel = arrived->getStoreLayer();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(text(panel->getLevelLabel()), "3");
+}
+
+TEST_F(LayerStoreTest, EveryMenuSceneOffersBothVideosAgain) {
+    GlobalsData::curWatchVideoSum = 2;  // both used after the last round
+    LayerStore* panel = openStore();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(GlobalsData::curWatchVideoSum, 0);
+    EXPECT_TRUE(widget(panel, LayerStore::TAG_FIRST_VIDEO)->isVisible());
+    EXPECT_FALSE(widget(panel, LayerStore::TAG_SECOND_VIDEO)->isVisible());
+    EXPECT_FALSE(widget(panel, LayerStore::TAG_FIRST_WATCHED)->isVisible());
+    EXPECT_EQ(widget(panel, LayerStore::TAG_VIDEO_PLATE)->getColor(), eng::Color3B::white());
+}
+
+TEST_F(LayerStoreTest, FirstVideoPaysFiveSecondPaysTenAndAThirdIsNotOffered) {
+    GameData::getInstance()->saveMoneyNum(20);
+    LayerStore* panel = openStore();
+    ASSERT_NE(panel, nullptr);
+
+    tapWidget(panel, LayerStore::TAG_FIRST_VIDEO);
+    ASSERT_EQ(videoAsks, std::vector<int>({LayerStore::VIDEO_FIRST}));
+    videoResult(LayerStore::VIDEO_FIRST, 1);
+    EXPECT_EQ(text(panel->getMoneyLabel()), "25") << "the reward refreshes the panel at once";
+    frames(1);
+    EXPECT_FALSE(widget(panel, LayerStore::TAG_FIRST_VIDEO)->isVisible());
+    EXPECT_TRUE(widget(panel, LayerStore::TAG_SECOND_VIDEO)->isVisible());
+    EXPECT_TRUE(widget(panel, LayerStore::TAG_FIRST_WATCHED)->isVisible());
+    EXPECT_EQ(widget(panel, LayerStore::TAG_VIDEO_PLATE)->getColor(), eng::Color3B::white());
+
+    tapWidget(panel, LayerStore::TAG_SECOND_VIDEO);
+    ASSERT_EQ(videoAsks, std::vector<int>({LayerStore::VIDEO_FIRST, LayerStore::VIDEO_SECOND}));
+    videoResult(LayerStore::VIDEO_SECOND, 1);
+    EXPECT_EQ(GameData::getInstance()->getMoneyNum(), 35);
+    EXPECT_EQ(text(panel->getMoneyLabel()), "35");
+    frames(1);
+    EXPECT_EQ(widget(panel, LayerStore::TAG_VIDEO_PLATE)->getColor(), eng::Color3B(100, 100, 100));
+    EXPECT_TRUE(widget(panel, LayerStore::TAG_SECOND_VIDEO)->isVisible())
+        << "the widgets are never switched back";
+
+    for (Tag tag : {LayerStore::TAG_SECOND_VIDEO, LayerStore::TAG_VIDEO_PLATE}) {
+        tapWidget(panel, tag);
+    }
+    EXPECT_EQ(videoAsks.size(), 2u) << "no third video until the menu is built again";
+    EXPECT_EQ(GameData::getInstance()->getMoneyNum(), 35);
+}
+
+TEST_F(LayerStoreTest, VideoButtonsAskForTheVideoTheCounterCallsFor) {
+    struct Case {
+        const char* name;
+        int watched;
+        Tag button;
+        std::vector<int> asked;
+    };
+    const Case cases[] = {
+        {"screen, none watched", 0, LayerStore::TAG_VIDEO_PLATE, {LayerStore::VIDEO_FIRST}},
+        {"first button, none watched", 0, LayerStore::TAG_FIRST_VIDEO, {LayerStore::VIDEO_FIRST}},
+        {"screen, one watched", 1, LayerStore::TAG_VIDEO_PLATE, {LayerStore::VIDEO_SECOND}},
+        {"second button, one watched", 1, LayerStore::TAG_SECOND_VIDEO, {LayerStore::VIDEO_SECOND}},
+        {"screen, both watched", 2, LayerStore::TAG_VIDEO_PLATE, {}},
+        {"second button, both watched", 2, LayerStore::TAG_SECOND_VIDEO, {}},
+    };
+    LayerStore* panel = openStore();
+    ASSERT_NE(panel, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        videoResult(0, 0);
+        videoAsks.clear();
+        GlobalsData::curWatchVideoSum = c.watched;
+        frames(1);
+        tapWidget(panel, c.button);
+        EXPECT_EQ(videoAsks, c.asked);
+    }
+}
+
+TEST_F(LayerStoreTest, SecondPressBeforeTheRewardAsksAgainButTheBridgeDropsIt) {
+    LayerStore* panel = openStore();
+    ASSERT_NE(panel, nullptr);
+    tapWidget(panel, LayerStore::TAG_FIRST_VIDEO);
+    tapWidget(panel, LayerStore::TAG_VIDEO_PLATE);
+    EXPECT_EQ(videoAsks, std::vector<int>({LayerStore::VIDEO_FIRST}));
+    EXPECT_EQ(MessageSMS::getInstance()->getRequestId(), LayerStore::VIDEO_FIRST);
+
+    // A video not watched to the end pays nothing and the offer stays as it was.
+    videoResult(LayerStore::VIDEO_FIRST, 0);
+    frames(1);
+    EXPECT_EQ(GlobalsData::curWatchVideoSum, 0);
+    EXPECT_TRUE(widget(panel, LayerStore::TAG_FIRST_VIDEO)->isVisible());
+}
+
+TEST_F(LayerStoreTest, VideoOfferFollowsTheCounterWhileHidden) {
+    LayerStore* panel = openMenu();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_FALSE(panel->isVisible());
+    GlobalsData::curWatchVideoSum = 2;
+    frames(1);
+    EXPECT_FALSE(widget(panel, LayerStore::TAG_FIRST_VIDEO)->isVisible());
+    EXPECT_TRUE(widget(panel, LayerStore::TAG_SECOND_VIDEO)->isVisible());
+    EXPECT_TRUE(widget(panel, LayerStore::TAG_FIRST_WATCHED)->isVisible());
+    EXPECT_EQ(widget(panel, LayerStore::TAG_VIDEO_PLATE)->getColor(), eng::Color3B(100, 100, 100));
+}
+
+TEST_F(LayerStoreTest, RankAndShareSendTheBestAndTheLastLevel) {
+    GameData::getInstance()->saveMaxLevel(31);
+    GameData::getInstance()->savePreLevel(17);
+    LayerStore* panel = openStore();
+    ASSERT_NE(panel, nullptr);
+    tapWidget(panel, LayerStore::TAG_RANK);
+    tapWidget(panel, LayerStore::TAG_SHARE);
+    EXPECT_EQ(sdkCalls["googlePlayRank"], std::vector<int>({31}));
+    EXPECT_EQ(sdkCalls["fbShare"], std::vector<int>({17}));
+    EXPECT_TRUE(panel->isVisible());
+}
+
+TEST_F(LayerStoreTest, BallShopOpensOverThePanelAndCloseLeavesTheMenu) {
+    LayerStore* panel = openStore();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(menu->getBuyLayer(), nullptr);
+    tapWidget(panel, LayerStore::TAG_BALL_SHOP);
+    EXPECT_TRUE(menu->getBuyLayer()->isVisible());
+    EXPECT_TRUE(panel->isVisible()) << "the panel stays beneath the shop";
+
+    menu->getBuyLayer()->setShowHide(false);
+    frames(1);
+    tapWidget(panel, LayerStore::TAG_CLOSE);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(menu->getMenuLayer()->isVisible());
+}
+
+TEST_F(LayerStoreTest, ButtonsPlayTheButtonSoundWhenPressed) {
+    LayerStore* panel = openStore();
+    ASSERT_NE(panel, nullptr);
+    audio->clearCalls();
+    eng::Node* close = widget(panel, LayerStore::TAG_CLOSE);
+    eng::Vec2 at = close->convertToWorldSpace(
+        eng::Vec2(close->getContentSize().width / 2, close->getContentSize().height / 2));
+    touch(eng::TouchPhase::Began, at.x, at.y);
+    ASSERT_EQ(audio->calls().size(), 1u);
+    EXPECT_EQ(audio->calls()[0].path.find("music/02pop3.mp3") != std::string::npos, true)
+        << audio->calls()[0].path;
+    EXPECT_TRUE(panel->isVisible()) << "it acts on release only";
+    touch(eng::TouchPhase::Ended, at.x, at.y);
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(LayerStoreTest, WhileShownTheMainMenuBeneathHearsNoTouch) {
+    LayerStore* panel = openMenu();
+    ASSERT_NE(panel, nullptr);
+    int menuTouches = 0;
+    auto* beneath = eng::EventListenerTouchOneByOne::create();
+    beneath->onTouchBegan = [&menuTouches](eng::Touch*, eng::Event*) {
+        ++menuTouches;
+        return true;
+    };
+    // A control of the main menu: drawn over the menu panel itself, under the store panel.
+    eng::Node* control = eng::Node::create();
+    menu->getMenuLayer()->addChild(control, 100);
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        beneath, control);
+
+    panel->setShowHide(true);
+    touch(eng::TouchPhase::Began, 20, 500);
+    touch(eng::TouchPhase::Ended, 20, 500);
+    EXPECT_EQ(menuTouches, 0);
+
+    panel->setShowHide(false);
+    touch(eng::TouchPhase::Began, 20, 500);
+    touch(eng::TouchPhase::Ended, 20, 500);
+    EXPECT_EQ(menuTouches, 1);
+}
+
+TEST_F(LayerStoreTest, MissingUiFileLeavesAPanelWithItsNumbersOnly) {
+    eng::FileUtils::getInstance().setAssetsRoot(assetsWithout("publish/tumboUi_2.json"));
+    GameData::getInstance()->saveMoneyNum(8);
+    eng::LogCapture log;
+    LayerStore* panel = openStore();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(log.contains("publish/tumboUi_2.json")) << "one line names the missing file";
+    EXPECT_EQ(panel->getUiRoot(), nullptr);
+    EXPECT_EQ(text(panel->getMoneyLabel()), "8");
+    GlobalsData::curWatchVideoSum = 2;
+    frames(2);
+    touch(eng::TouchPhase::Began, 330, 386);
+    touch(eng::TouchPhase::Ended, 330, 386);
+    EXPECT_TRUE(videoAsks.empty());
+    EXPECT_TRUE(panel->isVisible());
+}
+
+}  // namespace
