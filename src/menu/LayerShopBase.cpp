@@ -168,7 +168,7 @@ void LayerShopBase::registerTouch() {
     touchListener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
     touchListener->setSwallowTouches(false);
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        touchListener, this);
+        touchListener.get(), this);
 }
 
 bool LayerShopBase::isSwallowingTouches() const {

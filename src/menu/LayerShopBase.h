@@ -1,21 +1,20 @@
 // What the ball shop and the hero shop share: a dragged carousel, the centre window, buy and play.
 #pragma once
 
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/input/EventListener.h"
+#include "engine/ui/Widget.h"
+
 #include "app/LayerBase.h"
 #include "data/GameData.h"
-
-#include "engine/base/Types.h"
-#include "engine/ui/Widget.h"
 
 #include <string>
 
 namespace eng {
-class Event;
-class EventListenerTouchOneByOne;
 class LabelAtlas;
 class Node;
 class Sprite;
-class Touch;
 }  // namespace eng
 
 class MenuScene;
@@ -100,7 +99,8 @@ protected:
 
     MenuScene* menuScene = nullptr;
     eng::Node* sceneRoot = nullptr;
-    eng::EventListenerTouchOneByOne* touchListener = nullptr;
+    // Held so that showing or hiding stays safe even after the dispatcher has let it go.
+    eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener;
     eng::ui::Widget* uiRoot = nullptr;
     eng::LabelAtlas* priceLabel = nullptr;
     eng::LabelAtlas* coinLabel = nullptr;
