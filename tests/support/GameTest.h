@@ -53,13 +53,13 @@ protected:
         GlobalsData::resetForTests();
         Audio::isNoMusic = true;
         Audio::isNoEffe = true;
-        ReviveOfferFrame::frameCount = 0;
+        ReviveOfferFrame::resetForTests();
     }
 
     void TearDown() override {
         eng::Director* director = eng::Director::getInstance();
         director->reset();
-        ReviveOfferFrame::frameCount = 0;
+        ReviveOfferFrame::resetForTests();
         GameData::resetInstanceForTests();
         director->setKeyValueStore(nullptr);
         director->setAudioPlayer(nullptr);
