@@ -1,13 +1,6 @@
 // The lottery: 100 coins shake the bottle, whose ending opens a page with a random ball won.
 #include "menu/LayerLottery.h"
 
-#include "app/MenuScene.h"
-#include "data/GameData.h"
-#include "menu/ParticleBurst.h"
-#include "platform/Audio.h"
-#include "platform/MessageSMS.h"
-#include "ui/NodeTool.h"
-
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/director/Director.h"
@@ -19,6 +12,13 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+
+#include "app/MenuScene.h"
+#include "data/GameData.h"
+#include "menu/ParticleBurst.h"
+#include "platform/Audio.h"
+#include "platform/MessageSMS.h"
+#include "ui/NodeTool.h"
 
 #include <cstdlib>
 

@@ -1,10 +1,10 @@
 // The menu scene's panel LayerLottery: the lottery: a draw of a random ball for coins.
 #pragma once
 
-#include "app/LayerBase.h"
-
 #include "engine/anim/ArmatureAnimation.h"
 #include "engine/ui/Widget.h"
+
+#include "app/LayerBase.h"
 
 #include <string>
 

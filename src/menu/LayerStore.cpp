@@ -1,14 +1,6 @@
 // The store panel: the round's result, two rewarded videos for coins, rank, sharing, ball shop.
 #include "menu/LayerStore.h"
 
-#include "app/MenuScene.h"
-#include "data/GameData.h"
-#include "data/GlobalsData.h"
-#include "menu/LayerBuy.h"
-#include "platform/Audio.h"
-#include "platform/MessageSMS.h"
-#include "ui/NodeTool.h"
-
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
@@ -18,6 +10,14 @@
 #include "engine/ui/GUIReader.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/SceneReader.h"
+
+#include "app/MenuScene.h"
+#include "data/GameData.h"
+#include "data/GlobalsData.h"
+#include "menu/LayerBuy.h"
+#include "platform/Audio.h"
+#include "platform/MessageSMS.h"
+#include "ui/NodeTool.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // rank and sharing.
 #pragma once
 
-#include "app/LayerBase.h"
-
 #include "engine/ui/Widget.h"
+
+#include "app/LayerBase.h"
 
 class MenuScene;
 
