@@ -1,6 +1,4 @@
 // The ball shop in a real menu scene: its view, the dragged carousel, buying, play and swapping.
-#include "game/menu/ShopTest.h"
-
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/backend/ImageFile.h"
 #include "engine/backend/RendererSdl.h"
@@ -9,8 +7,11 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/storage/KeyValueStore.h"
 
+#include "game/menu/ShopTest.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -146,6 +147,28 @@ TEST_F(LayerBuyTest, NothingIsChosenWhileHiddenAndTheFirstShownFrameCentresBallZ
         EXPECT_FLOAT_EQ(buy()->getMiniSprite(i)->getPositionY(), 760);
         EXPECT_FLOAT_EQ(buy()->getRowSprite(i)->getScale(), i == 0 ? 1.0f : 0.45f);
     }
+}
+
+TEST_F(LayerBuyTest, TheChosenBallHopsThreeTimesEveryTwoSeconds) {
+    buildMenu();
+    open(buy());
+    const eng::Sprite* featured = buy()->getFeaturedSprite(0);
+    // Wherever the hop was when the shop opened, it comes back to the same place every 40
+    // frames (a third of two seconds) and rises 60 points in between.
+    const float start = featured->getPositionY();
+    float highest = start;
+    float lowest = start;
+    for (int hop = 0; hop < 6; ++hop) {
+        for (int i = 0; i < 40; ++i) {
+            frames(1);
+            highest = std::max(highest, featured->getPositionY());
+            lowest = std::min(lowest, featured->getPositionY());
+        }
+        EXPECT_NEAR(featured->getPositionY(), start, 0.5f) << hop;
+    }
+    EXPECT_NEAR(lowest, 450, 0.5f);
+    EXPECT_NEAR(highest, 510, 1.0f);
+    EXPECT_FLOAT_EQ(featured->getPositionX(), 270);
 }
 
 TEST_F(LayerBuyTest, DraggingScrollsByWholePointsWithinItsLimits) {
