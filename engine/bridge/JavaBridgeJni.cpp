@@ -9,7 +9,7 @@
 
 namespace eng {
 
-#ifdef QUOBO_HAS_JNI
+#ifdef ENGINE_HAS_JNI
 
 namespace {
 

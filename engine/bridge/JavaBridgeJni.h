@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#ifdef QUOBO_HAS_JNI
+#ifdef ENGINE_HAS_JNI
 #include <jni.h>
 #else
 // Built without a JDK there is no JVM to reach; the type keeps the interface the same.

@@ -52,7 +52,7 @@ private:
     LayerBase* requester = nullptr;
 };
 
-#ifdef QUOBO_HAS_JNI
+#ifdef ENGINE_HAS_JNI
 #include <jni.h>
 #define QUOBO_SDK_EXPORT extern "C" JNIEXPORT
 #define QUOBO_SDK_CALL JNICALL
