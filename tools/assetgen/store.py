@@ -394,7 +394,9 @@ def lottery_background():
 def coin_backdrop():
     """The coin counter's pill in the top-right corner (its right end leaves the screen)."""
     w, h = 196, 54
-    cv = common.Canvas(w, h, SS)
+    # 12 clear rows under the pill lift it onto the coin number, which stands 6 points higher
+    # than the picture's centre.
+    cv = common.Canvas(w, h + 12, SS)
     cv.rounded_rect((0, 0, w + 40, h), h / 2.0, OUTLINE)
     cv.rounded_rect((4, 4, w + 40, h - 4), h / 2.0 - 4, common.rgba(P["navy_line"]))
     cv.rounded_rect((8, 8, w + 40, h - 8), h / 2.0 - 8, common.rgba(P["navy_deep"]))

@@ -1,6 +1,8 @@
 // Lottery tests: paying for a draw, the bottle's shake and endings, the prize, the three pages.
+#include "engine/anim/AnimationData.h"
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureAnimation.h"
+#include "engine/anim/MovementData.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/scene/LabelAtlas.h"
@@ -151,6 +153,23 @@ TEST_F(LayerLotteryTest, DrawPaysHundredCoinsOrOffersAVideo) {
         director()->setAudioPlayer(audio.get());
         director()->setRenderer(renderer.get());
     }
+}
+
+TEST_F(LayerLotteryTest, BottleHasAnIdleALoopingShakeAndTwoEndingsThatFinish) {
+    LayerLottery* lottery = openLottery(0);
+    ASSERT_NE(lottery, nullptr);
+    ASSERT_NE(lottery->getBottle(), nullptr);
+    const eng::AnimationData* moves = lottery->getBottle()->getAnimation()->getAnimationData();
+    ASSERT_EQ(moves->getMovementCount(), 4);
+    const bool loops[] = {true, true, false, false};  // a draw waits for the shake to wrap
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(moves->getMovementByIndex(i), nullptr);
+        EXPECT_EQ(moves->getMovementByIndex(i)->loop, loops[i]) << "movement " << i;
+        EXPECT_GT(moves->getMovementByIndex(i)->duration, 0) << "movement " << i;
+    }
+    EXPECT_EQ(lottery->getBottle()->getAnimation()->getCurrentMovementIndex(),
+              LayerLottery::BOTTLE_IDLE);
+    EXPECT_EQ(lottery->getBottle()->getPosition(), eng::Vec2(240, 200));
 }
 
 TEST_F(LayerLotteryTest, DrawShakesEndsAndOpensThePrizeWhichIsOwnedAtOnce) {
