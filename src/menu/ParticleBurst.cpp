@@ -116,13 +116,18 @@ bool ParticleBurst::init(const std::string& file, const std::string& texture) {
     }
     pictureWidth = std::max(1.0f, probe->getContentSize().width);
     particles.resize(static_cast<size_t>(settings.maxParticles));
-    // Each burst sparkles its own way, yet the same from run to run.
-    random.seed(static_cast<unsigned>(settings.maxParticles * 7919 + file.size()));
     return true;
 }
 
 void ParticleBurst::onEnter() {
     Node::onEnter();
+    if (!seeded) {
+        // Each burst sparkles its own way by where it stands, yet the same from run to run.
+        seeded = true;
+        auto x = static_cast<unsigned>(static_cast<int>(getPositionX()));
+        auto y = static_cast<unsigned>(static_cast<int>(getPositionY()));
+        random.seed(20251u ^ (x * 73856093u) ^ (y * 19349663u));
+    }
     scheduleUpdate();
 }
 

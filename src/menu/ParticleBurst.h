@@ -88,4 +88,5 @@ private:
     float elapsed = 0;
     float emitDebt = 0;
     std::minstd_rand random{20251};
+    bool seeded = false;
 };

@@ -5,12 +5,15 @@
 #include "engine/anim/MovementData.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 
 #include "app/MenuScene.h"
 #include "menu/LayerLottery.h"
+#include "menu/LayerMenu.h"
 #include "menu/ParticleBurst.h"
 #include "support/GameTest.h"
 
@@ -329,6 +332,31 @@ TEST_F(LayerLotteryTest, ClosingThePanelDuringADrawStillOpensThePrize) {
     tapPanel(lottery, LayerLottery::TAG_CLOSE);
     EXPECT_FALSE(lottery->isVisible());
     EXPECT_TRUE(runUntilPage());
+}
+
+TEST_F(LayerLotteryTest, WhileShownThePanelsBeneathHearNoTouch) {
+    LayerLottery* lottery = openLottery(0);
+    ASSERT_NE(lottery, nullptr);
+    lottery->setShowHide(false);
+    int beneathTouches = 0;
+    auto* beneath = eng::EventListenerTouchOneByOne::create();
+    beneath->onTouchBegan = [&beneathTouches](eng::Touch*, eng::Event*) {
+        ++beneathTouches;
+        return true;
+    };
+    // A control of the main menu, over the menu panel and under the lottery.
+    eng::Node* control = eng::Node::create();
+    menu->getMenuLayer()->addChild(control, 100);
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(beneath, control);
+
+    lottery->setShowHide(true);
+    touch(eng::TouchPhase::Began, 400, 600);
+    touch(eng::TouchPhase::Ended, 400, 600);
+    EXPECT_EQ(beneathTouches, 0);
+    lottery->setShowHide(false);
+    touch(eng::TouchPhase::Began, 400, 600);
+    touch(eng::TouchPhase::Ended, 400, 600);
+    EXPECT_EQ(beneathTouches, 1);
 }
 
 TEST_F(LayerLotteryTest, PrizePageSparklesInItsLowerAndUpperHalf) {
