@@ -1,16 +1,20 @@
 // Store panel tests: the round's result, the two videos for coins, rank, sharing, the ball shop.
-#include "app/MenuScene.h"
-#include "menu/LayerBuy.h"
-#include "menu/LayerMenu.h"
-#include "menu/LayerStore.h"
-#include "support/GameTest.h"
-
+#include "engine/anim/ArmatureDataManager.h"
+#include "engine/backend/RendererSdl.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/director/TransitionFade.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/LabelAtlas.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/Texture2D.h"
 #include "engine/ui/Helper.h"
+
+#include "app/MenuScene.h"
+#include "menu/LayerBuy.h"
+#include "menu/LayerMenu.h"
+#include "menu/LayerStore.h"
+#include "support/GameTest.h"
 
 #include <gtest/gtest.h>
 
@@ -331,6 +335,83 @@ TEST_F(LayerStoreTest, MissingUiFileLeavesAPanelWithItsNumbersOnly) {
     touch(eng::TouchPhase::Ended, 330, 386);
     EXPECT_TRUE(videoAsks.empty());
     EXPECT_TRUE(panel->isVisible());
+}
+
+// Drawn through the real renderer: each number stands out on its own well of the result card.
+class LayerStoreScreenTest : public LayerStoreTest {
+protected:
+    void TearDown() override {
+        forgetRenderer();
+        LayerStoreTest::TearDown();
+    }
+
+    // Everything that holds textures of the off-screen renderer goes before it does.
+    void forgetRenderer() {
+        eng::Director* director = eng::Director::getInstance();
+        director->reset();
+        eng::ArmatureDataManager::getInstance()->removeAll();
+        eng::SpriteFrameCache::getInstance().removeSpriteFrames();
+        eng::TextureCache::getInstance().removeAllTextures();
+        eng::AutoreleasePool::getInstance().clear();
+        director->setRenderer(renderer.get());
+        sdl.reset();
+    }
+
+    std::unique_ptr<eng::RendererSdl> sdl;
+};
+
+TEST_F(LayerStoreScreenTest, NumbersOfTheRoundStandOutOnTheirWells) {
+    forgetRenderer();
+    sdl = eng::RendererSdl::createOffscreen(540, 960);
+    ASSERT_NE(sdl, nullptr) << "no off-screen SDL renderer";
+    eng::Director::getInstance()->setRenderer(sdl.get());
+    eng::Director::getInstance()->setFrameSize(540, 960);
+
+    GameData::getInstance()->saveMoneyNum(1234);
+    GameData::getInstance()->saveMaxLevel(56);
+    GlobalsData::_curLevel = 7;
+    LayerStore* panel = openStore();
+    ASSERT_NE(panel, nullptr);
+    frames(30);
+    eng::Image frame;
+    ASSERT_TRUE(sdl->readFrame(frame));
+    ASSERT_EQ(frame.width, 540);
+
+    auto bright = [](const eng::Color4B& c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+    // The dark inside of a well (the navy of the card is lighter, the veiled backdrop darker).
+    auto wellInside = [](const eng::Color4B& c) {
+        return c.r < 20 && c.g < 25 && c.b > 25 && c.b < 55;
+    };
+    struct Number {
+        const char* name;
+        eng::LabelAtlas* label;
+    };
+    const Number numbers[] = {{"level", panel->getLevelLabel()},
+                              {"coins", panel->getMoneyLabel()},
+                              {"best", panel->getMaxLevelLabel()}};
+    for (const Number& n : numbers) {
+        SCOPED_TRACE(n.name);
+        ASSERT_NE(n.label, nullptr);
+        eng::Rect box = n.label->getBoundingBox();  // the panel lies at the origin
+        int left = static_cast<int>(box.origin.x);
+        int right = static_cast<int>(box.origin.x + box.size.width);
+        int bottom = static_cast<int>(box.origin.y);
+        int top = static_cast<int>(box.origin.y + box.size.height);
+        int litPixels = 0;
+        for (int x = left; x < right; ++x) {
+            for (int y = bottom; y < top; ++y) {
+                if (bright(frame.pixel(x, 959 - y))) ++litPixels;
+            }
+        }
+        EXPECT_GT(litPixels, 20) << "the digits are drawn, not covered";
+        // Just beside the number, on both sides, is the well.
+        int y = (bottom + top) / 2;
+        for (int x : {left - 6, right + 6}) {
+            eng::Color4B c = frame.pixel(x, 959 - y);
+            EXPECT_TRUE(wellInside(c))
+                << "at " << x << "," << y << ": " << int(c.r) << "," << int(c.g) << "," << int(c.b);
+        }
+    }
 }
 
 }  // namespace
