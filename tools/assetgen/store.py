@@ -289,12 +289,12 @@ def video_tv():
 
 def watched_badge():
     """Widget 2012: the first video has paid."""
-    w, h = 110, 38
+    w, h = 96, 38
     cv = common.Canvas(w, h, SS)
     cv.rounded_rect((0, 0, w, h), h / 2.0, OUTLINE)
     cv.rounded_rect((3, 3, w - 3, h - 3), h / 2.0 - 3, common.rgba(P["lime"]))
-    check(cv, 22, h / 2.0, 18)
-    text(cv, "+5 OK", 66, h / 2.0, 15, WHITE, outline=1.5)
+    text(cv, "+5", 36, h / 2.0, 17, WHITE, outline=1.5)
+    check(cv, 70, h / 2.0 + 1, 18)
     return cv.result()
 
 
