@@ -721,8 +721,7 @@ def lottery_pictures():
         ("ball/lottery.png", rules_page()),
         ("ball/yj_3.png", video_page()),
         ("ball/x34.png", close_cross()),
-        ("ball/yj_2.png", wide_button(200, 96, P["green"], "WATCH",
-                                      lambda cv, cx, cy, s: screen_icon(cv, cx, cy, s * 0.9))),
+        ("ball/yj_2.png", wide_button(200, 96, P["green"], "WATCH", sub="FOR 5 COINS")),
         ("ball/xxx3.png", prize_frame()),
         ("block/lizi1.png", spark()),
     ]
