@@ -156,7 +156,8 @@ void LayerLottery::initView() {
 }
 
 void LayerLottery::registerTouch() {
-    touchListener = eng::EventListenerTouchOneByOne::create();
+    touchListener =
+        eng::RefPtr<eng::EventListenerTouchOneByOne>(eng::EventListenerTouchOneByOne::create());
     touchListener->setSwallowTouches(false);
     touchListener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) {
         return onTouchBegan(t, e);
@@ -164,7 +165,7 @@ void LayerLottery::registerTouch() {
     touchListener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
     touchListener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        touchListener, this);
+        touchListener.get(), this);
 }
 
 bool LayerLottery::onTouchBegan(eng::Touch*, eng::Event*) { return true; }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "engine/anim/ArmatureAnimation.h"
+#include "engine/base/Ref.h"
+#include "engine/input/EventListener.h"
 #include "engine/ui/Widget.h"
 
 #include "app/LayerBase.h"
@@ -13,7 +15,6 @@ class MenuScene;
 namespace eng {
 class Armature;
 class Event;
-class EventListenerTouchOneByOne;
 class LabelAtlas;
 class Scene;
 class Touch;
@@ -91,7 +92,8 @@ protected:
 
     eng::Armature* bottle = nullptr;
     MenuScene* menuScene = nullptr;
-    eng::EventListenerTouchOneByOne* touchListener = nullptr;
+    // Held so that showing or hiding stays safe even after the dispatcher has let it go.
+    eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener;
     eng::LabelAtlas* moneyLabel = nullptr;
     float visibleWidth = 0;
     float visibleHeight = 0;

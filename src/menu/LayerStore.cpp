@@ -120,7 +120,8 @@ void LayerStore::initView() {
 }
 
 void LayerStore::registerTouch() {
-    touchListener = eng::EventListenerTouchOneByOne::create();
+    touchListener =
+        eng::RefPtr<eng::EventListenerTouchOneByOne>(eng::EventListenerTouchOneByOne::create());
     touchListener->setSwallowTouches(false);
     touchListener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) {
         return onTouchBegan(t, e);
@@ -128,7 +129,7 @@ void LayerStore::registerTouch() {
     touchListener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
     touchListener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        touchListener, this);
+        touchListener.get(), this);
 }
 
 bool LayerStore::onTouchBegan(eng::Touch*, eng::Event*) { return true; }

@@ -2,6 +2,8 @@
 // rank and sharing.
 #pragma once
 
+#include "engine/base/Ref.h"
+#include "engine/input/EventListener.h"
 #include "engine/ui/Widget.h"
 
 #include "app/LayerBase.h"
@@ -9,7 +11,6 @@
 class MenuScene;
 
 namespace eng {
-class EventListenerTouchOneByOne;
 class LabelAtlas;
 class Event;
 class Touch;
@@ -55,7 +56,8 @@ public:
 protected:
     MenuScene* menuScene = nullptr;
     eng::Node* sceneRoot = nullptr;
-    eng::EventListenerTouchOneByOne* touchListener = nullptr;
+    // Held so that showing or hiding stays safe even after the dispatcher has let it go.
+    eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener;
     eng::ui::Widget* uiRoot = nullptr;
     eng::LabelAtlas* moneyLabel = nullptr;
     eng::LabelAtlas* levelLabel = nullptr;

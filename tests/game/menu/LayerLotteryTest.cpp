@@ -359,6 +359,16 @@ TEST_F(LayerLotteryTest, WhileShownThePanelsBeneathHearNoTouch) {
     EXPECT_EQ(beneathTouches, 1);
 }
 
+TEST_F(LayerLotteryTest, ShowingAfterTheDispatcherDroppedTheListenerIsSafe) {
+    LayerLottery* lottery = openLottery(0);
+    ASSERT_NE(lottery, nullptr);
+    director()->getEventDispatcher()->removeEventListenersForTarget(lottery);
+    eng::AutoreleasePool::getInstance().clear();
+    lottery->setShowHide(false);
+    lottery->setShowHide(true);
+    EXPECT_TRUE(lottery->isVisible());
+}
+
 TEST_F(LayerLotteryTest, PrizePageSparklesInItsLowerAndUpperHalf) {
     LayerLottery* lottery = openLottery(0);
     ASSERT_NE(lottery, nullptr);

@@ -320,6 +320,16 @@ TEST_F(LayerStoreTest, WhileShownTheMainMenuBeneathHearsNoTouch) {
     EXPECT_EQ(menuTouches, 1);
 }
 
+TEST_F(LayerStoreTest, ShowingAfterTheDispatcherDroppedTheListenerIsSafe) {
+    LayerStore* panel = openMenu();
+    ASSERT_NE(panel, nullptr);
+    eng::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(panel);
+    eng::AutoreleasePool::getInstance().clear();
+    panel->setShowHide(true);
+    panel->setShowHide(false);
+    EXPECT_FALSE(panel->isVisible());
+}
+
 TEST_F(LayerStoreTest, MissingUiFileLeavesAPanelWithItsNumbersOnly) {
     eng::FileUtils::getInstance().setAssetsRoot(assetsWithout("publish/tumboUi_2.json"));
     GameData::getInstance()->saveMoneyNum(8);
