@@ -253,15 +253,15 @@ void LayerLottery::bome_end(eng::Armature*, eng::MovementEventType movementType,
     if (movementType == eng::MovementEventType::LOOP_COMPLETE && drawState == STATE_SHAKING) {
         if (draw01() < ENDING_A_SHARE) {
             playBottle(BOTTLE_ENDING_A);
-            drawState = BOTTLE_ENDING_A;
+            drawState = STATE_ENDING_A;
         } else {
             playBottle(BOTTLE_ENDING_B);
-            drawState = BOTTLE_ENDING_B;
+            drawState = STATE_ENDING_B;
         }
         return;
     }
     if (movementType == eng::MovementEventType::COMPLETE &&
-        (drawState == BOTTLE_ENDING_A || drawState == BOTTLE_ENDING_B)) {
+        (drawState == STATE_ENDING_A || drawState == STATE_ENDING_B)) {
         drawState = STATE_IDLE;
         Audio::getInstance()->playEffect(SOUND_PRIZE);
         openTakeBall();

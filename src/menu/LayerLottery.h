@@ -74,6 +74,8 @@ public:
     // Draw states.
     static constexpr int STATE_IDLE = 0;
     static constexpr int STATE_SHAKING = 1;
+    static constexpr int STATE_ENDING_A = 2;  // playing the first ending
+    static constexpr int STATE_ENDING_B = 3;  // playing the second ending
 
     int getDrawState() const { return drawState; }
     eng::Armature* getBottle() const { return bottle; }

@@ -195,8 +195,8 @@ TEST_F(LayerLotteryTest, DrawShakesEndsAndOpensThePrizeWhichIsOwnedAtOnce) {
         frames(1);
     }
     ASSERT_EQ(pages(), 1u) << "no prize page";
-    EXPECT_TRUE(states.count(LayerLottery::BOTTLE_ENDING_A) ||
-                states.count(LayerLottery::BOTTLE_ENDING_B))
+    EXPECT_TRUE(states.count(LayerLottery::STATE_ENDING_A) ||
+                states.count(LayerLottery::STATE_ENDING_B))
         << "an ending plays between the shake and the prize";
     EXPECT_EQ(lottery->getDrawState(), LayerLottery::STATE_IDLE);
     EXPECT_TRUE(played("music/13wow.mp3"));
@@ -242,9 +242,8 @@ TEST_F(LayerLotteryTest, FourShakesInFiveEndWithTheFirstEnding) {
         ASSERT_EQ(lottery->getDrawState(), LayerLottery::STATE_SHAKING);
         lottery->bome_end(nullptr, eng::MovementEventType::LOOP_COMPLETE, "shake");
         int state = lottery->getDrawState();
-        ASSERT_TRUE(state == LayerLottery::BOTTLE_ENDING_A ||
-                    state == LayerLottery::BOTTLE_ENDING_B);
-        if (state == LayerLottery::BOTTLE_ENDING_A) ++firstEnding;
+        ASSERT_TRUE(state == LayerLottery::STATE_ENDING_A || state == LayerLottery::STATE_ENDING_B);
+        if (state == LayerLottery::STATE_ENDING_A) ++firstEnding;
         lottery->bome_end(nullptr, eng::MovementEventType::LOOP_COMPLETE, "pop");
         ASSERT_EQ(lottery->getDrawState(), state) << "a loop during an ending is ignored";
     }
