@@ -492,10 +492,20 @@ def prize_frame():
     top and the collect button at the bottom; the middle stays clear for the ball."""
     w, h = 420, 560
     cv = common.Canvas(w, h, SS)
-    ring = cv.layer()
-    ring.circle(w / 2.0, h / 2.0, 150, common.rgba(P["yellow"], 90))
-    ring.circle(w / 2.0, h / 2.0, 128, (0, 0, 0, 0))
-    cv.put(ring)
+    # Light rays around the ball, kept clear of its 100-point radius.
+    cx, cy = w / 2.0, h / 2.0
+    rays = cv.layer()
+    for i in range(16):
+        a0 = math.radians(i * 22.5 - 4)
+        a1 = math.radians(i * 22.5 + 4)
+        r0, r1 = 112, 196 if i % 2 == 0 else 160
+        rays.polygon([(cx + r0 * math.cos(a0), cy + r0 * math.sin(a0)),
+                      (cx + r1 * math.cos(a0), cy + r1 * math.sin(a0)),
+                      (cx + r1 * math.cos(a1), cy + r1 * math.sin(a1)),
+                      (cx + r0 * math.cos(a1), cy + r0 * math.sin(a1))],
+                     common.rgba(P["yellow"]))
+    cv.put(rays, 215)
+    cv.ring(cx, cy, 108, 4, WHITE)
     # Ribbon.
     rx0, rx1, ry0, ry1 = 30, w - 30, 20, 96
     for side in (-1, 1):
