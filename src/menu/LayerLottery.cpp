@@ -51,12 +51,13 @@ constexpr int SOUND_PRIZE = 14;
 constexpr float LOWER_BURST_INTERVAL = 2.0f;
 constexpr float UPPER_BURST_INTERVAL = 1.2f;
 // Four shakes out of five end with the first of the two endings.
-constexpr float ENDING_A_SHARE = 0.8f;
+constexpr double ENDING_A_SHARE = 0.8;
 
 const eng::Vec2 CENTRE_ANCHOR(0.5f, 0.5f);
 
-// A uniform draw in [0, 1) from the game's 48-bit generator (31 bits of it).
-float draw01() { return static_cast<float>(static_cast<double>(lrand48()) / 2147483648.0); }
+// A uniform draw in [0, 1) from the game's 48-bit generator (31 bits of it); kept in double,
+// where the largest draw would round up to 1 in single precision.
+double draw01() { return static_cast<double>(lrand48()) / 2147483648.0; }
 
 std::string prizePicture(int ball) { return NodeTool::makeStr("ball/ball00%d.png", ball); }
 
@@ -376,13 +377,13 @@ void LayerLottery::openTakeBall() {
 }
 
 void LayerLottery::updateQuads(float) {
-    float r1 = draw01();
-    float r2 = draw01();
+    auto r1 = static_cast<float>(draw01());
+    auto r2 = static_cast<float>(draw01());
     addBurst(prizePage, eng::Vec2(100 + 300 * r1, 200 + 100 * r2), BURST_Z);
 }
 
 void LayerLottery::updateFlowerQuads(float) {
-    float r1 = draw01();
-    float r2 = draw01();
+    auto r1 = static_cast<float>(draw01());
+    auto r2 = static_cast<float>(draw01());
     addBurst(prizePage, eng::Vec2(100 + 300 * r1, visibleHeight - 200 - 100 * r2), BURST_Z);
 }
