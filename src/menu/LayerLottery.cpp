@@ -15,7 +15,7 @@
 
 #include "app/MenuScene.h"
 #include "data/GameData.h"
-#include "menu/ParticleBurst.h"
+#include "engine/scene/ParticleBurst.h"
 #include "platform/Audio.h"
 #include "platform/MessageSMS.h"
 #include "ui/NodeTool.h"
@@ -346,7 +346,7 @@ void LayerLottery::stopWatchViewPage() {
 
 void LayerLottery::addBurst(eng::Node* parent, const eng::Vec2& position, int z) {
     if (!parent) return;
-    if (ParticleBurst* burst = ParticleBurst::create(SPARKS_FILE, SPARKS_PICTURE)) {
+    if (eng::ParticleBurst* burst = eng::ParticleBurst::create(SPARKS_FILE, SPARKS_PICTURE)) {
         burst->setPosition(position);
         parent->addChild(burst, z);
     }

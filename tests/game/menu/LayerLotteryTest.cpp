@@ -14,7 +14,7 @@
 #include "app/MenuScene.h"
 #include "menu/LayerLottery.h"
 #include "menu/LayerMenu.h"
-#include "menu/ParticleBurst.h"
+#include "engine/scene/ParticleBurst.h"
 #include "support/GameTest.h"
 
 #include <gtest/gtest.h>
@@ -115,10 +115,10 @@ protected:
         return scratchAssets;
     }
 
-    static std::vector<ParticleBurst*> bursts(eng::Node* parent) {
-        std::vector<ParticleBurst*> found;
+    static std::vector<eng::ParticleBurst*> bursts(eng::Node* parent) {
+        std::vector<eng::ParticleBurst*> found;
         for (eng::Node* child : parent->getChildren()) {
-            if (auto* burst = dynamic_cast<ParticleBurst*>(child)) found.push_back(burst);
+            if (auto* burst = dynamic_cast<eng::ParticleBurst*>(child)) found.push_back(burst);
         }
         return found;
     }
@@ -379,9 +379,9 @@ TEST_F(LayerLotteryTest, PrizePageSparklesInItsLowerAndUpperHalf) {
     std::set<std::pair<int, int>> seen;
     size_t most = 0;
     for (int i = 0; i < 300; ++i) {  // 5 s
-        std::vector<ParticleBurst*> now = bursts(page);
+        std::vector<eng::ParticleBurst*> now = bursts(page);
         most = std::max(most, now.size());
-        for (ParticleBurst* b : now) {
+        for (eng::ParticleBurst* b : now) {
             seen.insert({static_cast<int>(b->getPositionX()), static_cast<int>(b->getPositionY())});
         }
         frames(1);
@@ -449,8 +449,8 @@ TEST(ParticleBurstSettings, ReadsTheEmitterOrRefusesAFileWithoutOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ParticleBurst::Settings s;
-        EXPECT_EQ(ParticleBurst::parseSettings(c.text, s), c.ok);
+        eng::ParticleBurst::Settings s;
+        EXPECT_EQ(eng::ParticleBurst::parseSettings(c.text, s), c.ok);
         if (!c.ok) continue;
         EXPECT_EQ(s.maxParticles, 12);
         EXPECT_FLOAT_EQ(s.lifespan, 0.5f);
@@ -464,10 +464,10 @@ TEST(ParticleBurstSettings, ReadsTheEmitterOrRefusesAFileWithoutOne) {
 TEST_F(LayerLotteryTest, BurstSparklesThenLeavesItsParent) {
     LayerLottery* lottery = openLottery(0);
     ASSERT_NE(lottery, nullptr);
-    ParticleBurst* burst =
-        ParticleBurst::create("block/zhuankuaiParticle_1.plist", "block/lizi1.png");
+    eng::ParticleBurst* burst =
+        eng::ParticleBurst::create("block/zhuankuaiParticle_1.plist", "block/lizi1.png");
     ASSERT_NE(burst, nullptr);
-    eng::RefPtr<ParticleBurst> keep(burst);
+    eng::RefPtr<eng::ParticleBurst> keep(burst);
     menu->addChild(burst, 50);
     int most = 0;
     int framesRun = 0;
@@ -480,16 +480,16 @@ TEST_F(LayerLotteryTest, BurstSparklesThenLeavesItsParent) {
     EXPECT_LE(most, burst->getSettings().maxParticles);
     EXPECT_EQ(burst->getParent(), nullptr);
     EXPECT_TRUE(burst->isFinished());
-    const ParticleBurst::Settings& s = burst->getSettings();
+    const eng::ParticleBurst::Settings& s = burst->getSettings();
     EXPECT_LE(framesRun, static_cast<int>((s.duration + s.lifespan + s.lifespanVariance) * 60) + 3);
 }
 
 TEST_F(LayerLotteryTest, BurstOfAMissingOrEmptyFileIsNull) {
     eng::LogCapture log;
-    EXPECT_EQ(ParticleBurst::create("block/none.plist", "block/lizi1.png"), nullptr);
+    EXPECT_EQ(eng::ParticleBurst::create("block/none.plist", "block/lizi1.png"), nullptr);
     EXPECT_TRUE(log.contains("block/none.plist"));
     log.clear();
-    EXPECT_EQ(ParticleBurst::create("publish/tumboUi_2.json", "block/lizi1.png"), nullptr);
+    EXPECT_EQ(eng::ParticleBurst::create("publish/tumboUi_2.json", "block/lizi1.png"), nullptr);
     EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_TRUE(log.contains("no emitter settings"));
 }

@@ -1,5 +1,5 @@
-// The particle burst of the lottery's prize page.
-#include "menu/ParticleBurst.h"
+// Particle bursts.
+#include "engine/scene/ParticleBurst.h"
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+
+namespace eng {
 
 namespace {
 
@@ -217,3 +219,5 @@ void ParticleBurst::update(float dt) {
         removeFromParent();
     }
 }
+
+}  // namespace eng

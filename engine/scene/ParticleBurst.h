@@ -1,4 +1,4 @@
-// A burst of sparks read from a particle file: the celebration on the lottery's prize page.
+// A burst of particles read from a particle file (sparks, confetti), gone once it has played.
 #pragma once
 
 #include "engine/scene/Node.h"
@@ -8,8 +8,8 @@
 #include <vector>
 
 namespace eng {
+
 class Sprite;
-}
 
 /// A particle file is a property list holding one flat dictionary of emitter settings
 /// (<key>name</key> followed by <real>, <integer> or <string>): "duration" (seconds of
@@ -90,3 +90,5 @@ private:
     std::minstd_rand random{20251};
     bool seeded = false;
 };
+
+}  // namespace eng
