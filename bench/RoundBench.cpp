@@ -1,12 +1,5 @@
 // Whole round frames: the game layer's update, the HUD's, and the six physics sub-steps, with
 // many balls in flight (and, separately, the round scene's world stepped alone).
-#include "app/GameScene.h"
-#include "data/GameData.h"
-#include "data/GlobalsData.h"
-#include "game/GameRun.h"
-#include "objects/ObjBall.h"
-#include "objects/ObjTags.h"
-
 #include "engine/audio/AudioPlayerSilent.h"
 #include "engine/backend/RendererHeadless.h"
 #include "engine/base/Clock.h"
@@ -16,6 +9,13 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/storage/KeyValueStore.h"
+
+#include "app/GameScene.h"
+#include "data/GameData.h"
+#include "data/GlobalsData.h"
+#include "game/GameRun.h"
+#include "objects/ObjBall.h"
+#include "objects/ObjTags.h"
 
 #include <benchmark/benchmark.h>
 

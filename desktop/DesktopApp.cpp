@@ -1,10 +1,6 @@
 // The quobo desktop program.
 #include "DesktopApp.h"
 
-#include "ScriptRunner.h"
-#include "SdkStandIn.h"
-#include "app/AppDelegate.h"
-
 #include "engine/audio/AudioPlayerSdl.h"
 #include "engine/audio/AudioPlayerSilent.h"
 #include "engine/backend/BackendHeadless.h"
@@ -22,6 +18,10 @@
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/storage/KeyValueStore.h"
+
+#include "ScriptRunner.h"
+#include "SdkStandIn.h"
+#include "app/AppDelegate.h"
 
 #include <cstdio>
 #include <iostream>

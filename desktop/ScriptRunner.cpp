@@ -1,6 +1,12 @@
 // The scripted runner.
 #include "ScriptRunner.h"
 
+#include "engine/backend/BackendHeadless.h"
+#include "engine/backend/RunLoop.h"
+#include "engine/director/Director.h"
+#include "engine/director/TransitionFade.h"
+#include "engine/physics/PhysicsBody.h"
+
 #include "app/GameScene.h"
 #include "app/MenuScene.h"
 #include "data/GameData.h"
@@ -9,12 +15,6 @@
 #include "objects/ObjBall.h"
 #include "objects/ObjBlock.h"
 #include "objects/ObjHero.h"
-
-#include "engine/backend/BackendHeadless.h"
-#include "engine/backend/RunLoop.h"
-#include "engine/director/Director.h"
-#include "engine/director/TransitionFade.h"
-#include "engine/physics/PhysicsBody.h"
 
 #include <nlohmann/json.hpp>
 

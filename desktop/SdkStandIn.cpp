@@ -1,9 +1,6 @@
 // The desktop stand-in for the platform SDK.
 #include "SdkStandIn.h"
 
-#include "platform/MessageSMS.h"
-#include "ui/NodeTool.h"
-
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/director/Director.h"
@@ -13,6 +10,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Button.h"
+
+#include "platform/MessageSMS.h"
+#include "ui/NodeTool.h"
 
 #include <SDL.h>
 

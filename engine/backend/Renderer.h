@@ -1,10 +1,11 @@
-// The drawing seam: the scene graph emits textured triangles in design points; a backend draws them.
+// The drawing seam: the scene graph emits textured triangles in design points; a backend draws
+// them.
 #pragma once
+
+#include "engine/base/Types.h"
 
 #include <cstdint>
 #include <vector>
-
-#include "engine/base/Types.h"
 
 namespace eng {
 

@@ -14,11 +14,10 @@
 
 #include <chipmunk/chipmunk.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
+#include <unistd.h>
 
 namespace eng {
 namespace {

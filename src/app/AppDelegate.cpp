@@ -1,10 +1,10 @@
 // Application start-up.
 #include "app/AppDelegate.h"
 
+#include "engine/director/Director.h"
+
 #include "app/GameScene.h"
 #include "app/MenuScene.h"
-
-#include "engine/director/Director.h"
 
 namespace {
 constexpr float DESIGN_WIDTH = 540.0f;

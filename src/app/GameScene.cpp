@@ -1,13 +1,6 @@
 // The round scene.
 #include "app/GameScene.h"
 
-#include "app/LayerBase.h"
-#include "app/MenuScene.h"
-#include "game/GameRun.h"
-#include "menu/LayerStore.h"
-#include "ui/LayerBg.h"
-#include "ui/LayerData.h"
-
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/TransitionFade.h"
@@ -15,6 +8,13 @@
 #include "engine/physics/PhysicsShape.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Sprite.h"
+
+#include "app/LayerBase.h"
+#include "app/MenuScene.h"
+#include "game/GameRun.h"
+#include "menu/LayerStore.h"
+#include "ui/LayerBg.h"
+#include "ui/LayerData.h"
 
 namespace {
 constexpr float WALL_THICKNESS = 10.0f;

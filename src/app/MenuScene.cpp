@@ -1,6 +1,10 @@
 // The menu scene.
 #include "app/MenuScene.h"
 
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/TransitionFade.h"
+
 #include "app/GameScene.h"
 #include "app/LayerBase.h"
 #include "menu/LayerAbout.h"
@@ -12,10 +16,6 @@
 #include "menu/LayerStore.h"
 #include "platform/Audio.h"
 #include "platform/MessageSMS.h"
-
-#include "engine/base/Log.h"
-#include "engine/director/Director.h"
-#include "engine/director/TransitionFade.h"
 
 MenuScene* MenuScene::createScene() { return createWithWorld<MenuScene>(eng::Vec2(0, -980)); }
 

@@ -1,10 +1,10 @@
 // The round: balls, hero and block field, run turn by turn (aim, fly, land, shift, new row).
 #pragma once
 
-#include "app/LayerBase.h"
-
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+
+#include "app/LayerBase.h"
 
 #include <vector>
 

@@ -1,4 +1,9 @@
 // Aiming by dragging, the arrows, the release, and the stream of extra balls.
+#include "engine/anim/Armature.h"
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Sprite.h"
+
 #include "data/GameData.h"
 #include "game/GameRun.h"
 #include "objects/ObjBall.h"
@@ -6,11 +11,6 @@
 #include "objects/ObjTags.h"
 #include "ui/LayerData.h"
 #include "ui/ReviveOfferFrame.h"
-
-#include "engine/anim/Armature.h"
-#include "engine/director/Director.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/scene/Sprite.h"
 
 #include <algorithm>
 #include <cmath>

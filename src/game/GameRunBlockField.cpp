@@ -1,12 +1,12 @@
 // The block field: row generation at the top, the row shift, and the damage-colour trigger.
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/Clock.h"
+
 #include "data/GlobalsData.h"
 #include "game/GameRun.h"
 #include "objects/ObjBlock.h"
 #include "objects/ObjTags.h"
-
-#include "engine/actions/ActionInstant.h"
-#include "engine/actions/ActionInterval.h"
-#include "engine/base/Clock.h"
 
 #include <cstdlib>
 

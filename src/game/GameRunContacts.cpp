@@ -1,15 +1,4 @@
 // What happens when a flying ball meets something: hits, items, landing, beams.
-#include "app/GameScene.h"
-#include "data/GameData.h"
-#include "game/GameRun.h"
-#include "objects/ObjBall.h"
-#include "objects/ObjBlock.h"
-#include "objects/ObjEliminate.h"
-#include "objects/ObjHero.h"
-#include "objects/ObjTags.h"
-#include "platform/Audio.h"
-#include "ui/LayerData.h"
-
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/anim/Armature.h"
@@ -21,6 +10,17 @@
 #include "engine/physics/PhysicsShape.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Sprite.h"
+
+#include "app/GameScene.h"
+#include "data/GameData.h"
+#include "game/GameRun.h"
+#include "objects/ObjBall.h"
+#include "objects/ObjBlock.h"
+#include "objects/ObjEliminate.h"
+#include "objects/ObjHero.h"
+#include "objects/ObjTags.h"
+#include "platform/Audio.h"
+#include "ui/LayerData.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,15 @@
 // The round's set-up, per-frame work, end of a turn, level counter, loss check and revive.
+#include "engine/actions/ActionInterval.h"
+#include "engine/anim/Armature.h"
+#include "engine/anim/ArmatureAnimation.h"
+#include "engine/anim/ArmatureDataManager.h"
+#include "engine/base/Clock.h"
+#include "engine/director/Director.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+
 #include "app/GameScene.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
@@ -12,17 +23,6 @@
 #include "ui/LayerData.h"
 #include "ui/NodeTool.h"
 #include "ui/ReviveOfferFrame.h"
-
-#include "engine/actions/ActionInterval.h"
-#include "engine/anim/Armature.h"
-#include "engine/anim/ArmatureAnimation.h"
-#include "engine/anim/ArmatureDataManager.h"
-#include "engine/base/Clock.h"
-#include "engine/director/Director.h"
-#include "engine/physics/PhysicsBody.h"
-#include "engine/scene/LabelAtlas.h"
-#include "engine/scene/Sprite.h"
-#include "engine/ui/Button.h"
 
 #include <cstdlib>
 

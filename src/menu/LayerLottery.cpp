@@ -8,6 +8,7 @@
 #include "engine/input/EventListener.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/ParticleBurst.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -15,7 +16,6 @@
 
 #include "app/MenuScene.h"
 #include "data/GameData.h"
-#include "engine/scene/ParticleBurst.h"
 #include "platform/Audio.h"
 #include "platform/MessageSMS.h"
 #include "ui/NodeTool.h"

@@ -1,6 +1,14 @@
 // The main menu panel.
 #include "menu/LayerMenu.h"
 
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/ui/GUIReader.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/SceneReader.h"
+
 #include "app/MenuScene.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
@@ -11,14 +19,6 @@
 #include "platform/Audio.h"
 #include "platform/MessageSMS.h"
 #include "ui/NodeTool.h"
-
-#include "engine/director/Director.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListener.h"
-#include "engine/scene/LabelAtlas.h"
-#include "engine/ui/GUIReader.h"
-#include "engine/ui/Helper.h"
-#include "engine/ui/SceneReader.h"
 
 #include <string>
 

@@ -2,9 +2,9 @@
 // play and to open the other panels.
 #pragma once
 
-#include "app/LayerBase.h"
-
 #include "engine/ui/Widget.h"
+
+#include "app/LayerBase.h"
 
 namespace eng {
 class EventListenerTouchOneByOne;

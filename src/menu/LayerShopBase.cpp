@@ -1,9 +1,6 @@
 // What the ball shop and the hero shop share.
 #include "menu/LayerShopBase.h"
 
-#include "platform/Audio.h"
-#include "ui/NodeTool.h"
-
 #include "engine/actions/ActionInterval.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
@@ -14,6 +11,9 @@
 #include "engine/ui/GUIReader.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/SceneReader.h"
+
+#include "platform/Audio.h"
+#include "ui/NodeTool.h"
 
 #include <cmath>
 #include <cstdio>

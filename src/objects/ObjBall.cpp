@@ -1,15 +1,15 @@
 // The ball.
 #include "objects/ObjBall.h"
 
-#include "data/GlobalsData.h"
-#include "game/GameRun.h"
-#include "objects/ObjTags.h"
-#include "ui/NodeTool.h"
-
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
+
+#include "data/GlobalsData.h"
+#include "game/GameRun.h"
+#include "objects/ObjTags.h"
+#include "ui/NodeTool.h"
 
 #include <cmath>
 

@@ -1,15 +1,15 @@
 // Bricks and round items.
 #include "objects/ObjBlock.h"
 
-#include "data/GlobalsData.h"
-#include "objects/ObjTags.h"
-#include "ui/NodeTool.h"
-
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureAnimation.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/scene/LabelAtlas.h"
+
+#include "data/GlobalsData.h"
+#include "objects/ObjTags.h"
+#include "ui/NodeTool.h"
 
 #include <cstdlib>
 #include <cstring>

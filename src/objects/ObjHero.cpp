@@ -1,14 +1,14 @@
 // The hero figure.
 #include "objects/ObjHero.h"
 
-#include "data/GlobalsData.h"
-#include "ui/NodeTool.h"
-
 #include "engine/actions/ActionInterval.h"
 #include "engine/anim/AnimationData.h"
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureAnimation.h"
 #include "engine/anim/Bone.h"
+
+#include "data/GlobalsData.h"
+#include "ui/NodeTool.h"
 
 namespace {
 constexpr const char* BONE_HEADSET = "erji";

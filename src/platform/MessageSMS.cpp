@@ -1,14 +1,14 @@
 // The platform SDK bridge.
 #include "platform/MessageSMS.h"
 
-#include "app/SceneBase.h"
-#include "data/GameData.h"
-#include "data/GlobalsData.h"
-
 #include "engine/audio/AudioPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/director/Director.h"
+
+#include "app/SceneBase.h"
+#include "data/GameData.h"
+#include "data/GlobalsData.h"
 
 namespace {
 

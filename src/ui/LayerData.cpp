@@ -1,15 +1,6 @@
 // The round's heads-up display and its dialogs.
 #include "ui/LayerData.h"
 
-#include "app/GameScene.h"
-#include "data/GameData.h"
-#include "data/GlobalsData.h"
-#include "game/GameRun.h"
-#include "platform/Audio.h"
-#include "platform/MessageSMS.h"
-#include "ui/NodeTool.h"
-#include "ui/ReviveOfferFrame.h"
-
 #include "engine/actions/ActionInterval.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
@@ -21,6 +12,15 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/GUIReader.h"
+
+#include "app/GameScene.h"
+#include "data/GameData.h"
+#include "data/GlobalsData.h"
+#include "game/GameRun.h"
+#include "platform/Audio.h"
+#include "platform/MessageSMS.h"
+#include "ui/NodeTool.h"
+#include "ui/ReviveOfferFrame.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 // The round's heads-up display: level, best level, coins, round clock, and the double skill.
 #pragma once
 
-#include "app/LayerBase.h"
-
 #include "engine/ui/Widget.h"
+
+#include "app/LayerBase.h"
 
 namespace eng {
 class LabelAtlas;

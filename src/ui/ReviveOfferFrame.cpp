@@ -1,9 +1,6 @@
 // The revive offer pop-up.
 #include "ui/ReviveOfferFrame.h"
 
-#include "platform/Audio.h"
-#include "platform/MessageSMS.h"
-
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
@@ -11,6 +8,9 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+
+#include "platform/Audio.h"
+#include "platform/MessageSMS.h"
 
 namespace {
 

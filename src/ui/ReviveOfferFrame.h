@@ -1,9 +1,9 @@
 // The revive offer: a pop-up over the HUD asking for a rewarded video while the round waits.
 #pragma once
 
-#include "app/LayerBase.h"
-
 #include "engine/ui/Widget.h"
+
+#include "app/LayerBase.h"
 
 namespace eng {
 class Node;

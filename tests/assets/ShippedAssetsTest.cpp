@@ -1,7 +1,5 @@
 // The shipped assets as the engine loads them: sizes the game's geometry depends on, digit strips
 // with one readable glyph per cell, the round's backdrop scene, the HUD font and the sounds.
-#include "support/EngineTest.h"
-
 #include "engine/backend/Renderer.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -10,6 +8,8 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/ui/SceneReader.h"
+
+#include "support/EngineTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The scripted runner: commands, frame counts, bad lines, and seeded runs that repeat exactly.
+#include "engine/backend/BackendHeadless.h"
+
 #include "ScriptRunner.h"
 #include "support/GameTest.h"
-
-#include "engine/backend/BackendHeadless.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The desktop SDK stand-in, headless end to end: the video scene, its result on the main loop,
 // skipping, sharing, the local best level, the project page and the quit dialog.
-#include "SdkStandIn.h"
-#include "app/SceneBase.h"
-#include "support/GameTest.h"
-
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/scene/LabelTTF.h"
+
+#include "SdkStandIn.h"
+#include "app/SceneBase.h"
+#include "support/GameTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,6 @@
 // Test fixture for the game: the real engine headless, real assets, a fresh store, silent audio.
 #pragma once
 
-#include "app/GameScene.h"
-#include "data/GameData.h"
-#include "data/GlobalsData.h"
-#include "game/GameRun.h"
-#include "platform/Audio.h"
-#include "platform/MessageSMS.h"
-#include "ui/LayerData.h"
-#include "ui/ReviveOfferFrame.h"
-
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureAnimation.h"
 #include "engine/audio/AudioPlayerSilent.h"
@@ -24,6 +15,15 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/storage/KeyValueStore.h"
+
+#include "app/GameScene.h"
+#include "data/GameData.h"
+#include "data/GlobalsData.h"
+#include "game/GameRun.h"
+#include "platform/Audio.h"
+#include "platform/MessageSMS.h"
+#include "ui/LayerData.h"
+#include "ui/ReviveOfferFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // hand.
 #pragma once
 
-#include "support/EngineTest.h"
-
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+
+#include "support/EngineTest.h"
 
 #include <functional>
 

@@ -1,11 +1,11 @@
 // Interval actions on the real frame loop: when they end, where they land, and how they combine.
-#include "ActionFixture.h"
-
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
+
+#include "ActionFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The action manager on the real director: pausing with the scene, ordering, and callbacks that
 // stop, remove or start actions while the frame's actions are stepping.
-#include "ActionFixture.h"
-
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
+
+#include "ActionFixture.h"
 
 #include <gtest/gtest.h>
 

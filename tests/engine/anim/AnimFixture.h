@@ -1,14 +1,14 @@
 // Test fixture: a scratch assets folder with a tiny sheet and rig, and fresh animation caches.
 #pragma once
 
-#include "support/EngineTest.h"
-
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/backend/ImageFile.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
+
+#include "support/EngineTest.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,4 @@
 // The headless backend and the run loop: injected input, fixed frame time, stopped loops.
-#include "support/EngineTest.h"
-
 #include "engine/backend/BackendHeadless.h"
 #include "engine/backend/RendererHeadless.h"
 #include "engine/backend/RunLoop.h"
@@ -9,6 +7,8 @@
 #include "engine/input/EventListener.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+
+#include "support/EngineTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The desktop backend under the dummy video driver: mouse as one finger, keys, focus, resize, quit.
-#include "support/EngineTest.h"
-
 #include "engine/backend/BackendSdl.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+
+#include "support/EngineTest.h"
 
 #include <SDL2/SDL.h>  // tests get no SDL include path
 #include <gtest/gtest.h>

@@ -2,8 +2,6 @@
 // code.
 #pragma once
 
-#include "support/EngineTest.h"
-
 #include "engine/backend/Renderer.h"
 #include "engine/backend/RendererHeadless.h"
 #include "engine/backend/RendererSdl.h"
@@ -12,6 +10,8 @@
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
+
+#include "support/EngineTest.h"
 
 #include <gtest/gtest.h>
 

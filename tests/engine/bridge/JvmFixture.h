@@ -9,8 +9,9 @@
 
 #if defined(ENGINE_HAS_JNI) && defined(QUOBO_TEST_LIBJVM) && defined(QUOBO_TEST_JAVA_CLASSES)
 #define QUOBO_TEST_HAS_JVM 1
-#include <dlfcn.h>
 #include <jni.h>
+
+#include <dlfcn.h>
 #endif
 
 namespace testing_support {

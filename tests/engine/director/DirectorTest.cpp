@@ -1,9 +1,9 @@
 // Director: replace through a fade (a scene of its own), push and pop pausing, the letterbox.
-#include "support/EngineTest.h"
-
 #include "engine/director/Director.h"
 #include "engine/director/TransitionFade.h"
 #include "engine/scene/Scene.h"
+
+#include "support/EngineTest.h"
 
 #include <gtest/gtest.h>
 

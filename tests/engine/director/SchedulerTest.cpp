@@ -1,9 +1,9 @@
 // Scheduler: update order, intervals, one-shots at the next tick, pausing with the scene.
-#include "support/EngineTest.h"
-
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
 #include "engine/scene/Node.h"
+
+#include "support/EngineTest.h"
 
 #include <gtest/gtest.h>
 

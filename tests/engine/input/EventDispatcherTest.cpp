@@ -1,9 +1,9 @@
 // Touches and keys at scene-graph priority: the topmost hears first, claims, and may swallow.
-#include "support/EngineTest.h"
-
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Node.h"
+
+#include "support/EngineTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Making bodies: shapes and their sizes, materials, defaults, and what is refused.
-#include "PhysicsFixture.h"
-
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+
+#include "PhysicsFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,6 @@
 // Test fixture for the physics layer: a running scene with a hand-stepped, gravity-free world.
 #pragma once
 
-#include "support/EngineTest.h"
-
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
@@ -12,6 +10,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+
+#include "support/EngineTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Which pairs push apart and which are reported: masks, groups, and the listeners' answers.
-#include "PhysicsFixture.h"
-
 #include "engine/base/Ref.h"
+
+#include "PhysicsFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Stepping the world: node sync both ways, changes made inside contact listeners, switching
 // bodies off and on, walls, energy and reproducibility.
-#include "PhysicsFixture.h"
-
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+
+#include "PhysicsFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Scene graph: transforms through parents, anchors, z-order, look, lifecycle and ownership.
-#include "support/EngineTest.h"
-
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
+
+#include "support/EngineTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,5 @@
 // Buttons through the real touch dispatcher: phases, pictures while held, disabled, hidden,
 // swallowing.
-#include "UiTestSupport.h"
-
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
@@ -11,6 +9,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
+
+#include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Bitmap-font text: sizes from the glyphs, where each glyph is drawn, and fonts that fail to load.
-#include "UiTestSupport.h"
-
 #include "engine/backend/Renderer.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/TextBMFont.h"
+
+#include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,4 @@
 // UI files and scene files to node trees: types, properties, lookups by tag, and files that fail.
-#include "UiTestSupport.h"
-
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/Log.h"
@@ -20,6 +18,8 @@
 #include "engine/ui/SceneReader.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
+
+#include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Fixture for widget and reader tests: a throw-away assets root with generated pictures and fonts.
 #pragma once
 
-#include "support/EngineTest.h"
-
 #include "engine/base/FileUtils.h"
 #include "engine/scene/Texture2D.h"
+
+#include "support/EngineTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // Scene flow: the round's walls and stepping, the back key, and the ways back to the menu.
-#include "app/MenuScene.h"
-#include "objects/ObjBall.h"
-#include "objects/ObjBlock.h"
-#include "objects/ObjTags.h"
-#include "support/GameTest.h"
-
 #include "engine/bridge/JavaBridge.h"
 #include "engine/director/TransitionFade.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Sprite.h"
+
+#include "app/MenuScene.h"
+#include "objects/ObjBall.h"
+#include "objects/ObjBlock.h"
+#include "objects/ObjTags.h"
+#include "support/GameTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Tests of the saved progress: defaults, write-through, loading once, and restarts.
-#include "data/GameData.h"
-
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/storage/KeyValueStore.h"
+
+#include "data/GameData.h"
 
 #include <gtest/gtest.h>
 

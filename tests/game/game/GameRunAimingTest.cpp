@@ -1,9 +1,9 @@
 // Aiming, the release and the extra-ball stream, driven by touches on a real round.
+#include "engine/scene/Sprite.h"
+
 #include "objects/ObjBall.h"
 #include "objects/ObjHero.h"
 #include "support/GameTest.h"
-
-#include "engine/scene/Sprite.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The block field and the hit rules: row generation, slide-in, row shift, hits and items.
+#include "engine/anim/Armature.h"
+#include "engine/anim/ArmatureAnimation.h"
+#include "engine/physics/PhysicsBody.h"
+
 #include "objects/ObjBall.h"
 #include "objects/ObjBlock.h"
 #include "objects/ObjHero.h"
 #include "objects/ObjTags.h"
 #include "support/GameTest.h"
-
-#include "engine/anim/Armature.h"
-#include "engine/anim/ArmatureAnimation.h"
-#include "engine/physics/PhysicsBody.h"
 
 #include <gtest/gtest.h>
 

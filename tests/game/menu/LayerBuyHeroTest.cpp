@@ -1,9 +1,9 @@
 // The hero shop in a real menu scene: where it differs from the ball shop, buying heroes, play.
-#include "game/menu/ShopTest.h"
-
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
+
+#include "game/menu/ShopTest.h"
 
 #include <gtest/gtest.h>
 

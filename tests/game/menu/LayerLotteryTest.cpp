@@ -8,13 +8,13 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/LabelAtlas.h"
+#include "engine/scene/ParticleBurst.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 
 #include "app/MenuScene.h"
 #include "menu/LayerLottery.h"
 #include "menu/LayerMenu.h"
-#include "engine/scene/ParticleBurst.h"
 #include "support/GameTest.h"
 
 #include <gtest/gtest.h>

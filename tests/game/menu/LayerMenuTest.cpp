@@ -1,12 +1,4 @@
 // The main menu as a player meets it: level numbers, buttons, sounds, music and missing files.
-#include "app/MenuScene.h"
-#include "menu/LayerBuy.h"
-#include "menu/LayerBuyHero.h"
-#include "menu/LayerLottery.h"
-#include "menu/LayerMenu.h"
-#include "menu/LayerRank.h"
-#include "support/GameTest.h"
-
 #include "engine/backend/ImageFile.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
@@ -15,6 +7,14 @@
 #include "engine/scene/LabelAtlas.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Helper.h"
+
+#include "app/MenuScene.h"
+#include "menu/LayerBuy.h"
+#include "menu/LayerBuyHero.h"
+#include "menu/LayerLottery.h"
+#include "menu/LayerMenu.h"
+#include "menu/LayerRank.h"
+#include "support/GameTest.h"
 
 #include <gtest/gtest.h>
 

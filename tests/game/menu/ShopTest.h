@@ -1,16 +1,16 @@
 // Test fixture for the two shops: a real menu scene, a shop opened over it, drags and taps.
 #pragma once
 
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/LabelTTF.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Widget.h"
+
 #include "app/MenuScene.h"
 #include "menu/LayerBuy.h"
 #include "menu/LayerBuyHero.h"
 #include "menu/LayerShopBase.h"
 #include "support/GameTest.h"
-
-#include "engine/scene/LabelAtlas.h"
-#include "engine/scene/LabelTTF.h"
-#include "engine/scene/Sprite.h"
-#include "engine/ui/Widget.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The rank and about panels: empty full-screen panels that pop in and out and take no touches.
+#include "engine/bridge/JavaBridge.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/Widget.h"
+
 #include "app/MenuScene.h"
 #include "menu/LayerAbout.h"
 #include "menu/LayerMenu.h"
 #include "menu/LayerRank.h"
 #include "support/GameTest.h"
-
-#include "engine/bridge/JavaBridge.h"
-#include "engine/scene/Scene.h"
-#include "engine/ui/Helper.h"
-#include "engine/ui/Widget.h"
 
 #include <gtest/gtest.h>
 

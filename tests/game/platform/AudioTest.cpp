@@ -1,11 +1,11 @@
 // Tests of the game's sound: the effect table, the switches and the background tune.
-#include "platform/Audio.h"
-
 #include "engine/audio/AudioPlayerSdl.h"
 #include "engine/audio/AudioPlayerSilent.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+
+#include "platform/Audio.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The SDK bridge: the busy flag, the rewards of each video id, the refresh, missing methods, exit.
-#include "app/MenuScene.h"
-#include "app/SceneBase.h"
-#include "menu/LayerMenu.h"
-#include "support/GameTest.h"
-
 #include "engine/audio/AudioPlayerSilent.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/bridge/JvmFixture.h"
 #include "engine/director/TransitionFade.h"
 #include "engine/scene/LabelAtlas.h"
+
+#include "app/MenuScene.h"
+#include "app/SceneBase.h"
+#include "menu/LayerMenu.h"
+#include "support/GameTest.h"
 
 #include <gtest/gtest.h>
 

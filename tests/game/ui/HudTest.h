@@ -1,15 +1,15 @@
 // Test fixture for the HUD and its dialogs: a running round, a fake SDK that records video asks.
 #pragma once
 
+#include "engine/bridge/JavaBridge.h"
+#include "engine/director/Director.h"
+#include "engine/director/TransitionFade.h"
+
 #include "app/MenuScene.h"
 #include "platform/MessageSMS.h"
 #include "support/GameTest.h"
 #include "ui/LayerData.h"
 #include "ui/ReviveOfferFrame.h"
-
-#include "engine/bridge/JavaBridge.h"
-#include "engine/director/Director.h"
-#include "engine/director/TransitionFade.h"
 
 #include <gtest/gtest.h>
 

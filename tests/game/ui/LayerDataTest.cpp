@@ -1,7 +1,4 @@
 // The HUD of a real round: labels, round clock, the double-skill button and the two dialogs.
-#include "game/ui/HudTest.h"
-#include "ui/NodeTool.h"
-
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/backend/RendererSdl.h"
 #include "engine/base/Ref.h"
@@ -11,6 +8,9 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextBMFont.h"
+
+#include "game/ui/HudTest.h"
+#include "ui/NodeTool.h"
 
 #include <gtest/gtest.h>
 

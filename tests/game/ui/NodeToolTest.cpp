@@ -1,9 +1,9 @@
 // Number labels in their fixed styles, clock strings, the bitmap-number refresh and pop effects.
-#include "support/GameTest.h"
-#include "ui/NodeTool.h"
-
 #include "engine/scene/LabelAtlas.h"
 #include "engine/ui/TextBMFont.h"
+
+#include "support/GameTest.h"
+#include "ui/NodeTool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The revive offer over a real round: opening, waiting, watching the video and giving up.
+#include "engine/ui/Button.h"
+
 #include "game/ui/HudTest.h"
 #include "ui/ReviveOfferFrame.h"
-
-#include "engine/ui/Button.h"
 
 #include <gtest/gtest.h>
 
