@@ -8,12 +8,7 @@ namespace eng {
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
     auto* transition = new TransitionFade();
-    if (!transition->initWithDuration(duration, scene, color)) {
-        delete transition;
-        return nullptr;
-    }
-    transition->autorelease();
-    return transition;
+    return eng::createWith(transition, transition->initWithDuration(duration, scene, color));
 }
 
 TransitionFade::~TransitionFade() = default;

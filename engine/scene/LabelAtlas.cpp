@@ -9,12 +9,7 @@ namespace eng {
 LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile,
                                int itemWidth, int itemHeight, char startCharMap) {
     auto* label = new LabelAtlas();
-    if (!label->initWithString(text, charMapFile, itemWidth, itemHeight, startCharMap)) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return eng::createWith(label, label->initWithString(text, charMapFile, itemWidth, itemHeight, startCharMap));
 }
 
 bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile,

@@ -137,12 +137,7 @@ void blitLine(SDL_Surface* src, Image& canvas, int x, int y) {
 LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
                            const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
     auto* label = new LabelTTF();
-    if (!label->initWithString(text, fontName, fontSize, dimensions, hAlign, vAlign)) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return eng::createWith(label, label->initWithString(text, fontName, fontSize, dimensions, hAlign, vAlign));
 }
 
 bool LabelTTF::initWithString(const std::string& text, const std::string& fontName, float fontSize,

@@ -10,12 +10,7 @@ namespace eng {
 
 RenderTexture* RenderTexture::create(int width, int height) {
     auto* texture = new RenderTexture();
-    if (!texture->initWithSize(width, height)) {
-        delete texture;
-        return nullptr;
-    }
-    texture->autorelease();
-    return texture;
+    return eng::createWith(texture, texture->initWithSize(width, height));
 }
 
 RenderTexture* RenderTexture::renderScene(Scene* scene, int width, int height) {

@@ -18,12 +18,7 @@ Scene* Scene::create() { return createNode<Scene>(); }
 
 Scene* Scene::createWithPhysics() {
     Scene* scene = new Scene();
-    if (!scene->initWithPhysics()) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return eng::createWith(scene, scene->initWithPhysics());
 }
 
 bool Scene::init() {

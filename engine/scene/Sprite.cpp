@@ -11,12 +11,7 @@ Sprite* Sprite::create() { return createNode<Sprite>(); }
 
 Sprite* Sprite::create(const std::string& imageName) {
     auto* sprite = new Sprite();
-    if (!sprite->initWithFile(imageName)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return eng::createWith(sprite, sprite->initWithFile(imageName));
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
@@ -27,12 +22,7 @@ Sprite* Sprite::createWithTexture(Texture2D* texture) {
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
     auto* sprite = new Sprite();
-    if (!sprite->initWithTexture(texture, rect, rotated)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return eng::createWith(sprite, sprite->initWithTexture(texture, rect, rotated));
 }
 
 bool Sprite::init() { return Node::init(); }

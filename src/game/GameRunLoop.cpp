@@ -46,12 +46,7 @@ const eng::Vec2 BALL_COUNT_POSITION(270, 120);
 GameRun* GameRun::create(GameScene* scene) {
     auto* layer = new GameRun();
     layer->gameScene = scene;
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return eng::createWith(layer, layer->init());
 }
 
 bool GameRun::init() {

@@ -6,12 +6,7 @@
 LayerAbout* LayerAbout::create(MenuScene* scene) {
     auto* panel = new LayerAbout();
     panel->menuScene = scene;
-    if (!panel->init()) {
-        delete panel;
-        return nullptr;
-    }
-    panel->autorelease();
-    return panel;
+    return eng::createWith(panel, panel->init());
 }
 
 bool LayerAbout::init() {

@@ -32,12 +32,7 @@ LayerBuy::LayerBuy() : LayerShopBase(ballShop()) {}
 LayerBuy* LayerBuy::create(MenuScene* scene) {
     auto* panel = new LayerBuy();
     panel->menuScene = scene;
-    if (!panel->init()) {
-        delete panel;
-        return nullptr;
-    }
-    panel->autorelease();
-    return panel;
+    return eng::createWith(panel, panel->init());
 }
 
 bool LayerBuy::isOwned(int index) const {

@@ -27,12 +27,7 @@ LayerBuyHero::LayerBuyHero() : LayerShopBase(heroShop()) {}
 LayerBuyHero* LayerBuyHero::create(MenuScene* scene) {
     auto* panel = new LayerBuyHero();
     panel->menuScene = scene;
-    if (!panel->init()) {
-        delete panel;
-        return nullptr;
-    }
-    panel->autorelease();
-    return panel;
+    return eng::createWith(panel, panel->init());
 }
 
 bool LayerBuyHero::isOwned(int index) const {

@@ -66,12 +66,7 @@ std::string prizePicture(int ball) { return NodeTool::makeStr("ball/ball00%d.png
 LayerLottery* LayerLottery::create(MenuScene* scene) {
     auto* panel = new LayerLottery();
     panel->menuScene = scene;
-    if (!panel->init()) {
-        delete panel;
-        return nullptr;
-    }
-    panel->autorelease();
-    return panel;
+    return eng::createWith(panel, panel->init());
 }
 
 bool LayerLottery::init() {

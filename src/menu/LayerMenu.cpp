@@ -54,12 +54,7 @@ void showLevel(eng::LabelAtlas* label, int level) {
 LayerMenu* LayerMenu::create(MenuScene* scene) {
     auto* panel = new LayerMenu();
     panel->menuScene = scene;
-    if (!panel->init()) {
-        delete panel;
-        return nullptr;
-    }
-    panel->autorelease();
-    return panel;
+    return eng::createWith(panel, panel->init());
 }
 
 bool LayerMenu::init() {

@@ -5,12 +5,7 @@
 
 LayerRank* LayerRank::create() {
     auto* panel = new LayerRank();
-    if (!panel->init()) {
-        delete panel;
-        return nullptr;
-    }
-    panel->autorelease();
-    return panel;
+    return eng::createWith(panel, panel->init());
 }
 
 bool LayerRank::init() {

@@ -54,12 +54,7 @@ eng::LabelAtlas* addNumber(eng::Node* parent, int style, const eng::Vec2& positi
 LayerStore* LayerStore::create(MenuScene* scene) {
     auto* panel = new LayerStore();
     panel->menuScene = scene;
-    if (!panel->init()) {
-        delete panel;
-        return nullptr;
-    }
-    panel->autorelease();
-    return panel;
+    return eng::createWith(panel, panel->init());
 }
 
 bool LayerStore::init() {

@@ -43,12 +43,7 @@ const eng::Vec2 TRIANGLES[5][3] = {
 
 ObjBlock* ObjBlock::create(int kind) {
     auto* block = new ObjBlock();
-    if (!block->init(kind)) {
-        delete block;
-        return nullptr;
-    }
-    block->autorelease();
-    return block;
+    return eng::createWith(block, block->init(kind));
 }
 
 bool ObjBlock::init(int kind) {

@@ -5,12 +5,7 @@
 
 ObjEliminate* ObjEliminate::create(int direction) {
     auto* beam = new ObjEliminate();
-    if (!beam->init(direction)) {
-        delete beam;
-        return nullptr;
-    }
-    beam->autorelease();
-    return beam;
+    return eng::createWith(beam, beam->init(direction));
 }
 
 bool ObjEliminate::init(int direction) {

@@ -6,12 +6,7 @@
 LayerBg* LayerBg::create(GameScene* scene) {
     auto* layer = new LayerBg();
     layer->gameScene = scene;
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return eng::createWith(layer, layer->init());
 }
 
 bool LayerBg::init() {

@@ -104,12 +104,7 @@ eng::Sprite* addHint(eng::Node* parent, const char* image, const eng::Vec2& posi
 LayerData* LayerData::create(GameScene* scene) {
     auto* layer = new LayerData();
     layer->gameScene = scene;
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return eng::createWith(layer, layer->init());
 }
 
 bool LayerData::init() {
