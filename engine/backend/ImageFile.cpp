@@ -7,6 +7,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace eng {
 
@@ -29,16 +32,17 @@ bool writePng(const Image& image, const std::string& path) {
     return ok;
 }
 
-bool readPicture(const std::string& path, Image& out) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+bool decodePicture(const unsigned char* data, size_t size, Image& out, std::string& error) {
+    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!loaded) {
-        log("image: cannot read '%s': %s", path.c_str(), IMG_GetError());
+        error = IMG_GetError();
         return false;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) {
-        log("image: cannot convert '%s': %s", path.c_str(), SDL_GetError());
+        error = SDL_GetError();
         return false;
     }
     out.width = rgba->w;
@@ -54,6 +58,17 @@ bool readPicture(const std::string& path, Image& out) {
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return true;
+}
+
+bool readPicture(const std::string& path, Image& out) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+    std::string error = "cannot open the file";
+    if (!in.bad() && !bytes.empty() && decodePicture(bytes.data(), bytes.size(), out, error))
+        return true;
+    log("image: cannot read '%s': %s", path.c_str(), error.c_str());
+    return false;
 }
 
 }  // namespace eng

@@ -1,11 +1,10 @@
 // Textures and the picture cache.
 #include "engine/scene/Texture2D.h"
 
+#include "engine/backend/ImageFile.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
-
-#include <SDL_image.h>
 
 namespace eng {
 
@@ -45,40 +44,23 @@ bool TextureCache::loadImage(const std::string& name, Image& out) {
         log("texture: missing picture '%s'", name.c_str());
         return false;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    if (!loaded) {
-        log("texture: cannot decode picture '%s': %s", name.c_str(), IMG_GetError());
+    std::string error;
+    if (!decodePicture(bytes.data(), bytes.size(), out, error)) {
+        log("texture: cannot decode picture '%s': %s", name.c_str(), error.c_str());
         return false;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        log("texture: cannot convert picture '%s': %s", name.c_str(), SDL_GetError());
-        return false;
-    }
-    out.width = rgba->w;
-    out.height = rgba->h;
-    out.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y) {
-        const auto* row =
-            static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-        std::copy(row, row + static_cast<size_t>(rgba->w) * 4,
-                  out.rgba.begin() + static_cast<std::ptrdiff_t>(y) * rgba->w * 4);
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
     return true;
 }
 
 Texture2D* TextureCache::addImage(const std::string& name) {
-    auto it = textures_.find(name);
+    // Keyed by where the picture is, so another assets root never reuses an old picture.
+    std::string key = FileUtils::getInstance().fullPath(name);
+    auto it = textures_.find(key);
     if (it != textures_.end()) return it->second.get();
     Image image;
     if (!loadImage(name, image)) return nullptr;
     Texture2D* texture = Texture2D::create(image);
-    textures_[name] = texture;
+    textures_[key] = texture;
     return texture;
 }
 
