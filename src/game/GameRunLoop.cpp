@@ -24,6 +24,7 @@
 #include "ui/NodeTool.h"
 #include "ui/ReviveOfferFrame.h"
 
+#include <cmath>
 #include <cstdlib>
 
 bool GameRun::isStartGame = false;
