@@ -73,7 +73,9 @@ PhysicsBody* PhysicsBody::createPolygon(const Vec2* points, int count,
         verts.push_back(cpv(points[i].x, points[i].y));
     }
     // Chipmunk keeps the convex hull whatever the winding; refuse what has no area left.
-    std::vector<cpVect> hull(verts.size());
+    // One spare slot: the library's hull routine reads one point past the end of its scratch
+    // buffer when the last point lies on the hull (seen as a crash under the address sanitizer).
+    std::vector<cpVect> hull(verts.size() + 1);
     int hullCount = cpConvexHull(count, verts.data(), hull.data(), nullptr, 0.0);
     if (hullCount < 3 || !(cpAreaForPoly(hullCount, hull.data(), 0.0) > 0.0)) {
         log("physics: polygon of %d points has no area", count);
