@@ -338,3 +338,38 @@ def write_text(path, text):
         f.write(text)
     os.replace(tmp, path)
     return path
+
+
+# Pen width of bold captions as a fraction of the cap height, as on the digit strips.
+CAPTION_BOLD = 0.22
+
+
+def centred_text(cv, s, cx, cy, size, fill, outline=0.0, outline_fill=None, max_width=None):
+    """A run of the stroke font centred on (cx, cy), cy being the middle of the cap height.
+
+    With max_width the run is made smaller until it fits (outline included).
+    """
+    if outline_fill is None:
+        outline_fill = rgba(PALETTE["outline"])
+
+    def measure(sz):
+        return text_width(s, sz, sz * CAPTION_BOLD, sz * 0.12) + 2 * outline
+
+    if max_width is not None:
+        while size > 6 and measure(size) > max_width:
+            size *= 0.96
+    stroke = size * CAPTION_BOLD
+    spacing = size * 0.12
+    width = text_width(s, size, stroke, spacing)
+    draw_text(cv, s, cx - width / 2.0, cy - size / 2.0, size, stroke, fill, spacing,
+              outline, outline_fill)
+
+
+def plate(cv, box, radius, colour, edge=4.0, lip_shade=0.78):
+    """A flat rounded plate with a dark outline and a darker lower lip (the one shade step)."""
+    x0, y0, x1, y1 = box
+    cv.rounded_rect(box, radius, rgba(PALETTE["outline"]))
+    inner = (x0 + edge, y0 + edge, x1 - edge, y1 - edge)
+    cv.rounded_rect(inner, radius - edge, rgba(shade(colour, lip_shade)))
+    lip = max(4.0, (y1 - y0) * 0.09)
+    cv.rounded_rect((inner[0], inner[1], inner[2], inner[3] - lip), radius - edge, rgba(colour))

@@ -10,40 +10,18 @@ W, H = 540, 960
 SS = 4
 OUTLINE = common.rgba(P["outline"])
 WHITE = common.rgba(P["white"])
-BOLD = 0.22  # pen width as a fraction of the cap height, as on the digit strips
+BOLD = common.CAPTION_BOLD
 
 
 # ---------------------------------------------------------------------------------------------
 # Drawing helpers.
 
 
-def text(cv, s, cx, cy, size, fill, outline=0.0, outline_fill=OUTLINE, max_width=None):
-    """A run of the stroke font centred on (cx, cy), cy being the middle of the cap height.
-
-    With max_width the run is made smaller until it fits (outline included).
-    """
-    def measure(sz):
-        return common.text_width(s, sz, sz * BOLD, sz * 0.12) + 2 * outline
-
-    if max_width is not None:
-        while size > 6 and measure(size) > max_width:
-            size *= 0.96
-    stroke = size * BOLD
-    spacing = size * 0.12
-    width = common.text_width(s, size, stroke, spacing)
-    common.draw_text(cv, s, cx - width / 2.0, cy - size / 2.0, size, stroke, fill, spacing,
-                     outline, outline_fill)
+text = common.centred_text
 
 
 def plate(cv, box, radius, colour, edge=4.0):
-    """A flat rounded plate with a dark outline and a darker lower band (the one shade step)."""
-    x0, y0, x1, y1 = box
-    cv.rounded_rect(box, radius, OUTLINE)
-    inner = (x0 + edge, y0 + edge, x1 - edge, y1 - edge)
-    cv.rounded_rect(inner, radius - edge, common.rgba(common.shade(colour, 0.78)))
-    lower_lip = max(4.0, (y1 - y0) * 0.09)
-    cv.rounded_rect((inner[0], inner[1], inner[2], inner[3] - lower_lip), radius - edge,
-                    common.rgba(colour))
+    common.plate(cv, box, radius, colour, edge, lip_shade=0.78)
 
 
 def panel(w, h, accent, title, title_size=34):

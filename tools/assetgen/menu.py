@@ -13,7 +13,7 @@ W, H = 540, 960
 SS = 4
 OUTLINE = common.rgba(P["outline"])
 WHITE = common.rgba(P["white"])
-BOLD = 0.22  # pen width as a fraction of the cap height, as on the digit strips
+BOLD = common.CAPTION_BOLD
 
 # Where the panel puts its two level numbers (centres): the cards sit behind them.
 LAST_X, BEST_X, LEVEL_Y = W * 0.5 - 100, W - 150, H - 300
@@ -47,19 +47,7 @@ def py(y):
 # Drawing helpers.
 
 
-def text(cv, s, cx, cy, size, fill, outline=0.0, outline_fill=OUTLINE, max_width=None):
-    """A run of the stroke font centred on (cx, cy), cy being the middle of the cap height."""
-    def measure(sz):
-        return common.text_width(s, sz, sz * BOLD, sz * 0.12) + 2 * outline
-
-    if max_width is not None:
-        while size > 6 and measure(size) > max_width:
-            size *= 0.96
-    stroke = size * BOLD
-    spacing = size * 0.12
-    width = common.text_width(s, size, stroke, spacing)
-    common.draw_text(cv, s, cx - width / 2.0, cy - size / 2.0, size, stroke, fill, spacing,
-                     outline, outline_fill)
+text = common.centred_text
 
 
 def plate(cv, box, radius, colour, edge=4.0, pressed=False):
