@@ -1,9 +1,30 @@
 // Panel base behaviour.
 #include "app/LayerBase.h"
 
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+
 #include "app/GameScene.h"
 
 void LayerBase::cancelBreakResult(int id) {
     if (id != VIDEO_ID_REVIVE) return;
     scheduleOnce(&GameScene::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
+}
+
+bool LayerBase::onTouchBegan(eng::Touch*, eng::Event*) { return true; }
+
+void LayerBase::onTouchMoved(eng::Touch*, eng::Event*) {}
+
+void LayerBase::onTouchEnded(eng::Touch*, eng::Event*) {}
+
+void LayerBase::listenForTouches(bool swallow) {
+    touchListener = eng::EventListenerTouchOneByOne::create();
+    touchListener->setSwallowTouches(swallow);
+    touchListener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) {
+        return onTouchBegan(t, e);
+    };
+    touchListener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
+    touchListener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        touchListener.get(), this);
 }

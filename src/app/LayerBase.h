@@ -1,6 +1,8 @@
 // Base of every panel and layer of the game's scenes, with the hooks the other parts override.
 #pragma once
 
+#include "engine/base/Ref.h"
+#include "engine/input/EventListener.h"
 #include "engine/scene/Layer.h"
 
 /// The id of the revive offer among rewarded-video requests.
@@ -19,4 +21,15 @@ public:
     /// A pop-up was declined: for the revive offer the round is given up and the game returns to
     /// the menu at the next scheduler tick; any other id changes nothing.
     virtual void cancelBreakResult(int id);
+
+    /// Touches reach the layer's own hooks; by default it claims every touch and does nothing.
+    virtual bool onTouchBegan(eng::Touch* touch, eng::Event* event);
+    virtual void onTouchMoved(eng::Touch* touch, eng::Event* event);
+    virtual void onTouchEnded(eng::Touch* touch, eng::Event* event);
+
+protected:
+    /// Registers the layer's one-by-one touch listener at its place in the scene graph, bound
+    /// to the three touch hooks, and keeps it for the layer's life.
+    void listenForTouches(bool swallow);
+    eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener;
 };

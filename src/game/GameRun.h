@@ -53,9 +53,9 @@ public:
 
     // --- aiming (GameRunAiming.cpp) -------------------------------------------------------
     void registerTouch();
-    bool onTouchBegan(eng::Touch* touch, eng::Event* event);
-    void onTouchMoved(eng::Touch* touch, eng::Event* event);
-    void onTouchEnded(eng::Touch* touch, eng::Event* event);
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
+    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
+    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
     /// The extra-ball stream: armed at the end of a turn, ticked every frame of flight.
     void makePropCloneBall(int count, bool arm);
 

@@ -33,15 +33,7 @@ void hideIfShown(eng::Node* node) {
 }
 }  // namespace
 
-void GameRun::registerTouch() {
-    auto* listener = eng::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        listener, this);
-}
+void GameRun::registerTouch() { listenForTouches(true); }
 
 bool GameRun::onTouchBegan(eng::Touch* touch, eng::Event*) {
     touchStart = convertToNodeSpace(touch->getLocation());

@@ -151,22 +151,7 @@ void LayerLottery::initView() {
     refreshData();
 }
 
-void LayerLottery::registerTouch() {
-    touchListener =
-        eng::RefPtr<eng::EventListenerTouchOneByOne>(eng::EventListenerTouchOneByOne::create());
-    touchListener->setSwallowTouches(false);
-    touchListener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) {
-        return onTouchBegan(t, e);
-    };
-    touchListener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
-    touchListener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        touchListener.get(), this);
-}
-
-bool LayerLottery::onTouchBegan(eng::Touch*, eng::Event*) { return true; }
-void LayerLottery::onTouchMoved(eng::Touch*, eng::Event*) {}
-void LayerLottery::onTouchEnded(eng::Touch*, eng::Event*) {}
+void LayerLottery::registerTouch() { listenForTouches(false); }
 
 void LayerLottery::setShowHide(bool show) {
     // While shown, the panel keeps every touch from the panels beneath it.

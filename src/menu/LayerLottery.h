@@ -34,10 +34,6 @@ public:
     void update(float dt) override;
     void touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
 
-    bool onTouchBegan(eng::Touch* touch, eng::Event* event);
-    void onTouchMoved(eng::Touch* touch, eng::Event* event);
-    void onTouchEnded(eng::Touch* touch, eng::Event* event);
-
     /// The bottle's movement events: the end of a shake picks an ending, the end of an ending
     /// opens the prize page.
     void bome_end(eng::Armature* armature, eng::MovementEventType movementType,
@@ -95,7 +91,6 @@ protected:
     eng::Armature* bottle = nullptr;
     MenuScene* menuScene = nullptr;
     // Held so that showing or hiding stays safe even after the dispatcher has let it go.
-    eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener;
     eng::LabelAtlas* moneyLabel = nullptr;
     float visibleWidth = 0;
     float visibleHeight = 0;

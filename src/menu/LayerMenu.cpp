@@ -105,23 +105,7 @@ void LayerMenu::initView() {
     MessageSMS::sms_googleRemoveBannerAds();
 }
 
-void LayerMenu::registerTouch() {
-    touchListener = eng::EventListenerTouchOneByOne::create();
-    touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) {
-        return onTouchBegan(t, e);
-    };
-    touchListener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
-    touchListener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        touchListener, this);
-}
-
-bool LayerMenu::onTouchBegan(eng::Touch*, eng::Event*) { return true; }
-
-void LayerMenu::onTouchMoved(eng::Touch*, eng::Event*) {}
-
-void LayerMenu::onTouchEnded(eng::Touch*, eng::Event*) {}
+void LayerMenu::registerTouch() { listenForTouches(true); }
 
 void LayerMenu::refreshData() {
     GameData* data = GameData::getInstance();

@@ -32,13 +32,9 @@ public:
     /// Button sound on press; on release the button's action, by tag.
     void touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
 
-    bool onTouchBegan(eng::Touch* touch, eng::Event* event);
-    void onTouchMoved(eng::Touch* touch, eng::Event* event);
-    void onTouchEnded(eng::Touch* touch, eng::Event* event);
-
     eng::Node* getTitleRoot() const { return titleRoot; }
     eng::Node* getUiRoot() const { return uiRoot; }
-    eng::EventListenerTouchOneByOne* getTouchListener() const { return touchListener; }
+    eng::EventListenerTouchOneByOne* getTouchListener() const { return touchListener.get(); }
     eng::LabelAtlas* getPreLevelLabel() const { return preLevelLabel; }
     eng::LabelAtlas* getMaxLevelLabel() const { return maxLevelLabel; }
 
@@ -57,7 +53,6 @@ protected:
     MenuScene* menuScene = nullptr;
     eng::Node* titleRoot = nullptr;
     eng::Node* uiRoot = nullptr;
-    eng::EventListenerTouchOneByOne* touchListener = nullptr;
     eng::LabelAtlas* preLevelLabel = nullptr;
     eng::LabelAtlas* maxLevelLabel = nullptr;
 };

@@ -159,17 +159,7 @@ void LayerShopBase::initView() {
     select(0);
 }
 
-void LayerShopBase::registerTouch() {
-    touchListener = eng::EventListenerTouchOneByOne::create();
-    touchListener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) {
-        return onTouchBegan(t, e);
-    };
-    touchListener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
-    touchListener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-    touchListener->setSwallowTouches(false);
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        touchListener.get(), this);
-}
+void LayerShopBase::registerTouch() { listenForTouches(false); }
 
 bool LayerShopBase::isSwallowingTouches() const {
     return touchListener && touchListener->isSwallowTouches();
@@ -221,8 +211,6 @@ void LayerShopBase::showBuyOrPlay(int index) {
     if (!owned && priceLabel) priceLabel->setString(decimal(definition.prices[index]));
 }
 
-bool LayerShopBase::onTouchBegan(eng::Touch*, eng::Event*) { return true; }
-
 void LayerShopBase::onTouchMoved(eng::Touch* touch, eng::Event*) {
     // A hidden shop still hears touches (it claims them all without swallowing); dragging on
     // another panel must not move this carousel behind the player's back.
@@ -235,8 +223,6 @@ void LayerShopBase::onTouchMoved(eng::Touch* touch, eng::Event*) {
         scrollOffset = definition.scrollMin;
     }
 }
-
-void LayerShopBase::onTouchEnded(eng::Touch*, eng::Event*) {}
 
 void LayerShopBase::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
     auto* widget = dynamic_cast<eng::ui::Widget*>(sender);

@@ -49,9 +49,7 @@ public:
     void registerTouch();
     void update(float dt) override;
 
-    bool onTouchBegan(eng::Touch* touch, eng::Event* event);
-    void onTouchMoved(eng::Touch* touch, eng::Event* event);
-    void onTouchEnded(eng::Touch* touch, eng::Event* event);
+    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
 
     /// Buys item `index` when the coins reach its price; an owned item costs nothing again.
@@ -100,7 +98,6 @@ protected:
     MenuScene* menuScene = nullptr;
     eng::Node* sceneRoot = nullptr;
     // Held so that showing or hiding stays safe even after the dispatcher has let it go.
-    eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener;
     eng::ui::Widget* uiRoot = nullptr;
     eng::LabelAtlas* priceLabel = nullptr;
     eng::LabelAtlas* coinLabel = nullptr;

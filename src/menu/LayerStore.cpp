@@ -114,22 +114,7 @@ void LayerStore::initView() {
     GlobalsData::curWatchVideoSum = 0;
 }
 
-void LayerStore::registerTouch() {
-    touchListener =
-        eng::RefPtr<eng::EventListenerTouchOneByOne>(eng::EventListenerTouchOneByOne::create());
-    touchListener->setSwallowTouches(false);
-    touchListener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) {
-        return onTouchBegan(t, e);
-    };
-    touchListener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
-    touchListener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        touchListener.get(), this);
-}
-
-bool LayerStore::onTouchBegan(eng::Touch*, eng::Event*) { return true; }
-void LayerStore::onTouchMoved(eng::Touch*, eng::Event*) {}
-void LayerStore::onTouchEnded(eng::Touch*, eng::Event*) {}
+void LayerStore::registerTouch() { listenForTouches(false); }
 
 void LayerStore::setShowHide(bool show) {
     // While shown, the panel keeps every touch from the main menu beneath it.

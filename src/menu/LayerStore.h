@@ -30,10 +30,6 @@ public:
     void update(float dt) override;
     void touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
 
-    bool onTouchBegan(eng::Touch* touch, eng::Event* event);
-    void onTouchMoved(eng::Touch* touch, eng::Event* event);
-    void onTouchEnded(eng::Touch* touch, eng::Event* event);
-
     // Widgets of the UI file.
     static constexpr int TAG_VIDEO_PLATE = 2004;  // a video button, greyed once both are used
     static constexpr int TAG_FIRST_VIDEO = 2005;  // the first video (5 coins)
@@ -57,7 +53,6 @@ protected:
     MenuScene* menuScene = nullptr;
     eng::Node* sceneRoot = nullptr;
     // Held so that showing or hiding stays safe even after the dispatcher has let it go.
-    eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener;
     eng::ui::Widget* uiRoot = nullptr;
     eng::LabelAtlas* moneyLabel = nullptr;
     eng::LabelAtlas* levelLabel = nullptr;

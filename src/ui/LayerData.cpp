@@ -114,11 +114,7 @@ bool LayerData::init() {
     scheduleUpdate();
 
     // The HUD hears every touch but leaves it to the game layer as well.
-    auto* listener = eng::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(false);
-    listener->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        listener, this);
+    listenForTouches(false);
     return true;
 }
 

@@ -66,11 +66,7 @@ bool ReviveOfferFrame::init() {
     scheduleUpdate();
 
     // Nothing under the offer can be touched.
-    auto* listener = eng::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        listener, this);
+    listenForTouches(true);
     setVisible(false);
     return true;
 }
