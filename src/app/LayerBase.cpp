@@ -11,6 +11,15 @@ void LayerBase::cancelBreakResult(int id) {
     scheduleOnce(&GameScene::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
 }
 
+bool LayerBase::initPanel() {
+    if (!LayerBase::init()) return false;
+    initData();
+    initView();
+    scheduleUpdate();
+    registerTouch();
+    return true;
+}
+
 bool LayerBase::onTouchBegan(eng::Touch*, eng::Event*) { return true; }
 
 void LayerBase::onTouchMoved(eng::Touch*, eng::Event*) {}

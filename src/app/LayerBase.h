@@ -12,6 +12,12 @@ class LayerBase : public eng::Layer {
 public:
     bool init() override { return eng::Layer::init(); }
 
+    /// The steps of a panel's set-up, in the order initPanel() runs them; each does nothing
+    /// unless the panel has something to set up.
+    virtual void initData() {}
+    virtual void initView() {}
+    virtual void registerTouch() {}
+
     /// Redraw from saved progress and run-time globals.
     virtual void refreshData() {}
     /// Open (true) or close (false) the panel.
@@ -28,6 +34,9 @@ public:
     virtual void onTouchEnded(eng::Touch* touch, eng::Event* event);
 
 protected:
+    /// The panel convention: the layer's own set-up, then initData, initView, the per-frame
+    /// update and registerTouch. False only when the layer itself cannot be set up.
+    bool initPanel();
     /// Registers the layer's one-by-one touch listener at its place in the scene graph, bound
     /// to the three touch hooks, and keeps it for the layer's life.
     void listenForTouches(bool swallow);

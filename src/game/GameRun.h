@@ -38,8 +38,8 @@ public:
     void refreshData() override;
 
     // --- round loop (GameRunLoop.cpp) -----------------------------------------------------
-    void initData();
-    void initView();
+    void initData() override;
+    void initView() override;
     void undateTime(float dt);
     void showFailView();
     bool judgeWin();
@@ -52,7 +52,7 @@ public:
     void setFuHuo(float dt);
 
     // --- aiming (GameRunAiming.cpp) -------------------------------------------------------
-    void registerTouch();
+    void registerTouch() override;
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;

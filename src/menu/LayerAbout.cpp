@@ -9,17 +9,7 @@ LayerAbout* LayerAbout::create(MenuScene* scene) {
     return eng::createWith(panel, panel->init());
 }
 
-bool LayerAbout::init() {
-    if (!LayerBase::init()) return false;
-    initData();
-    initView();
-    scheduleUpdate();
-    return true;
-}
-
-void LayerAbout::initData() {}
-
-void LayerAbout::initView() {}
+bool LayerAbout::init() { return initPanel(); }
 
 void LayerAbout::setShowHide(bool show) {
     if (show) {

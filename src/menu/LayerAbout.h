@@ -9,8 +9,6 @@ class LayerAbout : public LayerBase {
 public:
     static LayerAbout* create(MenuScene* scene);
     bool init() override;
-    void initData();
-    void initView();
 
     /// Shown it pops in; hidden it pops out and ends invisible. It takes no touches.
     void setShowHide(bool show) override;

@@ -69,16 +69,7 @@ LayerLottery* LayerLottery::create(MenuScene* scene) {
     return eng::createWith(panel, panel->init());
 }
 
-bool LayerLottery::init() {
-    if (!LayerBase::init()) return false;
-    initData();
-    initView();
-    scheduleUpdate();
-    registerTouch();
-    return true;
-}
-
-void LayerLottery::initData() {}
+bool LayerLottery::init() { return initPanel(); }
 
 void LayerLottery::initView() {
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();

@@ -24,9 +24,8 @@ class LayerLottery : public LayerBase {
 public:
     static LayerLottery* create(MenuScene* scene);
     bool init() override;
-    void initData();
-    void initView();
-    void registerTouch();
+    void initView() override;
+    void registerTouch() override;
 
     void setShowHide(bool show) override;
     void refreshData() override;

@@ -57,16 +57,7 @@ LayerMenu* LayerMenu::create(MenuScene* scene) {
     return eng::createWith(panel, panel->init());
 }
 
-bool LayerMenu::init() {
-    if (!LayerBase::init()) return false;
-    initData();
-    initView();
-    scheduleUpdate();
-    registerTouch();
-    return true;
-}
-
-void LayerMenu::initData() {}
+bool LayerMenu::init() { return initPanel(); }
 
 void LayerMenu::initView() {
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();

@@ -21,9 +21,8 @@ class LayerMenu : public LayerBase {
 public:
     static LayerMenu* create(MenuScene* scene);
     bool init() override;
-    void initData();
-    void initView();
-    void registerTouch();
+    void initView() override;
+    void registerTouch() override;
 
     /// The last and highest levels from saved progress.
     void refreshData() override;

@@ -8,17 +8,7 @@ LayerRank* LayerRank::create() {
     return eng::createWith(panel, panel->init());
 }
 
-bool LayerRank::init() {
-    if (!LayerBase::init()) return false;
-    initData();
-    initView();
-    scheduleUpdate();
-    return true;
-}
-
-void LayerRank::initData() {}
-
-void LayerRank::initView() {}
+bool LayerRank::init() { return initPanel(); }
 
 void LayerRank::setShowHide(bool show) {
     if (show) {

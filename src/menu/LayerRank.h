@@ -7,8 +7,6 @@ class LayerRank : public LayerBase {
 public:
     static LayerRank* create();
     bool init() override;
-    void initData();
-    void initView();
 
     /// Shown it pops in; hidden it pops out and ends invisible. It takes no touches.
     void setShowHide(bool show) override;

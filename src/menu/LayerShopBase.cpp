@@ -61,14 +61,7 @@ std::string decimal(int value) {
 
 }  // namespace
 
-bool LayerShopBase::init() {
-    if (!LayerBase::init()) return false;
-    initData();
-    initView();
-    scheduleUpdate();
-    registerTouch();
-    return true;
-}
+bool LayerShopBase::init() { return initPanel(); }
 
 std::string LayerShopBase::nameOfNamePicture(int index) {
     char name[32];

@@ -44,9 +44,8 @@ public:
     static constexpr float WINDOW_RIGHT = 360;
 
     bool init() override;
-    virtual void initData() {}
-    virtual void initView();
-    void registerTouch();
+    void initView() override;
+    void registerTouch() override;
     void update(float dt) override;
 
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;

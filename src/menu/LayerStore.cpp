@@ -57,16 +57,7 @@ LayerStore* LayerStore::create(MenuScene* scene) {
     return eng::createWith(panel, panel->init());
 }
 
-bool LayerStore::init() {
-    if (!LayerBase::init()) return false;
-    initData();
-    initView();
-    scheduleUpdate();
-    registerTouch();
-    return true;
-}
-
-void LayerStore::initData() {}
+bool LayerStore::init() { return initPanel(); }
 
 void LayerStore::initView() {
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();

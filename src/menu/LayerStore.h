@@ -20,9 +20,8 @@ class LayerStore : public LayerBase {
 public:
     static LayerStore* create(MenuScene* scene);
     bool init() override;
-    void initData();
-    void initView();
-    void registerTouch();
+    void initView() override;
+    void registerTouch() override;
 
     void setShowHide(bool show) override;
     void refreshData() override;

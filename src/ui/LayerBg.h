@@ -9,8 +9,7 @@ class LayerBg : public LayerBase {
 public:
     static LayerBg* create(GameScene* scene);
     bool init() override;
-    void initData() {}
-    void initView();
+    void initView() override;
     void refreshData() override {}
 
 private:

@@ -107,18 +107,12 @@ LayerData* LayerData::create(GameScene* scene) {
     return eng::createWith(layer, layer->init());
 }
 
-bool LayerData::init() {
-    if (!LayerBase::init()) return false;
-    initData();
-    initView();
-    scheduleUpdate();
+bool LayerData::init() { return initPanel(); }
 
+void LayerData::registerTouch() {
     // The HUD hears every touch but leaves it to the game layer as well.
     listenForTouches(false);
-    return true;
 }
-
-void LayerData::initData() {}
 
 void LayerData::initView() {
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();

@@ -22,8 +22,8 @@ class LayerData : public LayerBase {
 public:
     static LayerData* create(GameScene* scene);
     bool init() override;
-    void initData();
-    void initView();
+    void initView() override;
+    void registerTouch() override;
     void update(float dt) override;
     void refreshData() override;
 
