@@ -8,6 +8,7 @@
 #include "engine/storage/KeyValueStore.h"
 
 #include "game/menu/ShopTest.h"
+#include "support/RealRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -471,29 +472,11 @@ TEST_F(LayerBuyTest, AMissingUiFileLeavesASafeShop) {
     fs::remove_all(root);
 }
 
-// Drops everything that holds textures of a renderer, before that renderer goes.
-void dropTextures() {
-    eng::Director::getInstance()->reset();
-    // Animation descriptions stay registered with their frames, or both go.
-    eng::ArmatureDataManager::getInstance()->removeAll();
-    eng::SpriteFrameCache::getInstance().removeSpriteFrames();
-    eng::TextureCache::getInstance().removeAllTextures();
-    eng::AutoreleasePool::getInstance().clear();
-}
-
 // The real renderer: the centre window, the chosen ball, the buy button with its yellow price.
 TEST_F(LayerBuyTest, TheShopIsDrawnWithItsChosenBallAndPrice) {
-    std::unique_ptr<eng::RendererSdl> sdl = eng::RendererSdl::createOffscreen(540, 960);
-    ASSERT_NE(sdl, nullptr) << "no off-screen SDL renderer";
-    struct BackToHeadless {
-        eng::Renderer* headless;
-        ~BackToHeadless() {
-            dropTextures();
-            eng::Director::getInstance()->setRenderer(headless);
-        }
-    } restore{renderer.get()};
-    dropTextures();
-    eng::Director::getInstance()->setRenderer(sdl.get());
+    testing_support::RealRenderer real(renderer.get());
+    ASSERT_TRUE(real) << "no off-screen SDL renderer";
+    eng::RendererSdl* sdl = real.get();
     buildMenu();
     open(buy());
     scrollTo(buy(), centring(6));  // the basketball, 600 coins

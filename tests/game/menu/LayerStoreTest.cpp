@@ -15,6 +15,7 @@
 #include "menu/LayerMenu.h"
 #include "menu/LayerStore.h"
 #include "support/GameTest.h"
+#include "support/RealRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -348,33 +349,10 @@ TEST_F(LayerStoreTest, MissingUiFileLeavesAPanelWithItsNumbersOnly) {
 }
 
 // Drawn through the real renderer: each number stands out on its own well of the result card.
-class LayerStoreScreenTest : public LayerStoreTest {
-protected:
-    void TearDown() override {
-        forgetRenderer();
-        LayerStoreTest::TearDown();
-    }
-
-    // Everything that holds textures of the off-screen renderer goes before it does.
-    void forgetRenderer() {
-        eng::Director* director = eng::Director::getInstance();
-        director->reset();
-        eng::ArmatureDataManager::getInstance()->removeAll();
-        eng::SpriteFrameCache::getInstance().removeSpriteFrames();
-        eng::TextureCache::getInstance().removeAllTextures();
-        eng::AutoreleasePool::getInstance().clear();
-        director->setRenderer(renderer.get());
-        sdl.reset();
-    }
-
-    std::unique_ptr<eng::RendererSdl> sdl;
-};
-
-TEST_F(LayerStoreScreenTest, NumbersOfTheRoundStandOutOnTheirWells) {
-    forgetRenderer();
-    sdl = eng::RendererSdl::createOffscreen(540, 960);
-    ASSERT_NE(sdl, nullptr) << "no off-screen SDL renderer";
-    eng::Director::getInstance()->setRenderer(sdl.get());
+TEST_F(LayerStoreTest, NumbersOfTheRoundStandOutOnTheirWells) {
+    testing_support::RealRenderer real(renderer.get());
+    ASSERT_TRUE(real) << "no off-screen SDL renderer";
+    eng::RendererSdl* sdl = real.get();
     eng::Director::getInstance()->setFrameSize(540, 960);
 
     GameData::getInstance()->saveMoneyNum(1234);

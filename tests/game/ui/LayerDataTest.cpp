@@ -10,6 +10,7 @@
 #include "engine/ui/TextBMFont.h"
 
 #include "game/ui/HudTest.h"
+#include "support/RealRenderer.h"
 #include "ui/NodeTool.h"
 
 #include <gtest/gtest.h>
@@ -358,28 +359,10 @@ TEST_F(LayerDataTest, HelpPageOpensAndItsBackButtonCloses) {
     EXPECT_EQ(running(), game);
 }
 
-// Drops everything that holds textures of a renderer, before that renderer goes.
-void dropTextures() {
-    eng::Director::getInstance()->reset();
-    ReviveOfferFrame::resetForTests();
-    eng::ArmatureDataManager::getInstance()->removeAll();
-    eng::SpriteFrameCache::getInstance().removeSpriteFrames();
-    eng::TextureCache::getInstance().removeAllTextures();
-    eng::AutoreleasePool::getInstance().clear();
-}
-
 TEST_F(LayerDataTest, DialogBackdropIsTheRoundUprightUnderADarkVeil) {
-    std::unique_ptr<eng::RendererSdl> sdl = eng::RendererSdl::createOffscreen(540, 960);
-    ASSERT_NE(sdl, nullptr) << "no off-screen SDL renderer";
-    struct BackToHeadless {
-        eng::Renderer* headless;
-        ~BackToHeadless() {
-            dropTextures();
-            eng::Director::getInstance()->setRenderer(headless);
-        }
-    } restore{renderer.get()};
-    dropTextures();
-    eng::Director::getInstance()->setRenderer(sdl.get());
+    testing_support::RealRenderer real(renderer.get());
+    ASSERT_TRUE(real) << "no off-screen SDL renderer";
+    eng::RendererSdl* sdl = real.get();
     run = startRound();
     hud = game->getDataLayer();
     ASSERT_NE(hud, nullptr);

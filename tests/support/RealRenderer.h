@@ -1,0 +1,53 @@
+// Test helper: draw through a real off-screen SDL renderer for a while, then go back to headless.
+#pragma once
+
+#include "engine/anim/ArmatureDataManager.h"
+#include "engine/backend/RendererSdl.h"
+#include "engine/base/Ref.h"
+#include "engine/director/Director.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/Texture2D.h"
+
+#include "ui/ReviveOfferFrame.h"
+
+#include <memory>
+
+namespace testing_support {
+
+/// Textures belong to the renderer that made them, so everything holding them (scenes, sheets,
+/// animations, the picture cache) is dropped on the way in and again on the way out.
+class RealRenderer {
+public:
+    explicit RealRenderer(eng::Renderer* headless, int width = 540, int height = 960)
+        : headless_(headless), sdl_(eng::RendererSdl::createOffscreen(width, height)) {
+        if (!sdl_) return;
+        dropRendererResources();
+        eng::Director::getInstance()->setRenderer(sdl_.get());
+    }
+    ~RealRenderer() {
+        if (!sdl_) return;
+        dropRendererResources();
+        eng::Director::getInstance()->setRenderer(headless_);
+    }
+    RealRenderer(const RealRenderer&) = delete;
+    RealRenderer& operator=(const RealRenderer&) = delete;
+
+    explicit operator bool() const { return sdl_ != nullptr; }
+    eng::RendererSdl* get() const { return sdl_.get(); }
+
+    static void dropRendererResources() {
+        eng::Director::getInstance()->reset();
+        ReviveOfferFrame::resetForTests();
+        // Animation descriptions stay registered with their frames, or both go.
+        eng::ArmatureDataManager::getInstance()->removeAll();
+        eng::SpriteFrameCache::getInstance().removeSpriteFrames();
+        eng::TextureCache::getInstance().removeAllTextures();
+        eng::AutoreleasePool::getInstance().clear();
+    }
+
+private:
+    eng::Renderer* headless_;
+    std::unique_ptr<eng::RendererSdl> sdl_;
+};
+
+}  // namespace testing_support
