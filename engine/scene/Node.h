@@ -214,12 +214,7 @@ private:
 template <typename T, typename... Args>
 T* createNode(Args&&... args) {
     T* node = new T();
-    if (!node->init(std::forward<Args>(args)...)) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return createWith(node, node->init(std::forward<Args>(args)...));
 }
 
 }  // namespace eng

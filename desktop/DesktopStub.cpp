@@ -1,1 +1,0 @@
-// Keeps the desktop library non-empty while it has only a main.
