@@ -1,6 +1,7 @@
 // The audio player on SDL2_mixer: device set-up, data caches, music and effect channels.
 #include "engine/audio/AudioPlayerSdl.h"
 
+#include "engine/audio/MixBudget.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
@@ -8,14 +9,41 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace eng {
 namespace {
 
 constexpr int MIX_CHANNELS_WANTED = 32;
 constexpr int CHUNK_SIZE = 1024;  // samples per mix: about 23 ms of latency at 44.1 kHz
+// The tune sits under the effects; what it may take is kept out of the effects' budget.
+constexpr float MUSIC_GAIN = 0.4f;
+
+// The largest sample of decoded data in the device's format, as a share of full scale; 1 for a
+// format this does not read, which only makes the budget careful.
+float peakOf(const Uint8* data, Uint32 bytes) {
+    int frequency = 0;
+    int channels = 0;
+    Uint16 format = 0;
+    if (!data || Mix_QuerySpec(&frequency, &format, &channels) == 0) return 1.0f;
+    if (format == AUDIO_S16SYS) {
+        int peak = 0;
+        const auto* samples = reinterpret_cast<const Sint16*>(data);
+        for (Uint32 i = 0; i < bytes / 2; ++i) peak = std::max(peak, std::abs(int{samples[i]}));
+        return std::min(1.0f, static_cast<float>(peak) / 32767.0f);
+    }
+    if (format == AUDIO_F32SYS) {
+        float peak = 0.0f;
+        const auto* samples = reinterpret_cast<const float*>(data);
+        for (Uint32 i = 0; i < bytes / 4; ++i) peak = std::max(peak, std::fabs(samples[i]));
+        return std::min(1.0f, peak);
+    }
+    return 1.0f;
+}
 
 }  // namespace
 
@@ -27,6 +55,27 @@ struct AudioPlayerSdl::Impl {
     std::set<std::string> failedTunes;
     std::set<std::string> failedEffects;
     std::string currentTune;
+    // Peaks of the loaded data, by name; every effect name gets a small number for the budget.
+    std::map<std::string, float> tunePeaks;
+    std::map<std::string, float> effectPeaks;
+    std::map<std::string, int> soundIds;
+    // What each channel was last started with; a channel counts only while Mix_Playing says so.
+    std::vector<MixBudget::Voice> channels;
+    unsigned starts = 0;
+
+    float reservedForMusic() const {
+        if (currentTune.empty() || !Mix_PlayingMusic() || Mix_PausedMusic()) return 0.0f;
+        auto found = tunePeaks.find(currentTune);
+        return (found == tunePeaks.end() ? 1.0f : found->second) * MUSIC_GAIN;
+    }
+
+    std::vector<MixBudget::Voice> playing() const {
+        std::vector<MixBudget::Voice> now;
+        for (const MixBudget::Voice& voice : channels) {
+            if (Mix_Playing(voice.channel)) now.push_back(voice);
+        }
+        return now;
+    }
 
     Mix_Music* tune(const std::string& name) {
         auto found = tunes.find(name);
@@ -41,6 +90,10 @@ struct AudioPlayerSdl::Impl {
             return nullptr;
         }
         tunes[name] = music;
+        // The streamed tune gives no samples to look at; decoding it once does.
+        Mix_Chunk* whole = Mix_LoadWAV(path.c_str());
+        tunePeaks[name] = whole ? peakOf(whole->abuf, whole->alen) : 1.0f;
+        if (whole) Mix_FreeChunk(whole);
         return music;
     }
 
@@ -58,6 +111,8 @@ struct AudioPlayerSdl::Impl {
             return nullptr;
         }
         effects[name] = chunk;
+        effectPeaks[name] = peakOf(chunk->abuf, chunk->alen);
+        soundIds.emplace(name, static_cast<int>(soundIds.size()));
         return chunk;
     }
 };
@@ -75,8 +130,14 @@ std::unique_ptr<AudioPlayerSdl> AudioPlayerSdl::create() {
         return nullptr;
     }
     if (!(decoders & MIX_INIT_MP3)) log("audio: MP3 decoding unavailable (%s)", Mix_GetError());
-    Mix_AllocateChannels(MIX_CHANNELS_WANTED);
+    int allocated = Mix_AllocateChannels(MIX_CHANNELS_WANTED);
+    Mix_VolumeMusic(static_cast<int>(MUSIC_GAIN * MIX_MAX_VOLUME));
     auto impl = std::make_unique<Impl>();
+    for (int channel = 0; channel < allocated; ++channel) {
+        MixBudget::Voice idle;
+        idle.channel = channel;
+        impl->channels.push_back(idle);
+    }
     impl->open = true;
     return std::unique_ptr<AudioPlayerSdl>(new AudioPlayerSdl(std::move(impl)));
 }
@@ -136,17 +197,45 @@ unsigned AudioPlayerSdl::playEffect(const std::string& path, bool loop, float /*
     if (!impl_->open) return 0;
     Mix_Chunk* chunk = impl_->effect(path);
     if (!chunk) return 0;
+    MixBudget::Plan plan =
+        MixBudget::plan(impl_->playing(), impl_->soundIds[path], impl_->effectPeaks[path], gain,
+                        impl_->reservedForMusic());
+    for (int stop : plan.stop) Mix_HaltChannel(stop);
+    // Rounded down: the budget's sum must not grow by rounding.
+    auto volume = static_cast<int>(std::floor(plan.gain * MIX_MAX_VOLUME));
     // A busy mixer drops the effect quietly: a burst of hits must not flood the log.
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0) return 0;
-    float level = std::clamp(gain, 0.0f, 1.0f);
-    Mix_Volume(channel, static_cast<int>(level * MIX_MAX_VOLUME + 0.5f));
+    Mix_Volume(channel, volume);
     // Panning keeps the near side at full level and lowers the far side; centre removes it.
     float side = std::clamp(pan, -1.0f, 1.0f);
     auto left = static_cast<Uint8>(255.0f * std::min(1.0f, 1.0f - side) + 0.5f);
     auto right = static_cast<Uint8>(255.0f * std::min(1.0f, 1.0f + side) + 0.5f);
     Mix_SetPanning(channel, left, right);
+    if (channel < static_cast<int>(impl_->channels.size())) {
+        MixBudget::Voice& voice = impl_->channels[static_cast<size_t>(channel)];
+        voice.sound = impl_->soundIds[path];
+        voice.peak = impl_->effectPeaks[path];
+        voice.gain = static_cast<float>(volume) / MIX_MAX_VOLUME;
+        voice.started = ++impl_->starts;
+    }
     return static_cast<unsigned>(channel) + 1;
+}
+
+int AudioPlayerSdl::playingVoices(const std::string& path) const {
+    if (!impl_->open) return 0;
+    auto found = impl_->soundIds.find(path);
+    if (found == impl_->soundIds.end()) return 0;
+    int count = 0;
+    for (const MixBudget::Voice& voice : impl_->playing()) count += voice.sound == found->second;
+    return count;
+}
+
+float AudioPlayerSdl::worstCaseLevel() const {
+    if (!impl_->open) return 0.0f;
+    float sum = impl_->reservedForMusic();
+    for (const MixBudget::Voice& voice : impl_->playing()) sum += voice.peak * voice.gain;
+    return sum;
 }
 
 void AudioPlayerSdl::stopAllEffects() {

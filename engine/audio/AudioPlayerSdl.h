@@ -11,6 +11,9 @@ namespace eng {
 /// Plays tunes on SDL_mixer's music channel and effects on its mixing channels (MP3, OGG and
 /// WAV among others). Loaded data is kept until `stopBackgroundMusic(true)` or `end`.
 /// This backend plays every effect at its recorded speed: `pitch` is not applied.
+/// At most `MixBudget::VOICES_PER_SOUND` voices of one effect play at once, and effects start
+/// quieter (or older ones make way) so that the worst case of the mix, music included, stays
+/// under full scale: nothing is ever clipped. The tune plays at 40 % volume under the effects.
 /// One player per process: SDL_mixer has a single output device.
 class AudioPlayerSdl : public AudioPlayer {
 public:
@@ -31,6 +34,12 @@ public:
                         float pan = 0.0f, float gain = 1.0f) override;
     void stopAllEffects() override;
     void end() override;
+
+    /// Voices of effect `path` playing now.
+    int playingVoices(const std::string& path) const;
+    /// The loudest the mix can be now: the sum of each playing voice's peak times its gain,
+    /// plus the tune's part (its peak times its volume); 1 is full scale.
+    float worstCaseLevel() const;
 
 private:
     struct Impl;

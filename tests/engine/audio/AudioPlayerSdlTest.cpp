@@ -1,5 +1,6 @@
 // Tests of the SDL_mixer audio player on SDL's dummy audio driver.
 #include "engine/audio/AudioPlayerSdl.h"
+#include "engine/audio/MixBudget.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
@@ -17,8 +18,8 @@ using eng::AudioPlayerSdl;
 
 namespace {
 
-// A 16-bit mono WAV of `samples` samples of a square wave.
-std::string squareWav(int samples) {
+// A 16-bit mono WAV of `samples` samples of a square wave of `level` (of 32767) at 22050 Hz.
+std::string squareWav(int samples, int level = 0x2000) {
     auto le = [](std::string& out, uint32_t value, int bytes) {
         for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
     };
@@ -34,7 +35,8 @@ std::string squareWav(int samples) {
     le(wav, 16, 2);     // bits
     wav += "data";
     le(wav, samples * 2, 4);
-    for (int i = 0; i < samples; ++i) le(wav, (i / 25) % 2 ? 0x2000 : 0xe000, 2);
+    for (int i = 0; i < samples; ++i)
+        le(wav, static_cast<uint32_t>((i / 25) % 2 ? level : -level) & 0xffff, 2);
     return wav;
 }
 
@@ -48,6 +50,9 @@ protected:
         root_ = pattern;
         fs::create_directories(root_ / "music");
         std::ofstream(root_ / "music/tone.wav", std::ios::binary) << squareWav(22050);
+        // Long enough to be still playing when the test looks, loud enough that two clip.
+        std::ofstream(root_ / "music/loud.wav", std::ios::binary) << squareWav(22050 * 5, 0x7000);
+        std::ofstream(root_ / "music/loud2.wav", std::ios::binary) << squareWav(22050 * 5, 0x6000);
         std::ofstream(root_ / "music/broken.mp3", std::ios::binary) << "not a sound at all";
         fs::copy_file(fs::path(QUOBO_SOURCE_DIR) / "tests/engine/audio/data/tone.mp3",
                       root_ / "music/tone.mp3");
@@ -100,6 +105,32 @@ TEST_F(AudioPlayerSdlTest, PlaysEffectsWithPanAndGain) {
     EXPECT_NE(a, b);
     player->stopAllEffects();
     EXPECT_TRUE(capture.lines().empty());
+}
+
+TEST_F(AudioPlayerSdlTest, ABurstOfOneEffectTakesAFewChannelsAndTheMixNeverClips) {
+    auto player = AudioPlayerSdl::create();
+    ASSERT_TRUE(player);
+    struct Case {
+        const char* label;
+        bool music;
+    };
+    for (const Case& c : {Case{"effects alone", false}, Case{"over the tune", true}}) {
+        SCOPED_TRACE(c.label);
+        if (c.music) player->playBackgroundMusic("music/loud.wav", true);
+        for (int hit = 0; hit < 12; ++hit) {
+            // The newest hit is always heard: older voices make way for it.
+            EXPECT_NE(player->playEffect(hit % 3 ? "music/loud.wav" : "music/loud2.wav"), 0u);
+            EXPECT_LE(player->playingVoices("music/loud.wav"), eng::MixBudget::VOICES_PER_SOUND);
+            EXPECT_LE(player->playingVoices("music/loud2.wav"), eng::MixBudget::VOICES_PER_SOUND);
+            EXPECT_LE(player->worstCaseLevel(), 1.0f);
+        }
+        EXPECT_GE(player->playingVoices("music/loud.wav"), 1);
+        // Two loud voices would pass full scale together: the budget made them share it.
+        EXPECT_GT(player->worstCaseLevel(), 0.5f);
+        player->stopAllEffects();
+        player->stopBackgroundMusic();
+        EXPECT_EQ(player->playingVoices("music/loud.wav"), 0);
+    }
 }
 
 TEST_F(AudioPlayerSdlTest, MissingMalformedAndRefusedFilesPlayNothingAndLogOnce) {
