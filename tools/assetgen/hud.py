@@ -237,14 +237,9 @@ def pause_panel():
     w, h = 420, 260
     cv = panel(w, h, P["blue"], "PAUSED")
     text(cv, "THE ROUND WAITS FOR YOU", w / 2.0, 140, 17, common.rgba(P["light"]))
-    # The three buttons above, as a legend: go on, sound, give up.
-    legend = [(P["green"], icon_play, "GO ON"), (P["blue"], icon_sound_on, "SOUND"),
-              (P["red"], icon_home, "MENU")]
-    for i, (colour, icon, label) in enumerate(legend):
-        cx = w / 2.0 + (i - 1) * 120
-        cv.rounded_rect((cx - 22, 170, cx + 22, 214), 12, common.rgba(colour))
-        icon(cv, cx, 192, 44)
-        text(cv, label, cx, 234, 13, common.rgba(P["grey"]))
+    # Words only, no button shapes: the real buttons are the three at the top of the screen.
+    text(cv, "TOP LEFT: GO ON, SOUND ON/OFF", w / 2.0, 184, 15, common.rgba(P["grey"]))
+    text(cv, "TOP RIGHT: BACK TO THE MENU", w / 2.0, 218, 15, common.rgba(P["grey"]))
     return cv.result()
 
 
