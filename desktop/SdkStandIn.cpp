@@ -5,12 +5,16 @@
 #include "engine/bridge/JavaBridge.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
-#include "engine/scene/LabelTTF.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Button.h"
 
+#include "platform/Audio.h"
 #include "platform/MessageSMS.h"
 #include "ui/NodeTool.h"
 
@@ -18,62 +22,90 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
+#include <filesystem>
 #include <string>
+
+#ifndef QUOBO_VERSION
+#define QUOBO_VERSION "unknown"
+#endif
 
 namespace {
 
-// The project's flat look: dark navy ground, bright flat colours, no pictures needed.
-const eng::Color4B NAVY(16, 22, 44, 255);
-const eng::Color4B PANEL(30, 40, 76, 255);
-const eng::Color4B GREEN(48, 214, 120, 255);
-const eng::Color4B PINK(255, 72, 120, 255);
-const eng::Color3B YELLOW(255, 206, 0);
-const eng::Color3B CYAN(0, 190, 255);
-const eng::Color3B WHITE(255, 255, 255);
+const eng::Color4B SHADE(0, 0, 0, 210);
+const eng::Color3B YELLOW(255, 214, 60);
+const eng::Color3B LIGHT(214, 224, 255);
+const eng::Color3B GREY(150, 162, 196);
 
-constexpr const char* FONT = "Marker Felt";
-constexpr float BUTTON_WIDTH = 180.0f;
-constexpr float BUTTON_HEIGHT = 64.0f;
-constexpr float TRACK_WIDTH = 360.0f;
-constexpr float TRACK_HEIGHT = 20.0f;
-constexpr float DIALOG_WIDTH = 420.0f;
-constexpr float DIALOG_HEIGHT = 280.0f;
+constexpr const char* FONT = "fonts/hud.fnt";
+constexpr const char* CARD_QUIT = "panel/quit.png";
+constexpr const char* CARD_VIDEO = "panel/video.png";
+constexpr const char* CARD_RANK = "panel/rank.png";
+constexpr const char* CARD_ABOUT = "panel/about.png";
+constexpr const char* BUTTON_YES = "panel/yes.png";
+constexpr const char* BUTTON_NO = "panel/no.png";
+constexpr const char* BUTTON_SKIP = "panel/skip.png";
+constexpr const char* BUTTON_CLOSE = "panel/close.png";
+constexpr const char* TRACK = "panel/track.png";
+constexpr const char* FILL = "panel/fill.png";
+// The effect of the game's table that belongs to system messages.
+constexpr int EFFECT_SYSTEM = 13;
 // Float frame times add up to a hair under the whole video; a tenth of a millisecond is slack.
 constexpr float TIME_SLACK = 1e-4f;
 constexpr const char* VIDEO_TICK = "sdkStandIn.video";
+constexpr const char* ABOUT_LINES[] = {
+    "A BALL SHOOTER OF NUMBERED BRICKS:",
+    "AIM, LET GO, AND BREAK EVERY BRICK",
+    "BEFORE THE FIELD REACHES THE BOTTOM.",
+    "",
+    "VERSION " QUOBO_VERSION,
+    "LICENCE: ALL RIGHTS RESERVED",
+    "",
+    "EVERY PICTURE AND SOUND IS MADE",
+    "BY THE GAME'S OWN GENERATOR.",
+};
 
-eng::LabelTTF* label(const std::string& text, float size, const eng::Color3B& colour,
-                     const eng::Vec2& at) {
-    eng::LabelTTF* made = eng::LabelTTF::create(text, FONT, size);
+eng::LabelBMFont* words(const std::string& text, float scale, const eng::Color3B& colour,
+                        const eng::Vec2& at) {
+    eng::LabelBMFont* made = eng::LabelBMFont::create(text, FONT);
     if (!made) return nullptr;
+    made->setScale(scale);
     made->setColor(colour);
     made->setPosition(at);
     return made;
 }
 
-// A flat button: a coloured face with its word on it, centred at `at`.
-eng::ui::Button* flatButton(const std::string& text, const eng::Color4B& colour, int tag,
-                            const eng::Vec2& at) {
-    eng::ui::Button* button = eng::ui::Button::create();
+eng::Sprite* picture(const std::string& file, const eng::Vec2& at) {
+    eng::Sprite* made = eng::Sprite::create(file);
+    if (made) made->setPosition(at);
+    return made;
+}
+
+eng::ui::Button* pictureButton(const std::string& file, int tag, const eng::Vec2& at,
+                               std::function<void()> onRelease) {
+    eng::ui::Button* button = eng::ui::Button::create(file);
     if (!button) return nullptr;
-    button->setContentSize(eng::Size(BUTTON_WIDTH, BUTTON_HEIGHT));
-    if (auto* face = eng::LayerColor::create(colour, BUTTON_WIDTH, BUTTON_HEIGHT)) {
-        button->addChild(face, 0);
-    }
-    if (auto* word = label(text, 32, WHITE, eng::Vec2(BUTTON_WIDTH / 2, BUTTON_HEIGHT / 2))) {
-        button->addChild(word, 1);
-    }
     button->setTag(tag);
     button->setPosition(at);
+    button->addTouchEventListener([onRelease](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+        if (type == eng::ui::Widget::TouchEventType::BEGAN) Audio::getInstance()->playBtnM();
+        if (type == eng::ui::Widget::TouchEventType::ENDED) onRelease();
+    });
     return button;
 }
 
-eng::Scene* flatScene() {
+// A scene over the running one: the game's dimmed look with a card in the middle.
+eng::Scene* cardScene(const char* card) {
+    eng::Director* director = eng::Director::getInstance();
+    if (!director->getRunningScene()) return nullptr;
     eng::Scene* scene = eng::Scene::create();
     if (!scene) return nullptr;
-    eng::Size visible = eng::Director::getInstance()->getVisibleSize();
-    if (auto* ground = eng::LayerColor::create(NAVY, visible.width, visible.height)) {
+    eng::Size visible = director->getVisibleSize();
+    if (auto* ground = eng::LayerColor::create(SHADE, visible.width, visible.height)) {
         scene->addChild(ground, -1);
+    }
+    if (auto* plate = picture(card, eng::Vec2(visible.width / 2, visible.height / 2))) {
+        scene->addChild(plate, 0);
     }
     return scene;
 }
@@ -81,6 +113,15 @@ eng::Scene* flatScene() {
 std::string secondsLeft(float elapsed) {
     float left = std::max(0.0f, SdkStandIn::VIDEO_SECONDS - elapsed);
     return std::to_string(static_cast<int>(std::ceil(left - TIME_SLACK)));
+}
+
+std::string today() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char day[16];
+    std::strftime(day, sizeof day, "%Y-%m-%d", &local);
+    return day;
 }
 
 }  // namespace
@@ -93,12 +134,13 @@ SdkStandIn& SdkStandIn::getInstance() {
     return *standIn;
 }
 
-void SdkStandIn::install(eng::JavaBridgeRegistry& registry, bool openLinks) {
+void SdkStandIn::install(eng::JavaBridgeRegistry& registry, bool onScreen) {
     SdkStandIn& standIn = getInstance();
-    if (openLinks) {
-        standIn.setUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+    if (onScreen) {
+        standIn.setClipboardWriter(
+            [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
     } else {
-        standIn.setUrlOpener(nullptr);
+        standIn.setClipboardWriter(nullptr);
     }
     const char* sdk = MessageSMS::SDK_CLASS;
     using Args = std::vector<int>;
@@ -134,7 +176,10 @@ void SdkStandIn::resetForTests() {
     eng::Director::getInstance()->getScheduler()->unscheduleAllForTarget(courier.get());
     video = Video{};
     quitDialog = nullptr;
+    boardScene = nullptr;
+    aboutScene = nullptr;
     pendingResults = 0;
+    localBoard.reset();
 }
 
 int SdkStandIn::sendVideoInfo(int id) {
@@ -143,7 +188,7 @@ int SdkStandIn::sendVideoInfo(int id) {
         eng::log("sdk stand-in: video %d asked for while video %d plays; ignored", id, video.id);
         return 0;
     }
-    eng::Scene* scene = director->getRunningScene() ? flatScene() : nullptr;
+    eng::Scene* scene = cardScene(CARD_VIDEO);
     if (!scene) {
         eng::log("sdk stand-in: no scene to show video %d over; it counts as not watched", id);
         deliverResult(id, 0, nullptr);
@@ -151,29 +196,28 @@ int SdkStandIn::sendVideoInfo(int id) {
     }
     eng::Size visible = director->getVisibleSize();
     float middle = visible.width / 2;
-    if (auto* title = label("REWARDED VIDEO", 40, CYAN, eng::Vec2(middle, visible.height * 0.75f)))
-        scene->addChild(title, 1);
     video = Video{};
     video.scene = scene;
     video.id = id;
-    video.countdown = label(secondsLeft(0), 140, YELLOW, eng::Vec2(middle, visible.height * 0.56f));
+    video.countdown =
+        words(secondsLeft(0), 4.0f, YELLOW, eng::Vec2(middle, visible.height * 0.56f));
     if (video.countdown) scene->addChild(video.countdown, 1);
-    if (auto* watch = label("WATCH", 32, WHITE, eng::Vec2(middle, visible.height * 0.42f)))
+    if (auto* watch = words("WATCH TO THE END FOR THE REWARD", 0.7f, LIGHT,
+                            eng::Vec2(middle, visible.height * 0.43f)))
         scene->addChild(watch, 1);
-    eng::Vec2 trackCorner((visible.width - TRACK_WIDTH) / 2, visible.height * 0.37f);
-    if (auto* track = eng::LayerColor::create(PANEL, TRACK_WIDTH, TRACK_HEIGHT)) {
-        track->setPosition(trackCorner);
-        scene->addChild(track, 1);
-    }
-    video.progress = eng::LayerColor::create(GREEN, 0.0f, TRACK_HEIGHT);
+    eng::Vec2 trackAt(middle, visible.height * 0.38f);
+    if (auto* track = picture(TRACK, trackAt)) scene->addChild(track, 1);
+    video.progress = picture(FILL, eng::Vec2(0, 0));
     if (video.progress) {
-        video.progress->setPosition(trackCorner);
+        // Grows from the left end of the track.
+        video.progress->setAnchorPoint(eng::Vec2(0.0f, 0.5f));
+        video.progress->setPosition(trackAt.x - video.progress->getContentSize().width / 2,
+                                    trackAt.y);
+        video.progress->setScaleX(0.0f);
         scene->addChild(video.progress, 2);
     }
-    if (auto* skip = flatButton("SKIP", PINK, TAG_SKIP, eng::Vec2(middle, visible.height * 0.2f))) {
-        skip->addTouchEventListener([this](eng::Ref*, eng::ui::Widget::TouchEventType type) {
-            if (type == eng::ui::Widget::TouchEventType::ENDED) skipVideo();
-        });
+    if (auto* skip = pictureButton(BUTTON_SKIP, TAG_SKIP, eng::Vec2(middle, visible.height * 0.2f),
+                                   [this] { skipVideo(); })) {
         scene->addChild(skip, 3);
     }
     // Paused until the scene enters, so the three seconds start when the video is on screen.
@@ -187,7 +231,7 @@ void SdkStandIn::tickVideo(float dt) {
     if (video.finished) return;
     video.elapsed += dt;
     float done = std::min(1.0f, video.elapsed / VIDEO_SECONDS);
-    if (video.progress) video.progress->setContentSize(eng::Size(TRACK_WIDTH * done, TRACK_HEIGHT));
+    if (video.progress) video.progress->setScaleX(done);
     if (video.countdown) video.countdown->setString(secondsLeft(video.elapsed));
     if (video.elapsed + TIME_SLACK >= VIDEO_SECONDS) finishVideo(true);
 }
@@ -226,79 +270,160 @@ void SdkStandIn::deliverResult(int id, int watched, eng::Scene* waitFor) {
 void SdkStandIn::showTip(const std::string& text) {
     eng::log("sdk stand-in: %s", text.c_str());
     if (eng::Scene* scene = eng::Director::getInstance()->getRunningScene()) {
+        Audio::getInstance()->playEffect(EFFECT_SYSTEM);
         NodeTool::setTip(scene, text);
     }
 }
 
+std::string SdkStandIn::shareText(int level) {
+    return "I reached level " + std::to_string(level) +
+           " in Quobo, the ball shooter of numbered bricks. Can you beat it?";
+}
+
 int SdkStandIn::fbShare(int level) {
-    showTip("Shared level " + std::to_string(level));
+    std::string text = shareText(level);
+    if (clipboard && clipboard(text)) {
+        showTip("Level " + std::to_string(level) + " copied to the clipboard");
+    } else {
+        eng::log("sdk stand-in: no clipboard; share text: %s", text.c_str());
+        showTip("Could not copy the share text");
+    }
     return 1;
 }
 
-int SdkStandIn::googlePlayRank(int level) {
-    int best = level;
-    if (eng::KeyValueStore* store = eng::Director::getInstance()->getKeyValueStore()) {
-        best = std::max(level, store->getIntegerForKey(KEY_BEST_LEVEL, 0));
-        store->setIntegerForKey(KEY_BEST_LEVEL, best);
-        store->setIntegerForKey(KEY_RANK_SUBMISSIONS,
-                                store->getIntegerForKey(KEY_RANK_SUBMISSIONS, 0) + 1);
+LocalBoard& SdkStandIn::board() {
+    if (!localBoard) {
+        // Beside the progress store, so one data folder holds everything of this machine.
+        std::string path;
+        eng::KeyValueStore* store = eng::Director::getInstance()->getKeyValueStore();
+        if (store && !store->isInMemory()) {
+            path = (std::filesystem::path(store->getPath()).parent_path() / BOARD_FILE).string();
+        }
+        localBoard = LocalBoard::open(path);
     }
-    showTip("Best level " + std::to_string(best));
+    return *localBoard;
+}
+
+void SdkStandIn::closeCard(eng::RefPtr<eng::Scene>& slot) {
+    eng::Director* director = eng::Director::getInstance();
+    if (!slot || director->getRunningScene() != slot.get()) return;
+    director->popScene();
+    // Let go of the card at the next tick, not inside its own button's handler.
+    eng::RefPtr<eng::Scene>* held = &slot;
+    director->getScheduler()->schedule([held](float) { *held = nullptr; }, courier.get(), 0.0f, 0,
+                                       0.0f, false, "sdkStandIn.cardClosed");
+}
+
+int SdkStandIn::googlePlayRank(int level) {
+    board().record(level, today());
+    if (boardScene) return 1;  // already shown
+    eng::Scene* scene = cardScene(CARD_RANK);
+    if (!scene) {
+        eng::log("sdk stand-in: level %d recorded; no scene to show the board over", level);
+        return 1;
+    }
+    eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    float middle = visible.width / 2;
+    float top = visible.height / 2 + 200;
+    std::vector<LocalBoard::Row> rows = board().best(BOARD_ROWS);
+    if (rows.empty()) {
+        if (auto* none = words("NO LEVELS YET: PLAY A ROUND!", 0.8f, LIGHT, eng::Vec2(middle, top)))
+            scene->addChild(none, 1);
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        float y = top - 44.0f * static_cast<float>(i);
+        const eng::Color3B& colour = i == 0 ? YELLOW : LIGHT;
+        std::string place = std::to_string(i + 1) + ".  LEVEL " + std::to_string(rows[i].level);
+        if (auto* left = words(place, 0.9f, colour, eng::Vec2(middle - 190, y))) {
+            left->setAnchorPoint(eng::Vec2(0.0f, 0.5f));
+            scene->addChild(left, 1);
+        }
+        if (auto* right = words(rows[i].day, 0.75f, GREY, eng::Vec2(middle + 190, y))) {
+            right->setAnchorPoint(eng::Vec2(1.0f, 0.5f));
+            scene->addChild(right, 1);
+        }
+    }
+    if (auto* close =
+            pictureButton(BUTTON_CLOSE, TAG_CLOSE, eng::Vec2(middle, visible.height / 2 - 250),
+                          [this] { closeCard(boardScene); }))
+        scene->addChild(close, 2);
+    boardScene = scene;
+    Audio::getInstance()->playEffect(EFFECT_SYSTEM);
+    eng::Director::getInstance()->pushScene(scene);
     return 1;
 }
 
 void SdkStandIn::openUrl(int index) {
-    // The page is fixed: the index only says which link the game meant.
-    if (!urlOpener) {
-        eng::log("sdk stand-in: link %d is %s (not opened in this run)", index, PROJECT_PAGE);
+    if (aboutScene) return;
+    eng::Scene* scene = cardScene(CARD_ABOUT);
+    if (!scene) {
+        eng::log("sdk stand-in: no scene to show the about card over (link %d)", index);
         return;
     }
-    eng::log("sdk stand-in: opening link %d, %s", index, PROJECT_PAGE);
-    if (!urlOpener(PROJECT_PAGE)) eng::log("sdk stand-in: could not open %s", PROJECT_PAGE);
+    eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    float middle = visible.width / 2;
+    float y = visible.height / 2 + 180;
+    for (const char* line : ABOUT_LINES) {
+        if (*line) {
+            if (auto* text = words(line, 0.72f, LIGHT, eng::Vec2(middle, y)))
+                scene->addChild(text, 1);
+        }
+        y -= 34;
+    }
+    if (auto* close =
+            pictureButton(BUTTON_CLOSE, TAG_CLOSE, eng::Vec2(middle, visible.height / 2 - 210),
+                          [this] { closeCard(aboutScene); }))
+        scene->addChild(close, 2);
+    aboutScene = scene;
+    Audio::getInstance()->playEffect(EFFECT_SYSTEM);
+    eng::Director::getInstance()->pushScene(scene);
 }
 
 void SdkStandIn::googleBannerAds() { eng::log("sdk stand-in: banner shown"); }
 
 void SdkStandIn::removeBannerAds() { eng::log("sdk stand-in: banner removed"); }
 
-void SdkStandIn::exitGame() {
+void SdkStandIn::answerQuit(bool yes) {
     eng::Director* director = eng::Director::getInstance();
+    if (!quitDialog || director->getRunningScene() != quitDialog.get()) return;
+    if (yes) {
+        Java_com_ravine_quobo_sdk_SdkManager_exitGameCallBack(nullptr, nullptr);
+        return;
+    }
+    closeCard(quitDialog);
+}
+
+void SdkStandIn::exitGame() {
     if (quitDialog) return;  // already asking
-    eng::Scene* dialog = director->getRunningScene() ? flatScene() : nullptr;
+    eng::Scene* dialog = cardScene(CARD_QUIT);
     if (!dialog) {
         eng::log("sdk stand-in: no scene to ask 'Quit?' over");
         return;
     }
+    eng::Director* director = eng::Director::getInstance();
     eng::Size visible = director->getVisibleSize();
     eng::Vec2 centre(visible.width / 2, visible.height / 2);
-    if (auto* panel = eng::LayerColor::create(PANEL, DIALOG_WIDTH, DIALOG_HEIGHT)) {
-        panel->setPosition(centre.x - DIALOG_WIDTH / 2, centre.y - DIALOG_HEIGHT / 2);
-        dialog->addChild(panel, 0);
-    }
-    if (auto* question = label("Quit?", 56, YELLOW, eng::Vec2(centre.x, centre.y + 60)))
+    if (auto* question =
+            words("YOUR PROGRESS IS SAVED", 0.8f, LIGHT, eng::Vec2(centre.x, centre.y + 30)))
         dialog->addChild(question, 1);
-    auto* yes = flatButton("YES", GREEN, TAG_YES, eng::Vec2(centre.x - 100, centre.y - 60));
-    auto* no = flatButton("NO", PINK, TAG_NO, eng::Vec2(centre.x + 100, centre.y - 60));
-    if (yes) {
-        yes->addTouchEventListener([](eng::Ref*, eng::ui::Widget::TouchEventType type) {
-            if (type != eng::ui::Widget::TouchEventType::ENDED) return;
-            Java_com_ravine_quobo_sdk_SdkManager_exitGameCallBack(nullptr, nullptr);
-        });
+    if (auto* yes = pictureButton(BUTTON_YES, TAG_YES, eng::Vec2(centre.x - 100, centre.y - 60),
+                                  [this] { answerQuit(true); }))
         dialog->addChild(yes, 2);
-    }
-    if (no) {
-        no->addTouchEventListener([this, dialog](eng::Ref*, eng::ui::Widget::TouchEventType type) {
-            if (type != eng::ui::Widget::TouchEventType::ENDED) return;
-            eng::Director* d = eng::Director::getInstance();
-            if (d->getRunningScene() != dialog) return;
-            d->popScene();
-            // Let go of the dialog at the next tick, not inside its own button's handler.
-            d->getScheduler()->schedule([this](float) { quitDialog = nullptr; }, courier.get(),
-                                        0.0f, 0, 0.0f, false, "sdkStandIn.quitClosed");
-        });
+    if (auto* no = pictureButton(BUTTON_NO, TAG_NO, eng::Vec2(centre.x + 100, centre.y - 60),
+                                 [this] { answerQuit(false); }))
         dialog->addChild(no, 2);
-    }
+    // Keys as on any desktop dialog: Escape (the back key) says no, Enter says yes. On release,
+    // so the release of the key that asked does not answer at once.
+    auto* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](eng::KeyCode key, eng::Event*) {
+        if (key == eng::KeyCode::BACK) answerQuit(false);
+        if (key == eng::KeyCode::ENTER) answerQuit(true);
+    };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, dialog);
     quitDialog = dialog;
+    Audio::getInstance()->playEffect(EFFECT_SYSTEM);
     director->pushScene(dialog);
     eng::log("sdk stand-in: asking 'Quit?'");
 }
+
+const char* SdkStandIn::version() { return QUOBO_VERSION; }

@@ -1,18 +1,22 @@
-// The desktop stand-in for the platform SDK: a simulated rewarded video, sharing, a local best
-// level, the project page and the quit dialog, registered where the game looks for its SDK.
+// The desktop stand-in for the platform SDK: a simulated rewarded video, sharing to the
+// clipboard, a leaderboard of this machine, the about card and the quit question, registered
+// where the game looks for its SDK, all drawn with the game's own fonts and pictures.
 #pragma once
 
 #include "engine/base/Ref.h"
 
+#include "LocalBoard.h"
+
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace eng {
 class JavaBridgeRegistry;
-class LabelTTF;
-class LayerColor;
+class LabelBMFont;
 class Node;
 class Scene;
+class Sprite;
 }  // namespace eng
 
 /// Answers the game's SDK calls on desktop. Everything runs on the main thread; a video's result
@@ -20,48 +24,58 @@ class Scene;
 /// left the screen, never inside the call that asked for it.
 class SdkStandIn {
 public:
-    using UrlOpener = std::function<bool(const std::string& url)>;
+    using ClipboardWriter = std::function<bool(const std::string& text)>;
 
     /// The stand-in, made on first use and kept for the process.
     static SdkStandIn& getInstance();
-    /// Registers every SDK method of the game into `registry`. With `openLinks` false (headless
-    /// runs) the project page is only logged, never opened.
-    static void install(eng::JavaBridgeRegistry& registry, bool openLinks);
+    /// Registers every SDK method of the game into `registry`. With `onScreen` false (headless
+    /// runs) the share text is only logged, never put on the clipboard.
+    static void install(eng::JavaBridgeRegistry& registry, bool onScreen);
 
-    /// Replaces what opens the project page (tests record it instead).
-    void setUrlOpener(UrlOpener opener) { urlOpener = std::move(opener); }
-    /// TEST HOOK ONLY: forgets a video or a dialog in progress. The game never calls it.
+    /// Replaces what copies the share text (tests record it instead). Null: nothing is copied.
+    void setClipboardWriter(ClipboardWriter writer) { clipboard = std::move(writer); }
+    /// Replaces the leaderboard (tests use one in memory or in a scratch folder). By default it
+    /// is "rank.db" beside the game's progress store, opened on first use.
+    void setBoard(std::unique_ptr<LocalBoard> board) { localBoard = std::move(board); }
+    /// TEST HOOK ONLY: forgets a video or a card in progress. The game never calls it.
     void resetForTests();
 
     // The SDK methods, as the registry calls them.
     /// Pushes the video scene over the running one; 1 when it plays, 0 when it cannot (then
     /// the game still hears a result 0, so it does not wait for ever).
     int sendVideoInfo(int id);
-    /// A floating tip "Shared level N". Returns 1.
+    /// Copies a share text with the level to the clipboard and says so in a tip. Returns 1.
     int fbShare(int level);
-    /// Keeps the best level submitted under its own store keys; a tip "Best level N". Returns 1.
+    /// Records the level on this machine's leaderboard and shows the board. Returns 1.
     int googlePlayRank(int level);
-    /// Opens the fixed project page (whatever the index: no address ever comes from outside).
+    /// Shows the about card (whatever the index: the desktop has no other page to open).
     void openUrl(int index);
     void googleBannerAds();
     void removeBannerAds();
-    /// Pushes the "Quit?" dialog; YES closes the game, NO goes back.
+    /// Asks "Quit Quobo?"; YES (or Enter) closes the game, NO (or Escape) goes back.
     void exitGame();
 
     /// Ends the playing video as not watched (the SKIP button).
     void skipVideo();
     /// The video scene while it is shown, else null.
     eng::Scene* getVideoScene() const { return video.scene.get(); }
-    /// The quit dialog while it is shown, else null.
+    /// The quit question, the leaderboard and the about card while shown, else null.
     eng::Scene* getQuitDialog() const { return quitDialog.get(); }
+    eng::Scene* getBoardScene() const { return boardScene.get(); }
+    eng::Scene* getAboutScene() const { return aboutScene.get(); }
+
+    /// The share text for `level`.
+    static std::string shareText(int level);
+    /// The game's version as the about card shows it.
+    static const char* version();
 
     static constexpr float VIDEO_SECONDS = 3.0f;
+    static constexpr int BOARD_ROWS = 8;
     static constexpr int TAG_SKIP = 1;
     static constexpr int TAG_YES = 2;
     static constexpr int TAG_NO = 3;
-    static constexpr const char* PROJECT_PAGE = "https://www.example.com/quobo";
-    static constexpr const char* KEY_BEST_LEVEL = "sdkstandin_best_level";
-    static constexpr const char* KEY_RANK_SUBMISSIONS = "sdkstandin_rank_submissions";
+    static constexpr int TAG_CLOSE = 4;
+    static constexpr const char* BOARD_FILE = "rank.db";
 
 private:
     SdkStandIn();
@@ -70,19 +84,26 @@ private:
     /// Hands the result to the game once the video scene is off the screen.
     void deliverResult(int id, int watched, eng::Scene* waitFor);
     void showTip(const std::string& text);
+    LocalBoard& board();
+    /// Pushes `card` (a scene held in `slot`) and lets go of it when its CLOSE is pressed.
+    void closeCard(eng::RefPtr<eng::Scene>& slot);
+    void answerQuit(bool yes);
 
     struct Video {
         eng::RefPtr<eng::Scene> scene;
         int id = 0;
         float elapsed = 0.0f;
         bool finished = false;
-        eng::LabelTTF* countdown = nullptr;  // children of the scene, not owned
-        eng::LayerColor* progress = nullptr;
+        eng::LabelBMFont* countdown = nullptr;  // children of the scene, not owned
+        eng::Sprite* progress = nullptr;
     };
     Video video;
     eng::RefPtr<eng::Scene> quitDialog;
+    eng::RefPtr<eng::Scene> boardScene;
+    eng::RefPtr<eng::Scene> aboutScene;
     // Never in a scene and never paused: the results ride on its timers.
     eng::RefPtr<eng::Node> courier;
     int pendingResults = 0;
-    UrlOpener urlOpener;
+    ClipboardWriter clipboard;
+    std::unique_ptr<LocalBoard> localBoard;
 };

@@ -5,10 +5,12 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/director/Director.h"
 #include "engine/scene/LabelAtlas.h"
-#include "engine/scene/LabelTTF.h"
+#include "engine/scene/LabelBMFont.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/TextBMFont.h"
 #include "engine/ui/Widget.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -48,8 +50,10 @@ const LabelStyle TEXT_STYLES[NodeTool::TEXT_STYLE_COUNT] = {
     {"number/num100.png", 44, 54, '0', {0, 1}, false},
 };
 
-constexpr const char* TIP_FONT = "Marker Felt";
-constexpr float TIP_FONT_SIZE = 40.0f;
+// The tip is drawn in the HUD's font on the game's pill, like every other panel.
+constexpr const char* TIP_FONT = "fonts/hud.fnt";
+constexpr const char* TIP_PLATE = "panel/toast.png";
+constexpr float TIP_PADDING = 48.0f;
 constexpr float TIP_Y = 250.0f;
 constexpr int TIP_Z = 20;
 
@@ -104,12 +108,19 @@ void NodeTool::scaleSizeHideMySelf(eng::Node* node) {
 
 void NodeTool::setTip(eng::Node* parent, const std::string& text) {
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();
-    eng::LabelTTF* label =
-        eng::LabelTTF::create(text, TIP_FONT, TIP_FONT_SIZE, eng::Size(),
-                              eng::TextHAlignment::CENTER, eng::TextVAlignment::TOP);
+    eng::LabelBMFont* label = eng::LabelBMFont::create(text, TIP_FONT);
     if (!label) return;
     label->setColor(eng::Color3B::yellow());
     label->setPosition(visible.width / 2, TIP_Y);
+    label->setCascadeOpacityEnabled(true);
+    if (eng::Sprite* plate = eng::Sprite::create(TIP_PLATE)) {
+        eng::Size words = label->getContentSize();
+        eng::Size pill = plate->getContentSize();
+        plate->setPosition(words.width / 2, words.height / 2);
+        if (pill.width > 0)
+            plate->setScaleX(std::max(1.0f, (words.width + TIP_PADDING) / pill.width));
+        label->addChild(plate, -1);
+    }
     parent->addChild(label, TIP_Z);
     label->runAction(
         eng::Sequence::create({eng::Spawn::create({eng::MoveBy::create(1.0f, eng::Vec2(0, 200)),

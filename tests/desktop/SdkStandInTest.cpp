@@ -1,7 +1,9 @@
 // The desktop SDK stand-in, headless end to end: the video scene, its result on the main loop,
-// skipping, sharing, the local best level, the project page and the quit dialog.
+// skipping, sharing to the clipboard, the leaderboard, the about card and the quit question.
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LabelTTF.h"
 
 #include "SdkStandIn.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +30,8 @@ public:
 // Every text shown under `node`, depth first.
 void collectTexts(const eng::Node* node, std::vector<std::string>& texts) {
     if (auto* text = dynamic_cast<const eng::LabelTTF*>(node)) texts.push_back(text->getString());
+    if (auto* text = dynamic_cast<const eng::LabelBMFont*>(node))
+        texts.push_back(text->getString());
     for (const eng::Node* child : node->getChildren()) collectTexts(child, texts);
 }
 
@@ -44,6 +49,7 @@ protected:
     // Where the buttons stand on the 540 x 960 design area.
     static constexpr float SKIP_X = 270, SKIP_Y = 192;
     static constexpr float YES_X = 170, NO_X = 370, ANSWER_Y = 420;
+    static constexpr float BOARD_CLOSE_Y = 230, ABOUT_CLOSE_Y = 270;
 
     void SetUp() override {
         GameTest::SetUp();
@@ -51,6 +57,7 @@ protected:
         eng::JavaBridgeRegistry::getInstance().unregisterAll();
         SdkStandIn::getInstance().resetForTests();
         SdkStandIn::install(eng::JavaBridgeRegistry::getInstance(), false);
+        SdkStandIn::getInstance().setBoard(LocalBoard::open(""));
         scene = CountingScene::make();
         ASSERT_NE(scene, nullptr);
         eng::Director::getInstance()->runWithScene(scene);
@@ -59,7 +66,7 @@ protected:
 
     void TearDown() override {
         SdkStandIn::getInstance().resetForTests();
-        SdkStandIn::getInstance().setUrlOpener(nullptr);
+        SdkStandIn::getInstance().setClipboardWriter(nullptr);
         eng::JavaBridgeRegistry::getInstance().unregisterAll();
         MessageSMS::resetForTests();
         GameTest::TearDown();
@@ -71,6 +78,11 @@ protected:
     }
 
     static eng::Scene* running() { return eng::Director::getInstance()->getRunningScene(); }
+    static void key(eng::KeyCode code) {
+        eng::EventDispatcher* keys = eng::Director::getInstance()->getEventDispatcher();
+        keys->dispatchKey(code, true);
+        keys->dispatchKey(code, false);
+    }
     static bool busy() { return MessageSMS::getInstance()->getBusyCounter() != 0; }
 
     CountingScene* scene = nullptr;
@@ -85,7 +97,7 @@ TEST_F(SdkStandInTest, WatchedVideoPaysOnTheMainLoopOnceTheGameSceneIsBack) {
     eng::Scene* videoScene = SdkStandIn::getInstance().getVideoScene();
     ASSERT_NE(videoScene, nullptr);
     EXPECT_EQ(running(), videoScene);
-    for (const char* text : {"REWARDED VIDEO", "3", "WATCH", "SKIP"}) {
+    for (const char* text : {"3", "WATCH TO THE END FOR THE REWARD"}) {
         EXPECT_TRUE(shows(videoScene, text)) << text;
     }
     frames(90);
@@ -178,51 +190,113 @@ TEST_F(SdkStandInTest, WithoutASceneTheVideoCountsAsNotWatched) {
     EXPECT_EQ(GameData::getInstance()->getDoubleSkillNum(), 0);
 }
 
-TEST_F(SdkStandInTest, ShareShowsAFloatingTip) {
-    MessageSMS::sms_fbShare(12);
-    EXPECT_TRUE(shows(running(), "Shared level 12"));
-    frames(120);
-    EXPECT_FALSE(shows(running(), "Shared level 12")) << "the tip floats away";
+TEST_F(SdkStandInTest, ShareCopiesTheLevelToTheClipboardAndSaysSo) {
+    struct Case {
+        const char* label;
+        bool clipboard;
+        bool copies;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {"copied", true, true, "Level 12 copied to the clipboard"},
+        {"clipboard refused", true, false, "Could not copy the share text"},
+        {"no clipboard (headless)", false, false, "Could not copy the share text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> copied;
+        if (c.clipboard) {
+            SdkStandIn::getInstance().setClipboardWriter([&](const std::string& text) {
+                copied.push_back(text);
+                return c.copies;
+            });
+        } else {
+            SdkStandIn::getInstance().setClipboardWriter(nullptr);
+        }
+        eng::LogCapture log;
+        MessageSMS::sms_fbShare(12);
+        EXPECT_TRUE(shows(running(), c.tip));
+        EXPECT_EQ(copied.size(), c.clipboard ? 1u : 0u);
+        if (c.clipboard) {
+            EXPECT_EQ(copied[0], SdkStandIn::shareText(12));
+        }
+        EXPECT_TRUE(log.contains("evel 12")) << "the log says what was shared";
+        EXPECT_EQ(running(), scene);
+        frames(70);
+        EXPECT_FALSE(shows(running(), c.tip)) << "the tip floats away";
+    }
+    EXPECT_NE(SdkStandIn::shareText(34).find("level 34"), std::string::npos);
 }
 
-TEST_F(SdkStandInTest, LeaderboardKeepsTheBestLevelUnderItsOwnKeys) {
-    struct Step {
-        int submitted;
-        int best;
-    };
-    const Step steps[] = {{5, 5}, {3, 5}, {9, 9}, {9, 9}, {0, 9}};
-    int submissions = 0;
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.submitted);
-        MessageSMS::sms_googlePlayRank(step.submitted);
-        ++submissions;
-        EXPECT_TRUE(shows(running(), "Best level " + std::to_string(step.best)));
-        EXPECT_EQ(store->getIntegerForKey(SdkStandIn::KEY_BEST_LEVEL, -1), step.best);
-        EXPECT_EQ(store->getIntegerForKey(SdkStandIn::KEY_RANK_SUBMISSIONS, -1), submissions);
+TEST_F(SdkStandInTest, LeaderboardRecordsLevelsWithTheirDayAndShowsTheBestFirst) {
+    MessageSMS::sms_googlePlayRank(0);
+    frames(1);
+    ASSERT_EQ(running(), SdkStandIn::getInstance().getBoardScene());
+    EXPECT_TRUE(shows(running(), "NO LEVELS YET: PLAY A ROUND!")) << "level 0 is no record";
+    tap(270, BOARD_CLOSE_Y);
+    frames(2);
+    EXPECT_EQ(running(), scene);
+    EXPECT_EQ(SdkStandIn::getInstance().getBoardScene(), nullptr);
+
+    for (int level : {5, 3, 9, 9}) {
+        MessageSMS::sms_googlePlayRank(level);
+        frames(1);
+        ASSERT_EQ(running(), SdkStandIn::getInstance().getBoardScene()) << level;
+        EXPECT_EQ(eng::Director::getInstance()->getSceneStackSize(), 2u);
+        key(eng::KeyCode::OTHER);  // keys do nothing on the board
+        tap(270, BOARD_CLOSE_Y);
+        frames(2);
     }
+    MessageSMS::sms_googlePlayRank(7);
+    frames(1);
+    eng::Scene* board = SdkStandIn::getInstance().getBoardScene();
+    for (const char* row : {"1.  LEVEL 9", "2.  LEVEL 7", "3.  LEVEL 5", "4.  LEVEL 3"}) {
+        EXPECT_TRUE(shows(board, row)) << row;
+    }
+    EXPECT_FALSE(shows(board, "5.  LEVEL 9")) << "a level is kept once";
+    std::vector<std::string> texts;
+    collectTexts(board, texts);
+    int days = 0;
+    for (const std::string& t : texts) days += t.size() == 10 && t[4] == '-' && t[7] == '-';
+    EXPECT_EQ(days, 4) << "each row has its day";
     EXPECT_EQ(GameData::getInstance()->getMaxLevel(), 0) << "the game's own keys are untouched";
 }
 
-TEST_F(SdkStandInTest, ProjectPageIsFixedAndOpenedOnlyWhenAllowed) {
-    std::vector<std::string> opened;
-    {
-        eng::LogCapture log;
-        MessageSMS::sms_openUrl(URL_TYPE_MORE_GAMES);
-        EXPECT_TRUE(opened.empty());
-        EXPECT_TRUE(log.contains(SdkStandIn::PROJECT_PAGE)) << "a headless run only logs it";
-        EXPECT_TRUE(log.contains("not opened"));
-    }
-    for (bool opens : {true, false}) {
-        SCOPED_TRACE(opens);
-        SdkStandIn::getInstance().setUrlOpener([&, opens](const std::string& url) {
-            opened.push_back(url);
-            return opens;
-        });
-        eng::LogCapture log;
-        MessageSMS::sms_openUrl(static_cast<URL_TYPE_INDEX>(7));  // the index never picks a URL
-        EXPECT_EQ(opened.back(), SdkStandIn::PROJECT_PAGE);
-        EXPECT_TRUE(log.contains("opening link 7"));
-        EXPECT_EQ(log.contains("could not open"), !opens);
+TEST_F(SdkStandInTest, LeaderboardFileLiesBesideTheProgressStore) {
+    namespace fs = std::filesystem;
+    fs::path folder = fs::path(::testing::TempDir()) / "standin-board";
+    fs::remove_all(folder);
+    auto progress = eng::KeyValueStore::open((folder / "progress.db").string());
+    eng::Director::getInstance()->setKeyValueStore(progress.get());
+    SdkStandIn::getInstance().setBoard(nullptr);  // opened on first use, from the store's folder
+    MessageSMS::sms_googlePlayRank(6);
+    EXPECT_TRUE(fs::exists(folder / SdkStandIn::BOARD_FILE));
+    auto again = LocalBoard::open((folder / SdkStandIn::BOARD_FILE).string());
+    ASSERT_EQ(again->best(5).size(), 1u);
+    EXPECT_EQ(again->best(5)[0].level, 6);
+    SdkStandIn::getInstance().resetForTests();
+    eng::Director::getInstance()->setKeyValueStore(store.get());
+    fs::remove_all(folder);
+}
+
+TEST_F(SdkStandInTest, MoreShowsTheAboutCardWithVersionAndLicenceAndNoAddress) {
+    for (int index : {static_cast<int>(URL_TYPE_MORE_GAMES), 7}) {
+        SCOPED_TRACE(index);
+        MessageSMS::sms_openUrl(static_cast<URL_TYPE_INDEX>(index));
+        frames(1);
+        eng::Scene* about = SdkStandIn::getInstance().getAboutScene();
+        ASSERT_EQ(running(), about);
+        EXPECT_TRUE(shows(about, std::string("VERSION ") + SdkStandIn::version()));
+        EXPECT_TRUE(shows(about, "LICENCE: ALL RIGHTS RESERVED"));
+        std::vector<std::string> texts;
+        collectTexts(about, texts);
+        for (const std::string& t : texts) {
+            EXPECT_EQ(t.find("WWW"), std::string::npos) << t;
+            EXPECT_EQ(t.find("HTTP"), std::string::npos) << t;
+        }
+        tap(270, ABOUT_CLOSE_Y);
+        frames(2);
+        EXPECT_EQ(running(), scene);
     }
 }
 
@@ -237,29 +311,48 @@ TEST_F(SdkStandInTest, BannerCallsAreLoggedOnly) {
 }
 
 TEST_F(SdkStandInTest, QuitDialogNoGoesBackAndYesEndsTheGame) {
-    MessageSMS::sms_exitGame();
-    frames(1);
-    eng::Scene* dialog = SdkStandIn::getInstance().getQuitDialog();
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(running(), dialog);
-    EXPECT_TRUE(shows(dialog, "Quit?"));
-    MessageSMS::sms_exitGame();  // asked again while it shows: still one dialog
-    frames(1);
-    EXPECT_EQ(eng::Director::getInstance()->getSceneStackSize(), 2u);
+    struct Case {
+        const char* label;
+        std::function<void()> no, yes;
+    };
+    const Case cases[] = {
+        {"buttons", [this] { tap(NO_X, ANSWER_Y); }, [this] { tap(YES_X, ANSWER_Y); }},
+        {"keys", [] { key(eng::KeyCode::BACK); }, [] { key(eng::KeyCode::ENTER); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        eng::Director::getInstance()->reset();
+        scene = CountingScene::make();
+        eng::Director::getInstance()->runWithScene(scene);
+        SdkStandIn::getInstance().resetForTests();
+        frames(1);
+        MessageSMS::sms_exitGame();
+        frames(1);
+        eng::Scene* dialog = SdkStandIn::getInstance().getQuitDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(running(), dialog);
+        EXPECT_TRUE(shows(dialog, "YOUR PROGRESS IS SAVED"));
+        MessageSMS::sms_exitGame();  // asked again while it shows: still one dialog
+        frames(1);
+        EXPECT_EQ(eng::Director::getInstance()->getSceneStackSize(), 2u);
+        key(eng::KeyCode::SPACE);  // other keys do not answer
+        frames(1);
+        EXPECT_EQ(running(), dialog);
 
-    tap(NO_X, ANSWER_Y);
-    frames(2);
-    EXPECT_EQ(running(), scene);
-    EXPECT_FALSE(eng::Director::getInstance()->isEnded());
-    EXPECT_EQ(SdkStandIn::getInstance().getQuitDialog(), nullptr);
+        c.no();
+        frames(2);
+        EXPECT_EQ(running(), scene);
+        EXPECT_FALSE(eng::Director::getInstance()->isEnded());
+        EXPECT_EQ(SdkStandIn::getInstance().getQuitDialog(), nullptr);
 
-    MessageSMS::sms_exitGame();
-    frames(1);
-    ASSERT_EQ(running(), SdkStandIn::getInstance().getQuitDialog());
-    eng::LogCapture log;
-    tap(YES_X, ANSWER_Y);
-    EXPECT_TRUE(eng::Director::getInstance()->isEnded());
-    EXPECT_TRUE(log.contains("exit game-------------------"));
+        MessageSMS::sms_exitGame();
+        frames(1);
+        ASSERT_EQ(running(), SdkStandIn::getInstance().getQuitDialog());
+        eng::LogCapture log;
+        c.yes();
+        EXPECT_TRUE(eng::Director::getInstance()->isEnded());
+        EXPECT_TRUE(log.contains("exit game-------------------"));
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/scene/LabelAtlas.h"
+#include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
@@ -97,7 +98,7 @@ protected:
     static int tipsOn(const LayerShopBase* shop, const std::string& message) {
         int count = 0;
         for (const eng::Node* child : shop->getChildren()) {
-            auto* tip = dynamic_cast<const eng::LabelTTF*>(child);
+            auto* tip = dynamic_cast<const eng::LabelBMFont*>(child);
             if (tip && tip->getString() == message) ++count;
         }
         return count;

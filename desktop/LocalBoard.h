@@ -1,0 +1,40 @@
+// The desktop's leaderboard: the best levels reached on this machine, with the day of each.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+/// Keeps every level the game submits, once, with the day it was first submitted, in its own
+/// SQLite file (never in the game's progress store). Levels only ever come in as numbers and go
+/// to SQL as bound parameters.
+class LocalBoard {
+public:
+    struct Row {
+        int level = 0;
+        std::string day;  // "YYYY-MM-DD"
+    };
+    static constexpr int SCHEMA_VERSION = 1;
+
+    /// Opens (or creates, with its folder) the board at `path`; "" keeps it in memory. Never
+    /// null: a file that cannot be opened logs one line and the board lives in memory.
+    static std::unique_ptr<LocalBoard> open(const std::string& path);
+    ~LocalBoard();
+    LocalBoard(const LocalBoard&) = delete;
+    LocalBoard& operator=(const LocalBoard&) = delete;
+
+    /// Records `level` reached on `day`; a level already on the board keeps its first day.
+    /// Levels below 1 are not records and are ignored. False when the write failed (logged).
+    bool record(int level, const std::string& day);
+    /// The best `count` levels, highest first.
+    std::vector<Row> best(int count) const;
+    /// The file, or "" in memory.
+    const std::string& getPath() const { return path_; }
+
+private:
+    LocalBoard(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+    sqlite3* db_;
+    std::string path_;
+};
