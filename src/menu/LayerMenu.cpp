@@ -141,6 +141,8 @@ void LayerMenu::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType typ
             break;
         case TAG_RANK:
             showPanel(menuScene ? menuScene->getRankLayer() : nullptr);
+            // The leaderboard itself is the platform's, as from the store panel.
+            MessageSMS::sms_googlePlayRank(GameData::getInstance()->getMaxLevel());
             break;
         case TAG_SHARE:
             MessageSMS::sms_fbShare(GameData::getInstance()->getPreLevel());

@@ -38,8 +38,11 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         // Every SDK method the menu reaches records its arguments.
-        for (const auto& [name, signature] : std::map<std::string, std::string>{
-                 {"fbShare", "(I)I"}, {"openUrl", "(I)V"}, {"removeBannerAds", "()V"}}) {
+        for (const auto& [name, signature] :
+             std::map<std::string, std::string>{{"fbShare", "(I)I"},
+                                                {"googlePlayRank", "(I)I"},
+                                                {"openUrl", "(I)V"},
+                                                {"removeBannerAds", "()V"}}) {
             std::string method = name;
             eng::JavaBridgeRegistry::getInstance().registerMethod(
                 MessageSMS::SDK_CLASS, name, signature, [this, method](const std::vector<int>& a) {
@@ -225,6 +228,10 @@ TEST_F(LayerMenuTest, ShareSendsTheLastLevelAndMoreOpensLinkZero) {
     tap(LayerMenu::TAG_SHARE);
     ASSERT_EQ(sdkCalls["fbShare"].size(), 1u);
     EXPECT_EQ(sdkCalls["fbShare"][0], std::vector<int>{17});
+
+    tap(LayerMenu::TAG_RANK);
+    ASSERT_EQ(sdkCalls["googlePlayRank"].size(), 1u) << "the rank button asks for the leaderboard";
+    EXPECT_EQ(sdkCalls["googlePlayRank"][0], std::vector<int>{40});
 
     tap(LayerMenu::TAG_MORE);
     ASSERT_EQ(sdkCalls["openUrl"].size(), 1u);
