@@ -9,6 +9,7 @@
 #include "engine/input/EventListener.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/KeyValueStore.h"
@@ -101,6 +102,17 @@ eng::Scene* cardScene(const char* card) {
     eng::Scene* scene = eng::Scene::create();
     if (!scene) return nullptr;
     eng::Size visible = director->getVisibleSize();
+    // A still of the screen beneath, veiled, as the game's own dialogs do.
+    eng::RenderTexture* still = eng::RenderTexture::renderScene(director->getRunningScene(),
+                                                                static_cast<int>(visible.width),
+                                                                static_cast<int>(visible.height));
+    if (still) {
+        if (eng::Sprite* under = eng::Sprite::createWithTexture(still->getTexture())) {
+            under->setPosition(visible.width / 2, visible.height / 2);
+            under->setFlippedY(true);
+            scene->addChild(under, -2);
+        }
+    }
     if (auto* ground = eng::LayerColor::create(SHADE, visible.width, visible.height)) {
         scene->addChild(ground, -1);
     }
@@ -362,7 +374,7 @@ void SdkStandIn::openUrl(int index) {
     }
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     float middle = visible.width / 2;
-    float y = visible.height / 2 + 180;
+    float y = visible.height / 2 + 160;
     for (const char* line : ABOUT_LINES) {
         if (*line) {
             if (auto* text = words(line, 0.72f, LIGHT, eng::Vec2(middle, y)))
