@@ -17,7 +17,10 @@ namespace {
 class LocalBoardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::path(::testing::TempDir()) / "local-board";
+        // One folder per test: CTest runs the tests side by side.
+        folder = fs::path(::testing::TempDir()) /
+                 (std::string("local-board-") +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
     }
     void TearDown() override { fs::remove_all(folder); }
