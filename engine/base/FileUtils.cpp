@@ -52,6 +52,7 @@ bool FileUtils::exists(const std::string& name) const {
 bool FileUtils::readBytes(const std::string& name, std::vector<unsigned char>& out) const {
     std::string path = fullPath(name);
     if (path.empty()) return false;
+    if (readObserver_) readObserver_(path);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         log("files: cannot read '%s'", path.c_str());

@@ -26,8 +26,14 @@ public:
     /// Folder part of an asset name, with its trailing slash ("" for a bare name).
     static std::string directoryOf(const std::string& name);
 
+    /// Called with the full path of every asset read, before it is opened (null: none). Fuzz
+    /// targets and tests use it to prove that names read from files stay inside the root.
+    using ReadObserver = void (*)(const std::string& fullPath);
+    void setReadObserver(ReadObserver observer) { readObserver_ = observer; }
+
 private:
     std::string root_ = "assets";
+    ReadObserver readObserver_ = nullptr;
 };
 
 }  // namespace eng
