@@ -73,7 +73,16 @@ bool GameHost::start(const Options& options) {
     AppDelegate::resetGameState();
     eng::FileUtils::getInstance().setAssetsRoot(options.assetsDir);
 
-    if (options.headless) {
+    bool headless = options.headless;
+#ifdef __ANDROID__
+    // The engine draws through SDL's renderer; an OpenGL ES one for the host's surface is not
+    // written yet (see engine/backend/Renderer.h), so the game runs without drawing.
+    if (!headless) {
+        eng::log("host: no OpenGL ES renderer in this build; the game runs without drawing");
+        headless = true;
+    }
+#endif
+    if (headless) {
         backend_ = std::make_unique<eng::BackendHeadless>();
         audio_ = std::make_unique<eng::AudioPlayerSilent>();
     } else {

@@ -126,6 +126,20 @@ TEST_F(GameHostTest, StartsOnTheMenuAndTicksOneFramePerCall) {
     EXPECT_TRUE(fs::exists(fs::path(dataDir) / "progress.db"));
 }
 
+TEST_F(GameHostTest, WithAWindowTheGameDrawsThroughTheEnginesSdlBackend) {
+    options.headless = false;
+    options.width = 270;
+    options.height = 480;
+    ASSERT_TRUE(host.start(options));
+    eng::Director* director = eng::Director::getInstance();
+    ASSERT_NE(director->getRenderer(), nullptr);
+    EXPECT_EQ(director->getFrameSize().width, 270.0f);
+    frames(2);
+    EXPECT_EQ(ticks(), 2u);
+    host.stop();
+    EXPECT_EQ(director->getRenderer(), nullptr);
+}
+
 TEST_F(GameHostTest, BackgroundStopsTheFrameLoopAndForegroundStartsIt) {
     ASSERT_TRUE(host.start(options));
     frames(2);

@@ -185,10 +185,20 @@ public final class GameLibJvmTest {
         frames(10);
         check(number("frame") == 10 && state("scene").equals("menu"), "the new run ticks");
 
+        // An exit question answered no: the game plays on.
+        SdkManager.confirmExits(false);
+        GameLib.key(GameLib.KEY_BACK);
+        frames(3);
+        check(count("exitGame()") == 1 && !SdkManager.exitCalled(), "a no keeps the game");
+        check(number("frame") == 13, "the game plays on after a no");
+        SdkManager.reset();
+
         // Back on the menu asks for the exit; the SDK confirms at its next frame.
         GameLib.key(GameLib.KEY_BACK);
         check(count("exitGame()") == 1, "back on the menu asks to exit: " + SdkManager.calls());
+        check(!SdkManager.exitCalled(), "the answer waits for the next frame");
         frames(1);
+        check(SdkManager.exitCalled(), "the SDK said it ended the game");
         int last = number("frame");
         frames(5);
         check(number("frame") == last, "the confirmed exit ended the loop");

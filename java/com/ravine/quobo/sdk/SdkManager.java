@@ -38,6 +38,7 @@ public final class SdkManager {
     private static int videoFrames = 0;
     private static boolean confirmExits = true;
     private static boolean exitPending = false;
+    private static boolean exitCalled = false;
 
     // --- the answers (exported by libquobo.so under their standard JNI names) ---------------
 
@@ -109,9 +110,13 @@ public final class SdkManager {
         for (Pending pending : due) GetVideoResult(pending.id, pending.result);
         if (exitPending) {
             exitPending = false;
+            exitCalled = true;
             exitGameCallBack();
         }
     }
+
+    /** True once {@link #frame} told the game to end: the host may close now. */
+    public static boolean exitCalled() { return exitCalled; }
 
     /** The game's calls so far, in order, as "name(arguments)". */
     public static List<String> calls() { return new ArrayList<>(calls); }
@@ -127,6 +132,7 @@ public final class SdkManager {
         videoFrames = 0;
         confirmExits = true;
         exitPending = false;
+        exitCalled = false;
     }
 
     private static void record(String call) { calls.add(call); }
