@@ -11,12 +11,9 @@
 #include "engine/base/Clock.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/base/Ref.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/director/Director.h"
 #include "engine/scene/FontRegistry.h"
-#include "engine/scene/LabelTTF.h"
-#include "engine/scene/Texture2D.h"
 #include "engine/storage/KeyValueStore.h"
 
 #include "ScriptRunner.h"
@@ -45,20 +42,6 @@ constexpr const char* LABEL_FONT = "Marker Felt";
 bool isDirectory(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Drops everything that holds renderer textures while the renderer still exists, then unhooks
-// the services the caller is about to destroy.
-void shutDownEngine() {
-    eng::Director* director = eng::Director::getInstance();
-    director->reset();
-    eng::TextureCache::getInstance().removeAllTextures();
-    eng::AutoreleasePool::getInstance().clear();
-    eng::LabelTTF::purgeFontCache();
-    if (eng::AudioPlayer* audio = director->getAudioPlayer()) audio->end();
-    director->setRenderer(nullptr);
-    director->setAudioPlayer(nullptr);
-    director->setKeyValueStore(nullptr);
 }
 
 }  // namespace
@@ -191,7 +174,7 @@ int runQuobo(const DesktopOptions& options, const FrameDriver& driver) {
         }
     }
 
-    shutDownEngine();
+    eng::shutDownEngine();
     audio.reset();
     store.reset();
     backend.reset();

@@ -49,6 +49,24 @@ struct Viewport {
     bool rowsFromBottom = false;
 };
 
+/// The SDL renderer (RendererSdl) covers the desktop, windowed or off-screen. A phone host draws
+/// on its own OpenGL ES surface instead, so an OpenGL ES renderer (with a backend around it) is
+/// what a drawing Android build still needs. It must provide, on the host's render thread:
+/// - createTexture: an RGBA8 upload (rows top to bottom), straight (not premultiplied) alpha,
+///   linear filtering, clamped edges; non-power-of-two sizes (GLES 2 allows them when clamped).
+/// - createRenderTarget / setRenderTarget: a texture behind a framebuffer object; drawing with a
+///   viewport that maps design points to pixels as `Viewport` says (offset, uniform scale, y
+///   up, rows from the bottom for targets); target 0 is the surface's default framebuffer.
+/// - clear and drawTriangles: a shader that multiplies the texture (or white for 0) by the
+///   vertex colour, with the blending of the SDL renderer (source alpha, one minus source
+///   alpha); triangles in the order given, batched as the caller sends them.
+/// - present: nothing (the surface swaps after the host's frame); readFrame may read the frame
+///   back with glReadPixels, rows flipped to top-down, or answer false.
+/// - frameWidth / frameHeight: the surface's size from its last change.
+/// A context lost while paused takes every texture with it: the host then stops the game and
+/// starts it again on the new context (GameLib.start after GameLib.stop loads all afresh).
+/// Its backend polls nothing (the host delivers input), takes the real frame time, capped as
+/// the SDL backend caps it, and never waits (the surface's vertical sync paces the frames).
 class Renderer {
 public:
     virtual ~Renderer() = default;

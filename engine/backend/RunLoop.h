@@ -11,4 +11,9 @@ class Backend;
 /// next frame. Returns the frames run, stopped ones included.
 long runFrames(Backend& backend, long maxFrames);
 
+/// Ends a run: drops every scene, schedule and cached texture, sprite frame and animation while
+/// the renderer still exists, ends the audio, and unhooks the director's renderer, audio player
+/// and store so that their owner may destroy them. A run started after it loads all afresh.
+void shutDownEngine();
+
 }  // namespace eng

@@ -5,6 +5,11 @@
 
 #include "app/GameScene.h"
 #include "app/MenuScene.h"
+#include "data/GameData.h"
+#include "data/GlobalsData.h"
+#include "platform/Audio.h"
+#include "platform/MessageSMS.h"
+#include "ui/ReviveOfferFrame.h"
 
 namespace {
 constexpr float DESIGN_WIDTH = 540.0f;
@@ -24,6 +29,16 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (!first) return false;
     director->runWithScene(first);
     return true;
+}
+
+void AppDelegate::resetGameState() {
+    GameData::unload();
+    GlobalsData::resetAll();
+    ReviveOfferFrame::forgetOffer();
+    MessageSMS::resetRequests();
+    // Sound and music are on at every start of the game.
+    Audio::isNoMusic = true;
+    Audio::isNoEffe = true;
 }
 
 void AppDelegate::applicationDidEnterBackground() { eng::Director::getInstance()->stopAnimation(); }

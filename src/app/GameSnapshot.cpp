@@ -80,6 +80,7 @@ std::string GameSnapshot::dump() {
     state["maxLevel"] = data->getMaxLevel();
     state["preLevel"] = data->getPreLevel();
     state["coins"] = data->getMoneyNum();
+    state["doubleSkillNum"] = data->getDoubleSkillNum();
     if (auto* game = dynamic_cast<GameScene*>(scene)) {
         if (game->getGameLayer()) state["round"] = roundState(*game->getGameLayer());
     }

@@ -40,7 +40,7 @@ GameData* GameData::getInstance() {
     return instance;
 }
 
-void GameData::resetInstanceForTests() {
+void GameData::unload() {
     delete instance;
     instance = nullptr;
 }

@@ -11,9 +11,11 @@ public:
 
     /// The one object, loaded from the director's key-value store on the first call.
     static GameData* getInstance();
-    /// TEST HOOK ONLY: drops the object so the next getInstance loads the store again.
-    /// The game never calls it.
-    static void resetInstanceForTests();
+    /// Drops the object so the next getInstance loads the store again (a game started afresh
+    /// in the same process).
+    static void unload();
+    /// TEST HOOK ONLY: unload() under the name the tests use.
+    static void resetInstanceForTests() { unload(); }
 
     void saveMoneyNum(int delta);
     int getMoneyNum() const { return moneyNum; }

@@ -18,7 +18,7 @@ bool GlobalsData::_isRevive = false;
 int GlobalsData::curWatchVideoSum = 0;
 bool GlobalsData::isShowUsedTips = false;
 
-void GlobalsData::resetForTests() {
+void GlobalsData::resetAll() {
     _curLevel = START_LEVEL;
     _curBallId = START_BALL_ID;
     curHeroId = START_HERO_ID;

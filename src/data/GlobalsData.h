@@ -13,6 +13,9 @@ public:
     static int curWatchVideoSum;  // rewarded videos watched from the store panel
     static bool isShowUsedTips;   // the HUD shall show the double-skill hint once
 
-    /// TEST HOOK ONLY: puts every value back to its start-of-process value.
-    static void resetForTests();
+    /// Puts every value back to its start-of-process value (a game started afresh in the same
+    /// process).
+    static void resetAll();
+    /// TEST HOOK ONLY: resetAll() under the name the tests use.
+    static void resetForTests() { resetAll(); }
 };

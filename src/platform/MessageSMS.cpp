@@ -40,7 +40,7 @@ MessageSMS* MessageSMS::getInstance() {
     return instance;
 }
 
-void MessageSMS::resetForTests() {
+void MessageSMS::resetRequests() {
     MessageSMS* bridge = getInstance();
     bridge->requestId = 0;
     bridge->busyCounter = 0;

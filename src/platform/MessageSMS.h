@@ -11,8 +11,10 @@ enum URL_TYPE_INDEX { URL_TYPE_MORE_GAMES = 0 };
 class MessageSMS {
 public:
     static MessageSMS* getInstance();
-    /// TEST HOOK ONLY: back to idle with no request, as at start. The game never calls it.
-    static void resetForTests();
+    /// Back to idle with no request, as at start (a game started afresh in the same process).
+    static void resetRequests();
+    /// TEST HOOK ONLY: resetRequests() under the name the tests use.
+    static void resetForTests() { resetRequests(); }
 
     /// Asks for rewarded video `id`; dropped while an earlier request has no answer yet.
     void sendVideoInfoMessage(LayerBase* requester, int id);

@@ -48,7 +48,7 @@ ReviveOfferFrame* ReviveOfferFrame::getInstance() {
     return current().get();
 }
 
-void ReviveOfferFrame::resetForTests() {
+void ReviveOfferFrame::forgetOffer() {
     frameCount = 0;
     if (ReviveOfferFrame* open = current().get()) {
         if (open->getParent()) open->removeFromParent();

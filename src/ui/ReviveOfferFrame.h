@@ -14,9 +14,11 @@ public:
     /// The open (or about to open) offer, made on first use; a closed offer is forgotten, so
     /// the next call makes a new one.
     static ReviveOfferFrame* getInstance();
-    /// TEST HOOK ONLY: forgets the current offer (open or not) and zeroes the count, so a test
-    /// starts without one. The game never calls it.
-    static void resetForTests();
+    /// Forgets the current offer (open or not) and zeroes the count, so a game started afresh
+    /// in the same process (or a test) starts without one.
+    static void forgetOffer();
+    /// TEST HOOK ONLY: forgetOffer() under the name the tests use.
+    static void resetForTests() { forgetOffer(); }
     bool init() override;
     void update(float dt) override;
 

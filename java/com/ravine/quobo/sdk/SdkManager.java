@@ -1,68 +1,139 @@
-// The platform SDK as the tests see it: records every call the game makes, answers on demand.
+// The platform SDK on a desktop JVM: no adverts, videos, sharing or leaderboard to show, so it
+// records what the game asks for and answers the way a host tells it to.
 package com.ravine.quobo.sdk;
 
+import java.util.ArrayList;
+import java.util.List;
+
+/**
+ * Every method the game calls by name, with the names and signatures it looks up, and the two
+ * natives through which the SDK answers the game.
+ *
+ * <p>Threads: like {@code GameLib}, everything here runs on the game's main thread. Answers are
+ * never given inside the game's call: they wait for {@link #frame}, which the host calls after
+ * each {@code GameLib.frame()}, so they arrive on the game's thread between two frames, as a
+ * real SDK posting back to that thread would deliver them.
+ */
 public final class SdkManager {
     private SdkManager() {}
 
-    /** Every call so far, in order, as "name(arg);". */
-    public static String calls = "";
-    /** What sendVideoInfo, fbShare and googlePlayRank return. */
-    public static int answer = 7;
-    /** When set, sendVideoInfo answers at once through GetVideoResult with this result. */
-    public static int answerVideoWith = -1;
-    /** When set, the next call of a recording method throws. */
-    public static boolean throwNext = false;
+    /** A video result that is never delivered: the game stays waiting for it. */
+    public static final int NO_ANSWER = Integer.MIN_VALUE;
 
-    // The library's exports, bound by the tests.
-    public static native int GetVideoResult(int id, int result);
-    public static native void exitGameCallBack();
+    private static final class Pending {
+        final int id;
+        final int result;
+        int framesLeft;
 
-    private static void record(String call) {
-        calls += call + ";";
-        if (throwNext) {
-            throwNext = false;
-            throw new IllegalStateException("asked to fail in " + call);
+        Pending(int id, int result, int framesLeft) {
+            this.id = id;
+            this.result = result;
+            this.framesLeft = framesLeft;
         }
     }
 
+    private static final List<String> calls = new ArrayList<>();
+    private static final List<Pending> pendingVideos = new ArrayList<>();
+    private static int videoResult = 0;
+    private static int videoFrames = 0;
+    private static boolean confirmExits = true;
+    private static boolean exitPending = false;
+    private static boolean exitCalled = false;
+
+    // --- the answers (exported by libquobo.so under their standard JNI names) ---------------
+
+    /** The outcome of video {@code id}: 1 watched to the end, anything else not. Returns 1. */
+    public static native int GetVideoResult(int id, int result);
+
+    /** The exit was confirmed: the game ends its loop. */
+    public static native void exitGameCallBack();
+
+    // --- what the game calls -----------------------------------------------------------------
+
+    /** Asks for rewarded video {@code id}; 1 when an answer will come, 0 when none will. */
     public static int sendVideoInfo(int id) {
         record("sendVideoInfo(" + id + ")");
-        if (answerVideoWith >= 0) return GetVideoResult(id, answerVideoWith);
-        return answer;
+        if (videoResult == NO_ANSWER) return 0;
+        pendingVideos.add(new Pending(id, videoResult, videoFrames));
+        return 1;
     }
 
+    /** Would open the external page {@code index}. */
     public static void openUrl(int index) { record("openUrl(" + index + ")"); }
 
-    public static void exitGame() { record("exitGame()"); }
+    /** Would show the exit question; when exits are confirmed, the game is told to end. */
+    public static void exitGame() {
+        record("exitGame()");
+        if (confirmExits) exitPending = true;
+    }
 
+    /** Would share {@code level}. Returns 1. */
     public static int fbShare(int level) {
         record("fbShare(" + level + ")");
-        return answer;
+        return 1;
     }
 
+    /** Would submit {@code level} to the leaderboard. Returns 1. */
     public static int googlePlayRank(int level) {
         record("googlePlayRank(" + level + ")");
-        return answer;
+        return 1;
     }
 
+    /** Would show the advertising banner. */
     public static void googleBannerAds() { record("googleBannerAds()"); }
 
+    /** Would hide the advertising banner. */
     public static void removeBannerAds() { record("removeBannerAds()"); }
 
-    /** The exit dialog was confirmed. */
-    public static void confirmExit() {
-        record("confirmExit()");
-        exitGameCallBack();
+    // --- what the host controls --------------------------------------------------------------
+
+    /**
+     * How later video requests end: {@code result} (1 watched, another value not, or
+     * {@link #NO_ANSWER}) delivered after {@code afterFrames} calls of {@link #frame}
+     * (0: at the next one). At first every video ends not watched at the next frame.
+     */
+    public static void answerVideos(int result, int afterFrames) {
+        videoResult = result;
+        videoFrames = Math.max(0, afterFrames);
     }
 
-    /** Sums two ints: a call with more than one argument. */
-    public static int add(int a, int b) { return a + b; }
+    /** Whether an exit question is answered yes (at the next frame). Yes at first. */
+    public static void confirmExits(boolean yes) { confirmExits = yes; }
 
-    /** Forgets the record and the answers. */
+    /** Delivers the answers that are due; the host calls it after every game frame. */
+    public static void frame() {
+        List<Pending> due = new ArrayList<>();
+        for (Pending pending : pendingVideos) {
+            if (pending.framesLeft-- <= 0) due.add(pending);
+        }
+        pendingVideos.removeAll(due);
+        for (Pending pending : due) GetVideoResult(pending.id, pending.result);
+        if (exitPending) {
+            exitPending = false;
+            exitCalled = true;
+            exitGameCallBack();
+        }
+    }
+
+    /** True once {@link #frame} told the game to end: the host may close now. */
+    public static boolean exitCalled() { return exitCalled; }
+
+    /** The game's calls so far, in order, as "name(arguments)". */
+    public static List<String> calls() { return new ArrayList<>(calls); }
+
+    /** Video requests waiting for their answer. */
+    public static int pendingVideoCount() { return pendingVideos.size(); }
+
+    /** Forgets the calls and pending answers; answers as at first. */
     public static void reset() {
-        calls = "";
-        answer = 7;
-        answerVideoWith = -1;
-        throwNext = false;
+        calls.clear();
+        pendingVideos.clear();
+        videoResult = 0;
+        videoFrames = 0;
+        confirmExits = true;
+        exitPending = false;
+        exitCalled = false;
     }
+
+    private static void record(String call) { calls.add(call); }
 }

@@ -1,0 +1,254 @@
+// The host session: refusals, input as the host passes it, the lifecycle, and fresh restarts.
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/KeyValueStore.h"
+
+#include "GameHost.h"
+#include "data/GameData.h"
+#include "data/GlobalsData.h"
+#include "platform/MessageSMS.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class GameHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "quobo-host-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dataDir = pattern;
+        options.assetsDir = QUOBO_TEST_ASSETS;
+        options.dataDir = dataDir;
+    }
+
+    void TearDown() override {
+        host.stop();
+        std::error_code ignored;
+        fs::remove_all(dataDir, ignored);
+    }
+
+    unsigned ticks() const { return eng::Director::getInstance()->getTotalFrames(); }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) host.frame();
+    }
+
+    std::string dataDir;
+    GameHost::Options options;
+    GameHost host;
+};
+
+TEST_F(GameHostTest, UnusableOptionsAreRefusedWithALine) {
+    struct Case {
+        const char* name;
+        int width, height;
+        std::string assetsDir;
+        bool withDataDir;
+        const char* line;
+    };
+    const std::string assets = QUOBO_TEST_ASSETS;
+    const std::string missing = assets + "/no-such-folder";
+    for (const Case& c : std::vector<Case>{
+             {"no width", 0, 960, assets, true, "cannot start on a 0 x 960 surface"},
+             {"negative height", 540, -1, assets, true, "cannot start on a 540 x -1 surface"},
+             {"no assets folder", 540, 960, missing, true, "assets folder not found"},
+             {"empty assets folder name", 540, 960, "", true, "assets folder not found"},
+             {"no data folder", 540, 960, assets, false, "no data folder given"},
+         }) {
+        SCOPED_TRACE(c.name);
+        GameHost::Options bad = options;
+        bad.width = c.width;
+        bad.height = c.height;
+        bad.assetsDir = c.assetsDir;
+        if (!c.withDataDir) bad.dataDir.clear();
+        eng::LogCapture log;
+        EXPECT_FALSE(host.start(bad));
+        EXPECT_FALSE(host.isRunning());
+        EXPECT_TRUE(log.contains(c.line));
+        EXPECT_EQ(host.snapshot(), "");
+    }
+    EXPECT_TRUE(host.start(options)) << "a refusal leaves nothing behind";
+}
+
+TEST_F(GameHostTest, OnlyOneGameRunsInAProcess) {
+    ASSERT_TRUE(host.start(options));
+    eng::LogCapture log;
+    EXPECT_FALSE(host.start(options));
+    GameHost other;
+    EXPECT_FALSE(other.start(options));
+    EXPECT_TRUE(log.contains("running already"));
+    other.stop();  // not its game: nothing happens to it
+    EXPECT_TRUE(host.isRunning());
+    frames(3);
+    EXPECT_EQ(ticks(), 3u);
+    host.stop();
+    EXPECT_TRUE(other.start(options)) << "free once the first one stopped";
+    other.stop();
+}
+
+TEST_F(GameHostTest, CallsBeforeStartAndAfterStopDoNothing) {
+    host.frame();
+    host.touch(0, 0, 270, 460);
+    host.key(GameHost::KEY_BACK);
+    host.background();
+    host.foreground();
+    host.stop();
+    EXPECT_EQ(host.snapshot(), "");
+    EXPECT_FALSE(host.hasEnded());
+    ASSERT_TRUE(host.start(options));
+    host.stop();
+    eng::Director* director = eng::Director::getInstance();
+    EXPECT_EQ(director->getRenderer(), nullptr) << "nothing left pointing at freed services";
+    EXPECT_EQ(director->getKeyValueStore(), nullptr);
+    EXPECT_EQ(director->getAudioPlayer(), nullptr);
+    EXPECT_EQ(director->getRunningScene(), nullptr);
+    host.frame();
+    EXPECT_EQ(host.snapshot(), "");
+}
+
+TEST_F(GameHostTest, StartsOnTheMenuAndTicksOneFramePerCall) {
+    ASSERT_TRUE(host.start(options));
+    EXPECT_NE(host.snapshot().find("\"scene\":\"menu\""), std::string::npos) << host.snapshot();
+    frames(7);
+    EXPECT_NE(host.snapshot().find("\"frame\":7"), std::string::npos) << host.snapshot();
+    EXPECT_TRUE(fs::exists(fs::path(dataDir) / "progress.db"));
+}
+
+TEST_F(GameHostTest, WithAWindowTheGameDrawsThroughTheEnginesSdlBackend) {
+    options.headless = false;
+    options.width = 270;
+    options.height = 480;
+    ASSERT_TRUE(host.start(options));
+    eng::Director* director = eng::Director::getInstance();
+    ASSERT_NE(director->getRenderer(), nullptr);
+    EXPECT_EQ(director->getFrameSize().width, 270.0f);
+    frames(2);
+    EXPECT_EQ(ticks(), 2u);
+    host.stop();
+    EXPECT_EQ(director->getRenderer(), nullptr);
+}
+
+TEST_F(GameHostTest, BackgroundStopsTheFrameLoopAndForegroundStartsIt) {
+    ASSERT_TRUE(host.start(options));
+    frames(2);
+    host.background();
+    frames(5);
+    EXPECT_EQ(ticks(), 2u);
+    host.foreground();
+    frames(5);
+    EXPECT_EQ(ticks(), 7u);
+}
+
+TEST_F(GameHostTest, TouchesReachTheGameInTheirPhaseWithIdAndDesignPoint) {
+    ASSERT_TRUE(host.start(options));
+    std::vector<std::string> seen;
+    auto* listener = eng::EventListenerTouchOneByOne::create();
+    auto note = [&seen](const char* what, eng::Touch* touch) {
+        seen.push_back(std::string(what) + " " + std::to_string(touch->getId()) + " " +
+                       std::to_string(static_cast<int>(touch->getLocation().x)) + "," +
+                       std::to_string(static_cast<int>(touch->getLocation().y)));
+    };
+    listener->onTouchBegan = [&](eng::Touch* t, eng::Event*) {
+        note("began", t);
+        return true;
+    };
+    listener->onTouchMoved = [&](eng::Touch* t, eng::Event*) { note("moved", t); };
+    listener->onTouchEnded = [&](eng::Touch* t, eng::Event*) { note("ended", t); };
+    listener->onTouchCancelled = [&](eng::Touch* t, eng::Event*) { note("cancelled", t); };
+    // Above every panel of the menu, which would keep the touches to themselves.
+    eng::Director* director = eng::Director::getInstance();
+    eng::Node* top = eng::Node::create();
+    director->getRunningScene()->addChild(top, 100000);
+    listener->setSwallowTouches(true);
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, top);
+
+    eng::LogCapture log;
+    host.touch(0, 3, 10, 900);
+    host.touch(1, 3, 20, 800);
+    host.touch(2, 3, 30, 700);
+    host.touch(0, 3, 40, 600);
+    host.touch(3, 3, 50, 500);
+    host.touch(4, 3, 60, 400);
+    host.touch(-1, 3, 70, 300);
+    EXPECT_EQ(seen, (std::vector<std::string>{"began 3 10,900", "moved 3 20,800", "ended 3 30,700",
+                                              "began 3 40,600", "cancelled 3 50,500"}));
+    EXPECT_TRUE(log.contains("touch phase 4 is none of 0 to 3"));
+    EXPECT_TRUE(log.contains("touch phase -1 is none of 0 to 3"));
+}
+
+TEST_F(GameHostTest, KeysArePressedAndReleasedUnderTheEnginesCodes) {
+    ASSERT_TRUE(host.start(options));
+    std::vector<std::pair<eng::KeyCode, bool>> seen;
+    auto* listener = eng::EventListenerKeyboard::create();
+    listener->onKeyPressed = [&](eng::KeyCode key, eng::Event*) { seen.push_back({key, true}); };
+    listener->onKeyReleased = [&](eng::KeyCode key, eng::Event*) { seen.push_back({key, false}); };
+    eng::Director* director = eng::Director::getInstance();
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        listener, director->getRunningScene());
+    struct Case {
+        int code;
+        eng::KeyCode key;
+    };
+    for (Case c : {Case{4, eng::KeyCode::BACK}, Case{82, eng::KeyCode::MENU},
+                   Case{66, eng::KeyCode::ENTER}, Case{62, eng::KeyCode::SPACE},
+                   Case{29, eng::KeyCode::OTHER}, Case{-7, eng::KeyCode::OTHER}}) {
+        SCOPED_TRACE(c.code);
+        seen.clear();
+        host.key(c.code);
+        EXPECT_EQ(seen,
+                  (std::vector<std::pair<eng::KeyCode, bool>>{{c.key, true}, {c.key, false}}));
+    }
+}
+
+TEST_F(GameHostTest, AnEndedLoopTicksNoMoreAndStopsCleanly) {
+    ASSERT_TRUE(host.start(options));
+    frames(2);
+    MessageSMS::onExitGame();
+    EXPECT_TRUE(host.hasEnded());
+    frames(4);
+    EXPECT_EQ(ticks(), 2u);
+    host.stop();
+    EXPECT_FALSE(host.hasEnded());
+    ASSERT_TRUE(host.start(options));
+    EXPECT_FALSE(host.hasEnded()) << "a new start runs again";
+    frames(1);
+    EXPECT_EQ(ticks(), 1u);
+}
+
+TEST_F(GameHostTest, AStartAfterStopForgetsTheRunAndReadsTheSavedProgressAgain) {
+    ASSERT_TRUE(host.start(options));
+    frames(2);
+    GameData::getInstance()->saveMoneyNum(25);
+    int coins = GameData::getInstance()->getMoneyNum();
+    GlobalsData::_curLevel = 9;
+    GlobalsData::_isRevive = true;
+    GlobalsData::curWatchVideoSum = 2;
+    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 13);  // no SDK: waits for ever
+    ASSERT_NE(MessageSMS::getInstance()->getBusyCounter(), 0);
+    host.stop();
+
+    // Another process wrote the store meanwhile: the new run must see it, not old values.
+    eng::KeyValueStore::open(dataDir + "/progress.db")->setIntegerForKey("doubleSkillNum", 1);
+    ASSERT_TRUE(host.start(options));
+    EXPECT_EQ(GameData::getInstance()->getMoneyNum(), coins);
+    EXPECT_EQ(GameData::getInstance()->getDoubleSkillNum(), 1);
+    EXPECT_EQ(GlobalsData::_curLevel, 0);
+    EXPECT_FALSE(GlobalsData::_isRevive);
+    EXPECT_EQ(GlobalsData::curWatchVideoSum, 0);
+    EXPECT_EQ(MessageSMS::getInstance()->getBusyCounter(), 0);
+    EXPECT_NE(host.snapshot().find("\"frame\":0"), std::string::npos) << host.snapshot();
+}
+
+}  // namespace

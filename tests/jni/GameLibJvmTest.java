@@ -1,0 +1,207 @@
+// The library on a real JVM, as a host drives it: loaded by name, started headless, played by
+// touches, answered by the SDK through its natives, sent to the background, ended and started
+// again. Exits with 1 on the first failed check.
+//
+// Usage: java -Djava.library.path=DIR -cp quobo.jar:test.jar GameLibJvmTest ASSETS DATA_DIR
+import com.ravine.quobo.GameLib;
+import com.ravine.quobo.sdk.SdkManager;
+
+import java.util.List;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+
+public final class GameLibJvmTest {
+    // Where the game's buttons are, in design points.
+    static final float[] PLAY = {270, 460};
+    static final float[] DOUBLE_SKILL = {490, 40};
+    // The double skill's first cooldown: 30 s of frames after the round starts.
+    static final int COOLDOWN_FRAMES = 1800;
+    static final int VIDEO_DOUBLE_SKILL = 13;
+
+    static int checks = 0;
+
+    static void check(boolean ok, String what) {
+        ++checks;
+        if (!ok) throw new AssertionError(what);
+    }
+
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            GameLib.frame();
+            SdkManager.frame();
+        }
+    }
+
+    static void tap(float[] at) {
+        GameLib.touch(GameLib.TOUCH_BEGAN, 0, at[0], at[1]);
+        GameLib.touch(GameLib.TOUCH_ENDED, 0, at[0], at[1]);
+    }
+
+    // A top-level value of the snapshot (every key read here is unique in it).
+    static String field(String json, String key) {
+        Matcher m = Pattern.compile("\"" + key + "\":(\"[^\"]*\"|[-0-9.e]+|true|false)").matcher(json);
+        if (!m.find()) throw new AssertionError("no " + key + " in " + json);
+        return m.group(1).replace("\"", "");
+    }
+
+    static String state(String key) { return field(GameLib.snapshot(), key); }
+
+    static int number(String key) { return (int) Double.parseDouble(state(key)); }
+
+    static long count(String call) {
+        List<String> calls = SdkManager.calls();
+        return calls.stream().filter(call::equals).count();
+    }
+
+    // Runs frames until the shot in flight has come down and the turn ended (or gives up).
+    static void untilTurnEnds(int level) {
+        for (int i = 0; i < 1200 && number("curLevel") != level; ++i) frames(1);
+    }
+
+    public static void main(String[] args) {
+        if (args.length != 2) {
+            System.err.println("usage: GameLibJvmTest ASSETS DATA_DIR");
+            System.exit(2);
+        }
+        String assets = args[0];
+        String data = args[1];
+        System.loadLibrary("quobo");
+        try {
+            run(assets, data);
+        } catch (AssertionError failure) {
+            System.err.println("FAILED after " + checks + " checks: " + failure.getMessage());
+            GameLib.stop();
+            System.exit(1);
+        }
+        System.out.println("passed: " + checks + " checks");
+    }
+
+    static void run(String assets, String data) {
+        // Before start nothing runs, and nothing breaks.
+        GameLib.frame();
+        GameLib.touch(GameLib.TOUCH_BEGAN, 0, 10, 10);
+        GameLib.key(GameLib.KEY_BACK);
+        check(GameLib.snapshot() == null, "no snapshot before start");
+        check(!GameLib.start(540, 960, assets + "/no-such-folder", data, true),
+              "a missing assets folder is refused");
+
+        check(GameLib.start(540, 960, assets, data, true), "starts headless");
+        check(!GameLib.start(540, 960, assets, data, true), "a second start is refused");
+        String first = GameLib.snapshot();
+        int startLevel = number("curLevel");
+        frames(10);
+        check(state("scene").equals("menu"), "opens on the menu: " + GameLib.snapshot());
+        check(number("frame") == 10, "ten frames ticked: " + GameLib.snapshot());
+        check(count("removeBannerAds()") == 1, "the menu hid the banner: " + SdkManager.calls());
+
+        // Background stops the clock; foreground starts it again.
+        GameLib.background();
+        frames(30);
+        check(number("frame") == 10, "no tick in the background: " + GameLib.snapshot());
+        GameLib.foreground();
+        frames(5);
+        check(number("frame") == 15, "ticks again in front: " + GameLib.snapshot());
+
+        // PLAY, then one shot: pull down and to the right, release, wait for the turn.
+        tap(PLAY);
+        frames(120);
+        check(state("scene").equals("game"), "PLAY opens a round: " + GameLib.snapshot());
+        check(count("googleBannerAds()") == 1, "the round showed the banner");
+        int roundStart = number("frame");
+        GameLib.touch(GameLib.TOUCH_BEGAN, 0, 270, 500);
+        for (int i = 1; i <= 4; ++i) {
+            frames(1);
+            GameLib.touch(GameLib.TOUCH_MOVED, 0, 270 - 5 * i, 500 - 25 * i);
+        }
+        frames(1);
+        GameLib.touch(GameLib.TOUCH_ENDED, 0, 250, 400);
+        frames(2);
+        check(state("isStartGame").equals("true"), "the shot is in flight: " + GameLib.snapshot());
+        untilTurnEnds(startLevel + 1);
+        check(number("curLevel") == startLevel + 1, "the turn ended: " + GameLib.snapshot());
+        check(state("isStartGame").equals("false"), "nothing in flight after the turn");
+
+        // The back key does nothing in a round.
+        GameLib.key(GameLib.KEY_BACK);
+        frames(2);
+        check(count("exitGame()") == 0, "back in a round asks nothing: " + SdkManager.calls());
+
+        // A round in the background: its frames (and so its timers) stand still.
+        int before = number("frame");
+        GameLib.background();
+        frames(60);
+        check(number("frame") == before, "the round's clock stops in the background");
+        GameLib.foreground();
+
+        // The double skill: a tap during the cooldown asks for nothing.
+        tap(DOUBLE_SKILL);
+        frames(1);
+        check(count("sendVideoInfo(13)") == 0, "no video during the cooldown");
+        frames(roundStart + COOLDOWN_FRAMES + 2 - number("frame"));
+        check(number("doubleSkillNum") == 0, "no charge yet");
+
+        // A video that is not watched grants nothing and frees the bridge.
+        SdkManager.answerVideos(0, 3);
+        tap(DOUBLE_SKILL);
+        check(count("sendVideoInfo(" + VIDEO_DOUBLE_SKILL + ")") == 1,
+              "the tap asks the SDK for video 13: " + SdkManager.calls());
+        frames(5);
+        check(SdkManager.pendingVideoCount() == 0, "the failure was answered");
+        check(number("doubleSkillNum") == 0, "a failure grants nothing: " + GameLib.snapshot());
+
+        // The bridge is free again: the next tap reaches the SDK; while it waits, taps are dropped.
+        SdkManager.answerVideos(1, 20);
+        tap(DOUBLE_SKILL);
+        check(count("sendVideoInfo(13)") == 2, "after a failure the next request goes through");
+        frames(5);
+        tap(DOUBLE_SKILL);
+        check(count("sendVideoInfo(13)") == 2, "a request while one waits is dropped");
+        frames(10);
+        check(number("doubleSkillNum") == 0, "no reward before the answer");
+        frames(10);
+        check(SdkManager.pendingVideoCount() == 0, "the video was answered");
+        check(number("doubleSkillNum") == 1, "watched to the end: one charge: " + GameLib.snapshot());
+
+        // The SDK confirms an exit: the loop ends, frames tick no more, and the game stops.
+        int coinsSaved = number("coins");
+        int maxSaved = number("maxLevel");
+        SdkManager.exitGameCallBack();
+        int ended = number("frame");
+        frames(10);
+        check(number("frame") == ended, "no frame after the exit callback");
+        GameLib.stop();
+        check(GameLib.snapshot() == null, "no snapshot after stop");
+        GameLib.stop();
+
+        // Start again: afresh, with what was saved.
+        SdkManager.reset();
+        check(GameLib.start(540, 960, assets, data, true), "starts again after stop");
+        check(number("frame") == 0 && state("scene").equals(field(first, "scene")),
+              "a fresh start opens where the first did: " + GameLib.snapshot());
+        check(number("curLevel") == startLevel, "the run-time level starts over");
+        check(number("doubleSkillNum") == 1 && number("coins") == coinsSaved
+                  && number("maxLevel") == maxSaved,
+              "saved progress is read again: " + GameLib.snapshot());
+        frames(10);
+        check(number("frame") == 10 && state("scene").equals("menu"), "the new run ticks");
+
+        // An exit question answered no: the game plays on.
+        SdkManager.confirmExits(false);
+        GameLib.key(GameLib.KEY_BACK);
+        frames(3);
+        check(count("exitGame()") == 1 && !SdkManager.exitCalled(), "a no keeps the game");
+        check(number("frame") == 13, "the game plays on after a no");
+        SdkManager.reset();
+
+        // Back on the menu asks for the exit; the SDK confirms at its next frame.
+        GameLib.key(GameLib.KEY_BACK);
+        check(count("exitGame()") == 1, "back on the menu asks to exit: " + SdkManager.calls());
+        check(!SdkManager.exitCalled(), "the answer waits for the next frame");
+        frames(1);
+        check(SdkManager.exitCalled(), "the SDK said it ended the game");
+        int last = number("frame");
+        frames(5);
+        check(number("frame") == last, "the confirmed exit ended the loop");
+        GameLib.stop();
+    }
+}

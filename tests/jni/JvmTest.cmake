@@ -1,0 +1,39 @@
+# The library on a real JVM: a Java program loads libquobo.so by name and plays through it.
+if(NOT TARGET quobo_jar)
+  return()
+endif()
+find_package(Java 11 REQUIRED COMPONENTS Runtime Development)
+include(UseJava)
+
+add_jar(quobo_jvm_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/GameLibJvmTest.java
+  INCLUDE_JARS quobo_jar
+  OUTPUT_DIR ${CMAKE_CURRENT_BINARY_DIR})
+get_target_property(QUOBO_JAR_FILE quobo_jar JAR_FILE)
+get_target_property(QUOBO_JVM_TEST_JAR quobo_jvm_test JAR_FILE)
+
+set(QUOBO_JVM_TEST_ENV "SDL_AUDIODRIVER=dummy" "SDL_VIDEODRIVER=dummy")
+if(QUOBO_SANITIZE)
+  # A JVM is not built with the sanitizers: their runtimes must come first in the process, and
+  # LeakSanitizer would report the JVM's own leaks.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+    OUTPUT_VARIABLE QUOBO_ASAN_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libubsan.so
+    OUTPUT_VARIABLE QUOBO_UBSAN_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
+  list(APPEND QUOBO_JVM_TEST_ENV "LD_PRELOAD=${QUOBO_ASAN_RUNTIME}:${QUOBO_UBSAN_RUNTIME}"
+       "ASAN_OPTIONS=detect_leaks=0:handle_segv=0")
+endif()
+
+add_test(NAME GameLibJvm
+  COMMAND ${Java_JAVA_EXECUTABLE} -Xrs -XX:+UseSerialGC -Xmx64m
+          -Djava.library.path=$<TARGET_FILE_DIR:quobo_library>
+          -cp "${QUOBO_JAR_FILE}:${QUOBO_JVM_TEST_JAR}"
+          GameLibJvmTest ${CMAKE_SOURCE_DIR}/assets ${CMAKE_CURRENT_BINARY_DIR}/jvm-test-data)
+# Each run starts from an empty data folder.
+add_test(NAME GameLibJvmClean
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_CURRENT_BINARY_DIR}/jvm-test-data)
+set_tests_properties(GameLibJvmClean PROPERTIES FIXTURES_SETUP quobo_jvm_data)
+set_tests_properties(GameLibJvm PROPERTIES
+  ENVIRONMENT "${QUOBO_JVM_TEST_ENV}"
+  FIXTURES_REQUIRED quobo_jvm_data
+  TIMEOUT 120)
