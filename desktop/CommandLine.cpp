@@ -224,5 +224,7 @@ std::string CommandLine::usage() {
            "  --start round|menu  open on a round or on the menu (default: menu)\n"
            "  --verbose           log everything, the libraries' own messages included\n"
            "  --help              show this text\n"
-           "  --version           show the version\n";
+           "  --version           show the version\n"
+           "\n"
+           "Keys: Escape is the back key, P or Space pauses a round, F11 toggles fullscreen.\n";
 }
