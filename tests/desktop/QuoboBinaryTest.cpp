@@ -213,7 +213,9 @@ TEST_F(QuoboBinaryTest, ErrorsStayVisibleWhenQuiet) {
 }
 
 // A real X server of a given size: the window the game opens there, read back through a
-// window-mode screenshot, which has the window's drawable size.
+// window-mode screenshot, which has the window's drawable size. The system's display drivers
+// that a real window loads (and unloads) leave leaks the sanitizer cannot even name, so leak
+// checks are off for these runs; every other run of the binary still has them.
 class QuoboWindowTest : public QuoboBinaryTest {
 protected:
     void SetUp() override {
@@ -227,7 +229,8 @@ protected:
         ProgramRun run = quobo(
             "--frames 10 --screenshot window.png --assets " + assets(),
             "xvfb-run -a -s '-screen 0 " + screen + "' env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY " +
-                "SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + quote((dir / "config").string()));
+                "SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + quote((dir / "config").string()) +
+                " ASAN_OPTIONS=detect_leaks=0");
         EXPECT_EQ(run.exitCode, 0) << run.err;
         eng::Image picture;
         EXPECT_TRUE(eng::readPicture((dir / "window.png").string(), picture)) << run.err;
