@@ -49,6 +49,10 @@ DesktopEnvironment DesktopEnvironment::fromProcess(const char* argv0) {
         if (const passwd* pw = getpwuid(getuid())) e.home = pw->pw_dir ? pw->pw_dir : "";
     }
     e.quoboAssets = env("QUOBO_ASSETS");
+    e.xdgConfigHome = env("XDG_CONFIG_HOME");
+    e.display = env("DISPLAY");
+    e.waylandDisplay = env("WAYLAND_DISPLAY");
+    e.videoDriver = env("SDL_VIDEODRIVER");
 #ifdef QUOBO_DEFAULT_ASSETS
     e.builtInAssets = QUOBO_DEFAULT_ASSETS;
 #endif
@@ -64,6 +68,12 @@ DesktopEnvironment DesktopEnvironment::fromProcess(const char* argv0) {
 }
 
 std::string CommandLine::defaultAssetsDir(const DesktopEnvironment& e) {
+    // An installed quobo sits in PREFIX/bin with its files in PREFIX/share/quobo, wherever the
+    // prefix is; that copy belongs to this binary, so it comes before anything else.
+    if (!e.binaryDir.empty()) {
+        std::string installed = parentOf(e.binaryDir) + "/share/quobo";
+        if (isDirectory(installed)) return installed;
+    }
     if (!e.quoboAssets.empty()) return e.quoboAssets;
     if (isDirectory(e.builtInAssets)) return e.builtInAssets;
     return (e.binaryDir.empty() ? std::string(".") : e.binaryDir) + "/assets";
@@ -75,6 +85,18 @@ std::string CommandLine::defaultDataDir(const DesktopEnvironment& e) {
     if (!e.xdgDataHome.empty() && e.xdgDataHome[0] == '/') return e.xdgDataHome + "/quobo";
     if (!e.home.empty()) return e.home + "/.local/share/quobo";
     return "";
+}
+
+std::string CommandLine::defaultConfigDir(const DesktopEnvironment& e) {
+    if (!e.xdgConfigHome.empty() && e.xdgConfigHome[0] == '/') return e.xdgConfigHome + "/quobo";
+    if (!e.home.empty()) return e.home + "/.config/quobo";
+    return "";
+}
+
+std::string CommandLine::missingDisplay(const DesktopEnvironment& e) {
+    if (!e.display.empty() || !e.waylandDisplay.empty() || !e.videoDriver.empty()) return "";
+    return "quobo: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); "
+           "start it from a desktop session, or use --headless";
 }
 
 bool CommandLine::parse(const std::vector<std::string>& args, const DesktopEnvironment& e,
@@ -120,6 +142,9 @@ bool CommandLine::parse(const std::vector<std::string>& args, const DesktopEnvir
         } else if (name == "--version") {
             if (!noValue()) return false;
             options.showVersion = true;
+        } else if (name == "--verbose") {
+            if (!noValue()) return false;
+            options.verbose = true;
         } else if (name == "--headless") {
             if (!noValue()) return false;
             options.headless = true;
@@ -171,6 +196,7 @@ bool CommandLine::parse(const std::vector<std::string>& args, const DesktopEnvir
     }
     options.assetsDir = assetsDir.empty() ? defaultAssetsDir(e) : assetsDir;
     options.dataDir = dataDir.empty() ? defaultDataDir(e) : dataDir;
+    options.configDir = defaultConfigDir(e);
     if (options.dataDir.empty() && !options.showHelp && !options.showVersion) {
         error = "quobo: no home folder to keep progress in; use --data-dir DIR";
         return false;
@@ -182,18 +208,23 @@ bool CommandLine::parse(const std::vector<std::string>& args, const DesktopEnvir
 std::string CommandLine::usage() {
     return "usage: quobo [options]\n"
            "\n"
-           "Without options quobo opens a 540x960 window and runs the game.\n"
+           "Without options quobo opens a window as large as fits the screen (at most\n"
+           "540x960 points) where it was last left, and runs the game.\n"
            "\n"
            "  --headless          run without a window or sound (fixed 1/60 s frames)\n"
            "  --frames N          stop after N frames\n"
            "  --seed N            seed the game's clock: the same seed plays the same way\n"
            "  --data-dir DIR      keep saved progress in DIR (default: $QUOBO_DATA_DIR,\n"
            "                      else $XDG_DATA_HOME/quobo, else ~/.local/share/quobo)\n"
-           "  --assets DIR        read the game's files from DIR (default: $QUOBO_ASSETS,\n"
-           "                      else the built-in assets folder, else ./assets next to quobo)\n"
+           "  --assets DIR        read the game's files from DIR (default: ../share/quobo from\n"
+           "                      quobo's own folder once installed, else $QUOBO_ASSETS, else\n"
+           "                      the built-in assets folder, else ./assets next to quobo)\n"
            "  --screenshot FILE   save the last frame as a PNG picture\n"
            "  --script FILE       play the input script in FILE\n"
            "  --start round|menu  open on a round or on the menu (default: menu)\n"
+           "  --verbose           log everything, the libraries' own messages included\n"
            "  --help              show this text\n"
-           "  --version           show the version\n";
+           "  --version           show the version\n"
+           "\n"
+           "Keys: Escape is the back key, P or Space pauses a round, F11 toggles fullscreen.\n";
 }

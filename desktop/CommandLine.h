@@ -15,22 +15,28 @@ struct DesktopOptions {
     long seed = 0;
     std::string dataDir;
     std::string assetsDir;
+    std::string configDir;       ///< where the window's place is remembered; "" = nowhere
     std::string screenshotPath;  ///< "" = none
     std::string scriptPath;      ///< "" = none; handed on to the script runner
     StartScreen start = StartScreen::MENU;
     bool showHelp = false;
     bool showVersion = false;
+    bool verbose = false;  ///< every log line, the libraries' own chatter included
 };
 
 /// What the defaults are resolved from: the environment and the build, passed in so parsing
 /// reads no process state.
 struct DesktopEnvironment {
-    std::string quoboDataDir;   ///< $QUOBO_DATA_DIR
-    std::string xdgDataHome;    ///< $XDG_DATA_HOME
-    std::string home;           ///< $HOME (or the user's home folder)
-    std::string quoboAssets;    ///< $QUOBO_ASSETS
-    std::string builtInAssets;  ///< the assets folder the build was made with
-    std::string binaryDir;      ///< the folder holding the executable
+    std::string quoboDataDir;    ///< $QUOBO_DATA_DIR
+    std::string xdgDataHome;     ///< $XDG_DATA_HOME
+    std::string home;            ///< $HOME (or the user's home folder)
+    std::string quoboAssets;     ///< $QUOBO_ASSETS
+    std::string builtInAssets;   ///< the assets folder the build was made with
+    std::string binaryDir;       ///< the folder holding the executable
+    std::string xdgConfigHome;   ///< $XDG_CONFIG_HOME
+    std::string display;         ///< $DISPLAY
+    std::string waylandDisplay;  ///< $WAYLAND_DISPLAY
+    std::string videoDriver;     ///< $SDL_VIDEODRIVER: a driver the player picked by hand
 
     /// Reads the variables of this process; `argv0` locates the executable.
     static DesktopEnvironment fromProcess(const char* argv0);
@@ -45,10 +51,17 @@ public:
                       DesktopOptions& out, std::string& error);
     /// The --help text.
     static std::string usage();
-    /// The default assets folder: $QUOBO_ASSETS, else the build's folder when it exists, else
+    /// The default assets folder: "../share/quobo" from the executable's folder when it exists
+    /// (an installed copy), else $QUOBO_ASSETS, else the build's folder when it exists, else
     /// "assets" next to the executable.
     static std::string defaultAssetsDir(const DesktopEnvironment& env);
     /// The default data folder: $QUOBO_DATA_DIR, else $XDG_DATA_HOME/quobo, else
     /// ~/.local/share/quobo; "" when none can be found.
     static std::string defaultDataDir(const DesktopEnvironment& env);
+    /// The folder the window's last size and position are kept in: $XDG_CONFIG_HOME/quobo,
+    /// else ~/.config/quobo; "" when neither can be found.
+    static std::string defaultConfigDir(const DesktopEnvironment& env);
+    /// Why a window cannot be opened here, in one line ("" when it can): no display in the
+    /// environment and no video driver picked by hand, as in a plain SSH session.
+    static std::string missingDisplay(const DesktopEnvironment& env);
 };

@@ -13,14 +13,20 @@
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/director/Director.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/FontRegistry.h"
 #include "engine/storage/KeyValueStore.h"
 
+#include "ConsoleLog.h"
 #include "ScriptRunner.h"
 #include "SdkStandIn.h"
+#include "WindowMemory.h"
 #include "app/AppDelegate.h"
+#include "app/GameScene.h"
+#include "ui/LayerData.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -36,6 +42,8 @@ namespace {
 constexpr int WINDOW_WIDTH = 540;
 constexpr int WINDOW_HEIGHT = 960;
 constexpr const char* WINDOW_TITLE = "Quobo";
+// The desktop entry's name: desktops match the window to its icon by it.
+constexpr const char* APP_ID = "com.ravine.quobo";
 // The game asks for its labels in this face; Debian ships a close bold sans.
 constexpr const char* LABEL_FONT = "Marker Felt";
 
@@ -44,15 +52,22 @@ bool isDirectory(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+int runGame(const DesktopOptions& options, const FrameDriver& driver);
+
 }  // namespace
+
+void pauseRunningRound() {
+    auto* round = dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene());
+    if (round && round->getDataLayer()) round->getDataLayer()->pauseFromKey();
+}
 
 int runQuobo(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     DesktopOptions options;
     std::string error;
-    if (!CommandLine::parse(args, DesktopEnvironment::fromProcess(argc > 0 ? argv[0] : nullptr),
-                            options, error)) {
+    DesktopEnvironment environment = DesktopEnvironment::fromProcess(argc > 0 ? argv[0] : nullptr);
+    if (!CommandLine::parse(args, environment, options, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
@@ -63,6 +78,14 @@ int runQuobo(int argc, char** argv) {
     if (options.showVersion) {
         std::printf("quobo %s\n", QUOBO_VERSION);
         return 0;
+    }
+    // Over SSH a window would open nowhere to be seen while the game runs on.
+    if (!options.headless) {
+        std::string noDisplay = CommandLine::missingDisplay(environment);
+        if (!noDisplay.empty()) {
+            std::fprintf(stderr, "%s\n", noDisplay.c_str());
+            return 1;
+        }
     }
     if (options.scriptPath.empty()) return runQuobo(options);
     bool scriptFailed = false;
@@ -83,6 +106,16 @@ int runQuobo(int argc, char** argv) {
 }
 
 int runQuobo(const DesktopOptions& options, const FrameDriver& driver) {
+    eng::LogSink previousLog = ConsoleLog::install(options.verbose);
+    eng::PhysicsWorld::setLibraryBannerShown(options.verbose);
+    int code = runGame(options, driver);
+    ConsoleLog::uninstall(std::move(previousLog));
+    return code;
+}
+
+namespace {
+
+int runGame(const DesktopOptions& options, const FrameDriver& driver) {
     if (!options.scriptPath.empty() && !driver) {
         std::fprintf(stderr, "quobo: --script: this build has no script runner\n");
         return 2;
@@ -93,6 +126,7 @@ int runQuobo(const DesktopOptions& options, const FrameDriver& driver) {
         return 2;
     }
     eng::FileUtils::getInstance().setAssetsRoot(options.assetsDir);
+    if (options.verbose) eng::log("desktop: game files from %s", options.assetsDir.c_str());
     if (options.hasSeed) eng::setClockSeed(options.seed);
 
     eng::Director* director = eng::Director::getInstance();
@@ -101,6 +135,8 @@ int runQuobo(const DesktopOptions& options, const FrameDriver& driver) {
                                                           : AppDelegate::StartScene::Menu);
 
     std::unique_ptr<eng::Backend> backend;
+    eng::BackendSdl* sdlBackend = nullptr;
+    std::string windowMemory;
     std::unique_ptr<eng::AudioPlayer> audio;
     if (options.headless) {
         std::unique_ptr<eng::Renderer> renderer;
@@ -114,20 +150,30 @@ int runQuobo(const DesktopOptions& options, const FrameDriver& driver) {
         backend = std::make_unique<eng::BackendHeadless>(std::move(renderer));
         audio = std::make_unique<eng::AudioPlayerSilent>();
     } else {
+        ::setenv("SDL_VIDEO_X11_WMCLASS", APP_ID, 0);
+        ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", APP_ID, 0);
         eng::BackendSdl::Definition window;
         window.title = WINDOW_TITLE;
         window.width = WINDOW_WIDTH;
         window.height = WINDOW_HEIGHT;
+        windowMemory = WindowMemory::pathIn(options.configDir);
+        window.saved = WindowMemory::read(windowMemory);
         window.onEnterBackground = [&app] { app.applicationDidEnterBackground(); };
         window.onEnterForeground = [&app] { app.applicationWillEnterForeground(); };
+        window.onPauseKey = pauseRunningRound;
         std::unique_ptr<eng::BackendSdl> sdl = eng::BackendSdl::create(window);
         if (!sdl) {
             std::fprintf(stderr, "quobo: cannot open a window (no display? try --headless)\n");
             return 1;
         }
         if (!options.screenshotPath.empty()) sdl->getRendererSdl()->setKeepFrames(true);
+        sdlBackend = sdl.get();
         backend = std::move(sdl);
-        audio = eng::AudioPlayerSdl::create();
+        {
+            // The sound system prints its own complaints about missing cards.
+            ConsoleLog::MutedStderr quiet(!options.verbose);
+            audio = eng::AudioPlayerSdl::create();
+        }
         // The player has said why in its one line; the game plays on in silence.
         if (!audio) audio = std::make_unique<eng::AudioPlayerSilent>();
     }
@@ -174,9 +220,15 @@ int runQuobo(const DesktopOptions& options, const FrameDriver& driver) {
         }
     }
 
+    if (sdlBackend) {
+        eng::WindowRect place = sdlBackend->windowRect();
+        if (!place.empty() && !windowMemory.empty()) WindowMemory::write(windowMemory, place);
+    }
     eng::shutDownEngine();
     audio.reset();
     store.reset();
     backend.reset();
     return exitCode;
 }
+
+}  // namespace

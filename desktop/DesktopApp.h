@@ -13,6 +13,10 @@ class Backend;
 /// used when none is given; a script runner takes over to play `options.scriptPath`.
 using FrameDriver = std::function<long(eng::Backend& backend, const DesktopOptions& options)>;
 
+/// The desktop's pause key: opens the pause dialog of the round that is running, as its pause
+/// button does; nothing on any other screen.
+void pauseRunningRound();
+
 /// The whole program: parses the command line, then runs. Returns the process exit code:
 /// 0 done, 1 a start-up or screenshot failure, 2 a bad command line or a missing assets folder.
 int runQuobo(int argc, char** argv);

@@ -3,7 +3,7 @@
 # suite again with AddressSanitizer and UndefinedBehaviorSanitizer and runs it once more.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
+./scripts/setup.sh test
 jobs="$(nproc 2>/dev/null || echo 2)"
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 

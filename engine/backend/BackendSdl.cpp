@@ -8,22 +8,73 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace eng {
 namespace {
 
 constexpr float MAX_FRAME_DELTA = 0.25f;
 constexpr int MOUSE_TOUCH_ID = 0;
+// X11 counts windows in pixels, so a dense screen needs a bigger window for the same points;
+// the other desktops count in points and hand back a denser drawable themselves.
+constexpr float BASE_DPI = 96.0f;
+constexpr float MAX_SCALE = 4.0f;
+
+bool isRealDisplay(const char* driver) {
+    return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
+
+float displayScale(int display, const char* driver) {
+    if (std::strcmp(driver, "x11") != 0) return 1.0f;
+    float hdpi = 0.0f;
+    if (SDL_GetDisplayDPI(display, nullptr, &hdpi, nullptr) != 0 || hdpi <= 0.0f) return 1.0f;
+    // Quarter steps: a screen a little over 96 dpi is not worth a blurry odd size.
+    float scale = std::floor(hdpi / BASE_DPI * 4.0f) / 4.0f;
+    return std::clamp(scale, 1.0f, MAX_SCALE);
+}
+
+WindowRect chooseWindow(const BackendSdl::Definition& definition) {
+    std::vector<WindowRect> areas;
+    std::vector<float> scales;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (isRealDisplay(driver)) {
+        int displays = SDL_GetNumVideoDisplays();
+        for (int i = 0; i < displays; ++i) {
+            SDL_Rect bounds;
+            if (SDL_GetDisplayUsableBounds(i, &bounds) != 0) continue;
+            areas.push_back(WindowRect{bounds.x, bounds.y, bounds.w, bounds.h});
+            scales.push_back(displayScale(i, driver));
+        }
+    }
+    WindowRect place = placeWindow(areas, scales, definition.width, definition.height,
+                                   definition.saved ? &*definition.saved : nullptr);
+    if (place.empty()) {
+        place = WindowRect{static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                           static_cast<int>(SDL_WINDOWPOS_CENTERED), definition.width,
+                           definition.height};
+    }
+    return place;
+}
 
 }  // namespace
 
 std::unique_ptr<BackendSdl> BackendSdl::create(const Definition& definition) {
+    // The displays can only be asked once video runs; the renderer holds its own start of it.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("backend: no video: %s", SDL_GetError());
+        return nullptr;
+    }
+    WindowRect place = chooseWindow(definition);
     std::unique_ptr<RendererSdl> renderer =
-        RendererSdl::createWindowed(definition.title, definition.width, definition.height);
+        RendererSdl::createWindowed(definition.title, place.x, place.y, place.width, place.height);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (!renderer) return nullptr;
     std::unique_ptr<BackendSdl> backend(new BackendSdl(std::move(renderer)));
     backend->onEnterBackground_ = definition.onEnterBackground;
     backend->onEnterForeground_ = definition.onEnterForeground;
+    backend->onPauseKey_ = definition.onPauseKey;
     backend->frameSizeChanged();
     return backend;
 }
@@ -75,6 +126,8 @@ void BackendSdl::handleEvent(const SDL_Event& event) {
             SDL_Keycode key = event.key.keysym.sym;
             if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
                 if (!event.key.repeat) dispatcher->dispatchKey(KeyCode::BACK, pressed);
+            } else if (key == SDLK_p || key == SDLK_SPACE || key == SDLK_PAUSE) {
+                if (!pressed && onPauseKey_) onPauseKey_();
             } else if (key == SDLK_F11 && pressed && !event.key.repeat) {
                 toggleFullscreen();
             }
@@ -139,6 +192,18 @@ void BackendSdl::toggleFullscreen() {
         log("backend: cannot switch fullscreen: %s", SDL_GetError());
     }
     frameSizeChanged();
+}
+
+WindowRect BackendSdl::windowRect() const {
+    SDL_Window* window = renderer_->getWindow();
+    Uint32 flags = SDL_GetWindowFlags(window);
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return {};
+    // A window on no real display has no place worth coming back to.
+    if (!isRealDisplay(SDL_GetCurrentVideoDriver())) return {};
+    WindowRect rect;
+    SDL_GetWindowPosition(window, &rect.x, &rect.y);
+    SDL_GetWindowSize(window, &rect.width, &rect.height);
+    return rect;
 }
 
 float BackendSdl::frameDelta() {

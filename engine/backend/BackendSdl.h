@@ -3,10 +3,12 @@
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/RendererSdl.h"
+#include "engine/backend/WindowFit.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 union SDL_Event;
@@ -15,21 +17,28 @@ namespace eng {
 
 /// Turns window events into engine input: the left mouse button down, drags and up are one touch
 /// in design points through the letterbox; Escape and the phone's back key are KeyCode::BACK;
-/// F11 toggles fullscreen and, like every other key, never reaches the game. A resize sets the
-/// director's frame size; losing focus or being minimised calls `onEnterBackground`, coming
-/// back calls `onEnterForeground` (each once per change).
+/// releasing P, Space or the keyboard's pause key calls `onPauseKey` (the game's own key rules
+/// never see them); F11 toggles fullscreen and, like every other key, never reaches the game. A
+/// resize sets the director's frame size; losing focus or being minimised calls
+/// `onEnterBackground`, coming back calls `onEnterForeground` (each once per change).
 class BackendSdl : public Backend {
 public:
     struct Definition {
         std::string title = "Game";
-        int width = 540;  ///< window units
+        int width = 540;  ///< the design size: the window's shape and its largest size in points
         int height = 960;
+        /// Where the player left the window last time; used while it still lies on a display.
+        std::optional<WindowRect> saved;
         std::function<void()> onEnterBackground;
         std::function<void()> onEnterForeground;
+        std::function<void()> onPauseKey;
     };
 
-    /// Opens the window; null (logged) when SDL cannot. Sets the director's frame size to the
-    /// window's size in pixels.
+    /// Opens the window at the saved place, or else at the largest size of the design's shape
+    /// that fits the first display's usable area (at most the design size times the display's
+    /// density), centred on it. Without a real display (the dummy or off-screen drivers) the
+    /// window is the design size. Null (logged) when SDL cannot. Sets the director's frame size
+    /// to the window's drawable size in pixels.
     static std::unique_ptr<BackendSdl> create(const Definition& definition);
 
     Renderer* getRenderer() override { return renderer_.get(); }
@@ -46,6 +55,10 @@ public:
     bool isInBackground() const { return inBackground_; }
     bool isFullscreen() const;
     void toggleFullscreen();
+    /// The window's place and size now, for remembering; empty while it is fullscreen,
+    /// maximised or minimised, or on no real display (none of those is a place to come back
+    /// to).
+    WindowRect windowRect() const;
 
 private:
     explicit BackendSdl(std::unique_ptr<RendererSdl> renderer) : renderer_(std::move(renderer)) {}
@@ -57,6 +70,7 @@ private:
     std::unique_ptr<RendererSdl> renderer_;
     std::function<void()> onEnterBackground_;
     std::function<void()> onEnterForeground_;
+    std::function<void()> onPauseKey_;
     bool quit_ = false;
     bool touching_ = false;
     bool inBackground_ = false;

@@ -18,21 +18,25 @@ struct RendererSdl::Scratch {
 
 RendererSdl::RendererSdl() : scratch_(std::make_unique<Scratch>()) {}
 
-std::unique_ptr<RendererSdl> RendererSdl::createWindowed(const std::string& title, int width,
-                                                         int height) {
+std::unique_ptr<RendererSdl> RendererSdl::createWindowed(const std::string& title, int x, int y,
+                                                         int width, int height) {
     std::unique_ptr<RendererSdl> renderer(new RendererSdl());
-    if (!renderer->initialise(title, width, height, false)) return nullptr;
+    if (!renderer->initialise(title, x, y, width, height, false)) return nullptr;
     return renderer;
 }
 
 std::unique_ptr<RendererSdl> RendererSdl::createOffscreen(int width, int height) {
     std::unique_ptr<RendererSdl> renderer(new RendererSdl());
-    if (!renderer->initialise("", width, height, true)) return nullptr;
+    if (!renderer->initialise("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                              true)) {
+        return nullptr;
+    }
     renderer->keepFrames_ = true;
     return renderer;
 }
 
-bool RendererSdl::initialise(const std::string& title, int width, int height, bool offscreen) {
+bool RendererSdl::initialise(const std::string& title, int x, int y, int width, int height,
+                             bool offscreen) {
     offscreen_ = offscreen;
     if (width <= 0 || height <= 0) {
         log("renderer: refused a %dx%d frame", width, height);
@@ -55,8 +59,7 @@ bool RendererSdl::initialise(const std::string& title, int width, int height, bo
 
     Uint32 flags =
         offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    window_ = SDL_CreateWindow(offscreen ? "offscreen" : title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, width, height, flags);
+    window_ = SDL_CreateWindow(offscreen ? "offscreen" : title.c_str(), x, y, width, height, flags);
     if (!window_) {
         log("renderer: cannot create a %dx%d window: %s", width, height, SDL_GetError());
         return false;

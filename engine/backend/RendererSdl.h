@@ -27,10 +27,11 @@ namespace eng {
 /// texture asks for rows from the bottom, so its picture is stored bottom-up).
 class RendererSdl : public Renderer {
 public:
-    /// A resizable window of `width` x `height` (window units) with its renderer; null (one log
-    /// line) when SDL has no video or cannot make either.
-    static std::unique_ptr<RendererSdl> createWindowed(const std::string& title, int width,
-                                                       int height);
+    /// A resizable window of `width` x `height` (window units) at `x`, `y` (SDL's centred or
+    /// undefined positions allowed) with its renderer; null (one log line) when SDL has no video
+    /// or cannot make either.
+    static std::unique_ptr<RendererSdl> createWindowed(const std::string& title, int x, int y,
+                                                       int width, int height);
     /// A frame of `width` x `height` pixels that is never shown. Uses the dummy video driver
     /// when SDL_VIDEODRIVER is unset and video is not running yet. Null (logged) on failure.
     static std::unique_ptr<RendererSdl> createOffscreen(int width, int height);
@@ -68,7 +69,7 @@ public:
 
 private:
     RendererSdl();
-    bool initialise(const std::string& title, int width, int height, bool offscreen);
+    bool initialise(const std::string& title, int x, int y, int width, int height, bool offscreen);
     void applyClip();
     SDL_Texture* textureFor(TextureId id) const;
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace eng {
@@ -138,16 +139,20 @@ struct PhysicsWorldCallbacks {
 
 namespace {
 
+bool showLibraryBanner = true;
+
 // The library prints a banner on standard output the first time a space is made. Standard
 // output belongs to the program (scripts print their state there), so the banner is sent to
-// standard error instead.
+// standard error instead, or nowhere.
 cpSpace* newSpaceQuietly() {
     static bool bannerShown = false;
     if (bannerShown) return cpSpaceNew();
     bannerShown = true;
     std::fflush(stdout);
     int saved = ::dup(STDOUT_FILENO);
-    if (saved >= 0) ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    int sink = showLibraryBanner ? STDERR_FILENO : ::open("/dev/null", O_WRONLY);
+    if (saved >= 0 && sink >= 0) ::dup2(sink, STDOUT_FILENO);
+    if (sink >= 0 && sink != STDERR_FILENO) ::close(sink);
     cpSpace* space = cpSpaceNew();
     std::fflush(stdout);
     if (saved >= 0) {
@@ -158,6 +163,8 @@ cpSpace* newSpaceQuietly() {
 }
 
 }  // namespace
+
+void PhysicsWorld::setLibraryBannerShown(bool shown) { showLibraryBanner = shown; }
 
 PhysicsWorld::PhysicsWorld(Scene* scene) : scene_(scene), space_(newSpaceQuietly()) {
     cpSpaceSetGravity(space_, cpv(0.0, DEFAULT_GRAVITY_Y));

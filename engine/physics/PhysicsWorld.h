@@ -26,6 +26,10 @@ class Scene;
 /// their kind are deferred to the end of the step and applied in the order they were asked for.
 class PhysicsWorld {
 public:
+    /// Whether the physics library's one-time banner is printed (on standard error) when the
+    /// first world is made; a program that keeps its console quiet turns it off first.
+    static void setLibraryBannerShown(bool shown);
+
     /// Gravity (0, -98) points/s², automatic stepping on.
     explicit PhysicsWorld(Scene* scene);
     ~PhysicsWorld();

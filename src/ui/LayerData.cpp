@@ -276,6 +276,17 @@ void LayerData::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType typ
     }
 }
 
+void LayerData::pauseFromKey() {
+    if (ReviveOfferFrame::isHasFrame() || GameRun::isGameOver || !uiRoot) return;
+    auto* button = dynamic_cast<eng::ui::Widget*>(uiRoot->getChildByTag(TAG_PAUSE));
+    if (!button || !button->isVisibleInTree() || !button->isEnabled() ||
+        !button->isTouchEnabled()) {
+        return;
+    }
+    Audio::getInstance()->playBtnM();
+    stopView();
+}
+
 void LayerData::useDoubleSkill() {
     if (isDoubleSkill || doubleSkillCD > 0) return;
     GameData* data = GameData::getInstance();

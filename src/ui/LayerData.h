@@ -32,6 +32,10 @@ public:
     /// Buttons of the pause dialog and the help page.
     void stopTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
     void stopView();
+    /// The desktop's pause key: does what pressing the pause button does, and nothing where
+    /// the button cannot be pressed (no button, hidden, disabled, the revive offer or the end
+    /// of the round over it).
+    void pauseFromKey();
     void stopAboutView();
     /// A new scene showing the round behind a dark veil, for the dialogs.
     eng::Scene* getTwoScene();

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -50,7 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_TRUE(o.scriptPath.empty());
                      EXPECT_EQ(o.dataDir, "/home/player/.local/share/quobo");
                      EXPECT_EQ(o.assetsDir, QUOBO_SOURCE_DIR);
+                     EXPECT_FALSE(o.verbose);
                  }},
+        GoodCase{"verbose", {"--verbose"}, [](const DesktopOptions& o) { EXPECT_TRUE(o.verbose); }},
         GoodCase{"headless_frames_seed",
                  {"--headless", "--frames", "120", "--seed", "-42"},
                  [](const DesktopOptions& o) {
@@ -124,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"screenshot_missing", {"--screenshot"}, "--screenshot"},
                       BadCase{"script_missing", {"--script"}, "--script"},
                       BadCase{"start_bad", {"--start", "shop"}, "shop"},
-                      BadCase{"flag_with_value", {"--headless=yes"}, "--headless"}),
+                      BadCase{"flag_with_value", {"--headless=yes"}, "--headless"},
+                      BadCase{"verbose_with_value", {"--verbose=2"}, "--verbose"}),
     [](const ::testing::TestParamInfo<BadCase>& param) { return param.param.name; });
 
 struct FolderCase {
@@ -173,6 +178,74 @@ INSTANTIATE_TEST_SUITE_P(
                                  "/opt/quobo/bin/assets"}),
     [](const ::testing::TestParamInfo<FolderCase>& param) { return param.param.name; });
 
+// An installed copy is found from the binary's own folder, before $QUOBO_ASSETS and the build's
+// folder, so an installed quobo needs no --assets wherever it is started from.
+TEST(CommandLine, AnInstalledCopyBesideTheBinaryComesFirst) {
+    namespace fs = std::filesystem;
+    fs::path prefix = fs::temp_directory_path() / ("quobo-prefix-" + std::to_string(::getpid()));
+    fs::remove_all(prefix);
+    fs::create_directories(prefix / "bin");
+    DesktopEnvironment e = makeEnv("", "", "/h", "/a", QUOBO_SOURCE_DIR);
+    e.binaryDir = (prefix / "bin").string();
+    EXPECT_EQ(CommandLine::defaultAssetsDir(e), "/a") << "no installed copy yet";
+    fs::create_directories(prefix / "share" / "quobo");
+    EXPECT_EQ(CommandLine::defaultAssetsDir(e), (prefix / "share" / "quobo").string());
+    e.quoboAssets.clear();
+    EXPECT_EQ(CommandLine::defaultAssetsDir(e), (prefix / "share" / "quobo").string());
+    fs::remove_all(prefix);
+}
+
+struct ConfigCase {
+    const char* name;
+    const char* xdgConfigHome;
+    const char* home;
+    const char* configDir;
+};
+
+TEST(CommandLine, ConfigFolderFollowsXdgThenHome) {
+    const ConfigCase cases[] = {
+        {"xdg", "/xdg", "/h", "/xdg/quobo"},
+        {"relative_xdg_is_ignored", "rel", "/h", "/h/.config/quobo"},
+        {"home", "", "/h", "/h/.config/quobo"},
+        {"nothing", "", "", ""},
+    };
+    for (const ConfigCase& c : cases) {
+        DesktopEnvironment e;
+        e.xdgConfigHome = c.xdgConfigHome;
+        e.home = c.home;
+        EXPECT_EQ(CommandLine::defaultConfigDir(e), c.configDir) << c.name;
+    }
+}
+
+struct DisplayCase {
+    const char* name;
+    const char* display;
+    const char* wayland;
+    const char* driver;
+    bool canOpen;
+};
+
+TEST(CommandLine, AWindowNeedsADisplayOrAHandPickedDriver) {
+    const DisplayCase cases[] = {
+        {"ssh_session", "", "", "", false},
+        {"x11", ":0", "", "", true},
+        {"wayland", "", "wayland-0", "", true},
+        {"driver_by_hand", "", "", "kmsdrm", true},
+    };
+    for (const DisplayCase& c : cases) {
+        DesktopEnvironment e;
+        e.display = c.display;
+        e.waylandDisplay = c.wayland;
+        e.videoDriver = c.driver;
+        std::string why = CommandLine::missingDisplay(e);
+        EXPECT_EQ(why.empty(), c.canOpen) << c.name;
+        if (!c.canOpen) {
+            EXPECT_EQ(why.find('\n'), std::string::npos) << "one line";
+            EXPECT_NE(why.find("--headless"), std::string::npos) << why;
+        }
+    }
+}
+
 TEST(CommandLine, NoDataFolderAtAllIsAnErrorUnlessOneIsGiven) {
     DesktopEnvironment homeless = makeEnv("", "", "", "", "");
     DesktopOptions options;
@@ -185,8 +258,9 @@ TEST(CommandLine, NoDataFolderAtAllIsAnErrorUnlessOneIsGiven) {
 
 TEST(CommandLine, UsageNamesEveryOption) {
     std::string usage = CommandLine::usage();
-    for (const char* option : {"--headless", "--frames", "--seed", "--data-dir", "--assets",
-                               "--screenshot", "--script", "--start", "--help", "--version"}) {
+    for (const char* option :
+         {"--headless", "--frames", "--seed", "--data-dir", "--assets", "--screenshot", "--script",
+          "--start", "--verbose", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

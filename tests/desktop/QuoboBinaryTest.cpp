@@ -179,6 +179,97 @@ INSTANTIATE_TEST_SUITE_P(
                                   "/no/such/dir"}),
     [](const ::testing::TestParamInfo<RefusalCase>& param) { return param.param.name; });
 
+TEST_F(QuoboBinaryTest, WithoutADisplayItSaysSoInOneLineAndStops) {
+    ProgramRun run = quobo("--frames 5 --assets " + assets(),
+                           "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
+                           "SDL_AUDIODRIVER=dummy");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_FALSE(fs::exists(dir / "data")) << "nothing ran";
+}
+
+TEST_F(QuoboBinaryTest, TheConsoleIsQuietUnlessVerbose) {
+    ProgramRun quiet = quobo("--headless --frames 30 --assets " + assets());
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.err, "") << "a plain start prints nothing";
+    ProgramRun verbose = quobo("--headless --verbose --frames 30 --assets " + assets());
+    ASSERT_EQ(verbose.exitCode, 0) << verbose.err;
+    EXPECT_EQ(verbose.out, "");
+    for (const char* line : {"cpSpace", "sdk stand-in: ", "desktop: game files from "}) {
+        EXPECT_NE(verbose.err.find(line), std::string::npos) << line << " in\n" << verbose.err;
+    }
+}
+
+TEST_F(QuoboBinaryTest, ErrorsStayVisibleWhenQuiet) {
+    // A folder without the game's files: the game plays on with what it has, and the console
+    // says what is missing.
+    fs::create_directories(dir / "empty-assets");
+    ProgramRun run =
+        quobo("--headless --frames 5 --assets " + quote((dir / "empty-assets").string()));
+    EXPECT_NE(run.err.find("'publish/00fmScene.json': missing"), std::string::npos) << run.err;
+}
+
+// A real X server of a given size: the window the game opens there, read back through a
+// window-mode screenshot, which has the window's drawable size. The system's display drivers
+// that a real window loads (and unloads) leave leaks the sanitizer cannot even name, so leak
+// checks are off for these runs; every other run of the binary still has them.
+class QuoboWindowTest : public QuoboBinaryTest {
+protected:
+    void SetUp() override {
+        QuoboBinaryTest::SetUp();
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+            GTEST_SKIP() << "xvfb-run is not installed";
+        }
+    }
+
+    eng::Image windowOn(const std::string& screen) {
+        ProgramRun run = quobo(
+            "--frames 10 --screenshot window.png --assets " + assets(),
+            "xvfb-run -a -s '-screen 0 " + screen + "' env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY " +
+                "SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + quote((dir / "config").string()) +
+                " ASAN_OPTIONS=detect_leaks=0");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        eng::Image picture;
+        EXPECT_TRUE(eng::readPicture((dir / "window.png").string(), picture)) << run.err;
+        return picture;
+    }
+
+    fs::path memory() const { return dir / "config" / "quobo" / "window.ini"; }
+};
+
+TEST_F(QuoboWindowTest, OpensAtTheLargestPortraitSizeTheScreenHolds) {
+    struct Case {
+        const char* screen;
+        int width;
+        int height;
+    };
+    const Case cases[] = {{"800x600x24", 337, 600}, {"1920x1080x24", 540, 960}};
+    for (const Case& c : cases) {
+        fs::remove_all(dir / "config");
+        eng::Image picture = windowOn(c.screen);
+        EXPECT_EQ(picture.width, c.width) << c.screen;
+        EXPECT_EQ(picture.height, c.height) << c.screen;
+    }
+}
+
+TEST_F(QuoboWindowTest, RemembersWhereItWasLeft) {
+    windowOn("800x600x24");
+    std::string kept = slurp(memory());
+    EXPECT_NE(kept.find("width=337"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("height=600"), std::string::npos) << kept;
+    // A size the player dragged it to last time comes back, letterboxed as it is.
+    {
+        std::ofstream out(memory());
+        out << "x=40\ny=30\nwidth=300\nheight=400\n";
+    }
+    eng::Image picture = windowOn("800x600x24");
+    EXPECT_EQ(picture.width, 300);
+    EXPECT_EQ(picture.height, 400);
+}
+
 TEST_F(QuoboBinaryTest, VersionAndHelp) {
     ProgramRun version = quobo("--version");
     EXPECT_EQ(version.exitCode, 0);

@@ -22,6 +22,7 @@ protected:
         eng::BackendSdl::Definition definition;
         definition.onEnterBackground = [this] { heard.push_back("background"); };
         definition.onEnterForeground = [this] { heard.push_back("foreground"); };
+        definition.onPauseKey = [this] { ++pauseKeys; };
         backend = eng::BackendSdl::create(definition);
         ASSERT_NE(backend, nullptr) << "no SDL window (is SDL_VIDEODRIVER=dummy set?)";
         eng::Director::getInstance()->setRenderer(backend->getRenderer());
@@ -100,6 +101,7 @@ protected:
 
     std::unique_ptr<eng::BackendSdl> backend;
     std::vector<std::string> heard;
+    int pauseKeys = 0;
 };
 
 TEST_F(BackendSdlTest, LeftButtonDragIsOneTouchInDesignPoints) {
@@ -133,6 +135,21 @@ TEST_F(BackendSdlTest, OnlyTheBackKeyReachesTheGame) {
     key(SDLK_a, false);
     key(SDLK_SPACE, false);
     EXPECT_EQ(heard, (std::vector<std::string>{"back down", "back up", "back down", "back up"}));
+}
+
+TEST_F(BackendSdlTest, PAndSpaceAndPauseAreThePauseKeyOnReleaseOnly) {
+    for (SDL_Keycode k : {SDLK_p, SDLK_SPACE, SDLK_PAUSE}) {
+        int before = pauseKeys;
+        key(k, true);
+        key(k, true, /*repeat=*/true);
+        EXPECT_EQ(pauseKeys, before) << SDL_GetKeyName(k) << ": nothing until released";
+        key(k, false);
+        EXPECT_EQ(pauseKeys, before + 1) << SDL_GetKeyName(k);
+    }
+    key(SDLK_ESCAPE, false);
+    key(SDLK_q, false);
+    EXPECT_EQ(pauseKeys, 3) << "only the pause keys";
+    EXPECT_EQ(heard, (std::vector<std::string>{"back up"})) << "the game hears only the back key";
 }
 
 TEST_F(BackendSdlTest, F11TogglesFullscreenWithoutReachingTheGame) {
