@@ -13,6 +13,8 @@
 #include "engine/ui/Button.h"
 
 #include "app/MenuScene.h"
+#include "menu/LayerBuy.h"
+#include "menu/LayerBuyHero.h"
 #include "menu/LayerLottery.h"
 #include "menu/LayerMenu.h"
 #include "support/GameTest.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -395,6 +398,52 @@ TEST_F(LayerLotteryTest, PrizePageSparklesInItsLowerAndUpperHalf) {
         EXPECT_TRUE(lower || upper) << x << "," << y;
     }
     EXPECT_LE(bursts(page).size(), 4u) << "finished bursts leave the page";
+}
+
+TEST_F(LayerLotteryTest, PrizePageAndAPlayInTheSameFrameShowThePrizeAndStayOnTheMenu) {
+    // The panel was closed during the shake and play pressed just as the ending finishes.
+    struct Case {
+        const char* what;
+        std::function<void(MenuScene*)> play;
+    };
+    auto pressShopPlay = [](LayerShopBase* shop) {
+        ASSERT_NE(shop->getUiRoot(), nullptr);
+        shop->touchEvent(shop->getUiRoot()->getChildByTag(LayerShopBase::TAG_PLAY),
+                         eng::ui::Widget::TouchEventType::ENDED);
+    };
+    const Case cases[] = {
+        {"main menu",
+         [](MenuScene* m) {
+             ASSERT_NE(m->getMenuLayer()->getUiRoot(), nullptr);
+             m->getMenuLayer()->touchEvent(
+                 m->getMenuLayer()->getUiRoot()->getChildByTag(LayerMenu::TAG_PLAY),
+                 eng::ui::Widget::TouchEventType::ENDED);
+         }},
+        {"ball shop", [&](MenuScene* m) { pressShopPlay(m->getBuyLayer()); }},
+        {"hero shop", [&](MenuScene* m) { pressShopPlay(m->getBuyHeroLayer()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        director()->reset();
+        LayerLottery* lottery = openLottery(100);
+        ASSERT_NE(lottery, nullptr);
+        tapPanel(lottery, LayerLottery::TAG_DRAW);
+        tapPanel(lottery, LayerLottery::TAG_CLOSE);
+        lottery->bome_end(nullptr, eng::MovementEventType::LOOP_COMPLETE, "shake");
+        frames(1);
+        c.play(menu);
+        lottery->bome_end(nullptr, eng::MovementEventType::COMPLETE, "ending");
+        frames(1);
+        ASSERT_EQ(pages(), 1u) << "the prize page is kept";
+        eng::Scene* page = director()->getRunningScene();
+        ASSERT_NE(page->getChildByTag(LayerLottery::TAG_COLLECT), nullptr);
+        frames(30);
+        EXPECT_EQ(director()->getRunningScene(), page);
+        tapPage(LayerLottery::TAG_COLLECT);
+        frames(60);
+        EXPECT_EQ(director()->getRunningScene(), menu);
+        EXPECT_EQ(director()->getSceneStackSize(), 1u);
+    }
 }
 
 TEST_F(LayerLotteryTest, MissingBottleLetsADrawGoStraightToItsPrize) {
