@@ -195,7 +195,12 @@ void LayerLottery::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType 
             }
             drawState = STATE_SHAKING;
             data->saveMoneyNum(-DRAW_PRICE);
-            refreshData();
+            // Every coin number of the menu (shops, store panel) shows the new total.
+            if (menuScene) {
+                menuScene->refreshData();
+            } else {
+                refreshData();
+            }
             if (bottle) {
                 playBottle(BOTTLE_SHAKE);
             } else {
