@@ -85,8 +85,13 @@ void Director::popScene() {
         end();
         return;
     }
-    if (!pendingPushes_.empty()) pendingPushes_.pop_back();
+    std::function<void()> cancelled;
+    if (!pendingPushes_.empty()) {
+        cancelled = std::move(pendingPushes_.back());
+        pendingPushes_.pop_back();
+    }
     dropTopScene();
+    if (cancelled) cancelled();
 }
 
 void Director::setNextScene() {

@@ -28,10 +28,11 @@ public:
     // Scene changes asked for during a frame take effect together at the end of its tick, in
     // the order they were asked: the stack changes at once, the running scene changes once, to
     // the scene then on top. The one exception is a replace asked while scenes pushed in the
-    // same frame gap are still waiting to show: the replace cancels them (they never show, are
-    // cleaned up, and each push's `onCancelled` runs, so whoever asked for it can answer its own
-    // caller) and then takes the place of the scene they would have covered. A scene that
-    // leaves the stack without having run is cleaned up as it leaves.
+    // same frame gap are still waiting to show: the replace cancels them (they never show) and
+    // then takes the place of the scene they would have covered. A push that leaves the stack
+    // before it shows, by that replace or by a pop, runs its `onCancelled`, so whoever asked
+    // for it can answer its own caller. A scene that leaves the stack without having run is
+    // cleaned up as it leaves.
 
     /// Starts the first scene.
     void runWithScene(Scene* scene);
@@ -39,8 +40,8 @@ public:
     /// cancelling pushes still waiting in this frame gap (see above).
     void replaceScene(Scene* scene);
     /// Puts `scene` over the running one at the end of this tick; the one below is paused until
-    /// `scene` is popped. `onCancelled` runs, inside the replace that cancels it, if a replace
-    /// cancels the push before it shows.
+    /// `scene` is popped. `onCancelled` runs if the push leaves the stack before it ever
+    /// shows (a replace cancelling it, or a pop in the same frame gap), inside that call.
     void pushScene(Scene* scene, std::function<void()> onCancelled = nullptr);
     /// Returns to the scene below (at the end of this tick); with one scene left, ends.
     void popScene();

@@ -181,7 +181,7 @@ TEST_F(DirectorTest, ChangesOfOneFrameGapApplyInOrderAndAReplaceCancelsWaitingPu
          {},
          {"base"},
          "next"},
-        {"push then pop: nothing changes, nothing cancelled",
+        {"push then pop: nothing changes, the push is told it never showed",
          false,
          [&](Scenes& s, Cancels& log) {
              push(s, log, "video");
@@ -189,7 +189,7 @@ TEST_F(DirectorTest, ChangesOfOneFrameGapApplyInOrderAndAReplaceCancelsWaitingPu
          },
          "base",
          1,
-         {},
+         {"video"},
          {"video"},
          {}},
         {"pop then push: the popped dialog is let go, the push shows",
