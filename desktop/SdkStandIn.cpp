@@ -234,7 +234,9 @@ int SdkStandIn::sendVideoInfo(int id) {
     }
     // Paused until the scene enters, so the three seconds start when the video is on screen.
     scene->schedule([this](float dt) { tickVideo(dt); }, 0.0f, VIDEO_TICK);
-    director->pushScene(scene);
+    // A scene change in the same frame (the round ending) can cancel the video before it
+    // shows; the game must still hear its answer or it would wait on it for ever.
+    director->pushScene(scene, [this, scene] { cancelVideo(scene); });
     eng::log("sdk stand-in: playing video %d", id);
     return 1;
 }
@@ -250,6 +252,14 @@ void SdkStandIn::tickVideo(float dt) {
 
 void SdkStandIn::skipVideo() {
     if (video.scene && !video.finished) finishVideo(false);
+}
+
+void SdkStandIn::cancelVideo(eng::Scene* scene) {
+    if (video.scene.get() != scene || video.finished) return;
+    int id = video.id;
+    eng::log("sdk stand-in: video %d was cancelled before it showed; it counts as not watched", id);
+    video = Video{};
+    deliverResult(id, 0, nullptr);
 }
 
 void SdkStandIn::finishVideo(bool watched) {

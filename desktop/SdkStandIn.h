@@ -81,6 +81,8 @@ private:
     SdkStandIn();
     void tickVideo(float dt);
     void finishVideo(bool watched);
+    /// The video scene was dropped before it showed: the game hears "not watched".
+    void cancelVideo(eng::Scene* scene);
     /// Hands the result to the game once the video scene is off the screen.
     void deliverResult(int id, int watched, eng::Scene* waitFor);
     void showTip(const std::string& text);

@@ -36,6 +36,17 @@ void Director::runWithScene(Scene* scene) {
     scene->onEnter();
 }
 
+bool Director::hasPendingScene() const { return !stack_.empty() && stack_.back() != runningScene_; }
+
+void Director::dropTopScene() {
+    Scene* top = stack_.back();
+    stack_.pop_back();
+    // The running scene is cleaned up when it stops running; one that never ran may still hold
+    // timers and listeners of its own.
+    if (top != runningScene_) top->cleanup();
+    top->release();
+}
+
 void Director::replaceScene(Scene* scene) {
     assert(scene && "replaceScene: null scene");
     if (!scene) return;
@@ -44,23 +55,29 @@ void Director::replaceScene(Scene* scene) {
         return;
     }
     scene->retain();
-    if (!stack_.empty()) {
-        stack_.back()->release();
-        stack_.back() = scene;
-    } else {
-        stack_.push_back(scene);
+    // A push of this frame gap was asked over the scene this replace is meant for: it goes with
+    // that scene instead of being overwritten while its asker still waits on it.
+    std::vector<std::function<void()>> cancelled;
+    while (!pendingPushes_.empty() && stack_.size() > 1) {
+        cancelled.push_back(std::move(pendingPushes_.back()));
+        pendingPushes_.pop_back();
+        dropTopScene();
     }
-    sendCleanupToScene_ = true;
-    nextScene_ = scene;
+    pendingPushes_.clear();
+    if (!stack_.empty()) dropTopScene();
+    stack_.push_back(scene);
+    // In the order the pushes were asked, once the stack is whole again (they may push anew).
+    for (auto it = cancelled.rbegin(); it != cancelled.rend(); ++it) {
+        if (*it) (*it)();
+    }
 }
 
-void Director::pushScene(Scene* scene) {
+void Director::pushScene(Scene* scene, std::function<void()> onCancelled) {
     assert(scene && "pushScene: null scene");
     if (!scene) return;
     scene->retain();
     stack_.push_back(scene);
-    sendCleanupToScene_ = false;
-    nextScene_ = scene;
+    pendingPushes_.push_back(std::move(onCancelled));
 }
 
 void Director::popScene() {
@@ -68,22 +85,26 @@ void Director::popScene() {
         end();
         return;
     }
-    stack_.back()->release();
-    stack_.pop_back();
-    sendCleanupToScene_ = true;
-    nextScene_ = stack_.back();
+    std::function<void()> cancelled;
+    if (!pendingPushes_.empty()) {
+        cancelled = std::move(pendingPushes_.back());
+        pendingPushes_.pop_back();
+    }
+    dropTopScene();
+    if (cancelled) cancelled();
 }
 
 void Director::setNextScene() {
-    Scene* next = nextScene_;
-    nextScene_ = nullptr;
-    if (next == runningScene_) return;
+    pendingPushes_.clear();
+    if (!hasPendingScene()) return;
+    Scene* next = stack_.back();
     next->retain();
     if (runningScene_) {
         Scene* old = runningScene_;
         runningScene_ = nullptr;
         old->onExit();
-        if (sendCleanupToScene_) old->cleanup();
+        // Still on the stack means covered by a push: it waits, paused, for its pop.
+        if (std::find(stack_.begin(), stack_.end(), old) == stack_.end()) old->cleanup();
         old->release();
     }
     runningScene_ = next;
@@ -122,7 +143,7 @@ void Director::mainLoop(float dt) {
     actionManager_->update(dt);
     scheduler_->update(dt);
     if (runningScene_) runningScene_->stepPhysicsAutomatically(dt);
-    if (nextScene_) setNextScene();
+    setNextScene();
     AutoreleasePool::getInstance().clear();
     drawScene();
     ++totalFrames_;
@@ -137,7 +158,7 @@ void Director::drawScene() {
 }
 
 void Director::reset() {
-    nextScene_ = nullptr;
+    pendingPushes_.clear();
     if (runningScene_) {
         runningScene_->onExit();
         runningScene_->cleanup();
@@ -161,7 +182,6 @@ void Director::reset() {
     ended_ = false;
     totalFrames_ = 0;
     deltaTime_ = 0.0f;
-    sendCleanupToScene_ = false;
 }
 
 }  // namespace eng

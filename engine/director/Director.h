@@ -5,6 +5,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,18 +25,32 @@ public:
     static Director* getInstance();
 
     // --- scenes ---------------------------------------------------------------------------
+    // Scene changes asked for during a frame take effect together at the end of its tick, in
+    // the order they were asked: the stack changes at once, the running scene changes once, to
+    // the scene then on top. The one exception is a replace asked while scenes pushed in the
+    // same frame gap are still waiting to show: the replace cancels them (they never show) and
+    // then takes the place of the scene they would have covered. A push that leaves the stack
+    // before it shows, by that replace or by a pop, runs its `onCancelled`, so whoever asked
+    // for it can answer its own caller. A scene that leaves the stack without having run is
+    // cleaned up as it leaves.
+
     /// Starts the first scene.
     void runWithScene(Scene* scene);
-    /// Replaces the running scene at the end of this tick (a transition is a scene too).
+    /// Replaces the running scene at the end of this tick (a transition is a scene too),
+    /// cancelling pushes still waiting in this frame gap (see above).
     void replaceScene(Scene* scene);
-    /// Puts `scene` over the running one, which is paused until popped.
-    void pushScene(Scene* scene);
+    /// Puts `scene` over the running one at the end of this tick; the one below is paused until
+    /// `scene` is popped. `onCancelled` runs if the push leaves the stack before it ever
+    /// shows (a replace cancelling it, or a pop in the same frame gap), inside that call.
+    void pushScene(Scene* scene, std::function<void()> onCancelled = nullptr);
     /// Returns to the scene below (at the end of this tick); with one scene left, ends.
     void popScene();
     Scene* getRunningScene() const { return runningScene_; }
     size_t getSceneStackSize() const { return stack_.size(); }
     /// True while a scene change is waiting for the end of the tick.
-    bool hasPendingScene() const { return nextScene_ != nullptr; }
+    bool hasPendingScene() const;
+    /// True while a scene pushed in this frame gap waits to show.
+    bool hasPendingPush() const { return !pendingPushes_.empty(); }
 
     // --- resolution -----------------------------------------------------------------------
     /// The area the game lays itself out in, scaled uniformly into the frame (letterboxed).
@@ -93,7 +108,10 @@ public:
 
 private:
     Director();
+    /// Makes the scene on top of the stack the running one (end of a tick).
     void setNextScene();
+    /// Removes the top of the stack, which never ran or is still waiting.
+    void dropTopScene();
 
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;
@@ -102,10 +120,10 @@ private:
     AudioPlayer* audioPlayer_ = nullptr;
     KeyValueStore* store_ = nullptr;
 
-    std::vector<Scene*> stack_;  // retained
-    Scene* runningScene_ = nullptr;
-    Scene* nextScene_ = nullptr;
-    bool sendCleanupToScene_ = false;
+    std::vector<Scene*> stack_;      // retained
+    Scene* runningScene_ = nullptr;  // retained
+    // The pushes of this frame gap still on the stack: always its top entries, in push order.
+    std::vector<std::function<void()>> pendingPushes_;
 
     Size designSize_{540.0f, 960.0f};
     Size frameSize_{540.0f, 960.0f};

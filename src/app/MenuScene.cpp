@@ -51,12 +51,19 @@ bool MenuScene::init() {
 }
 
 void MenuScene::playGame(float) {
+    eng::Director* director = eng::Director::getInstance();
+    // A page pushed over the menu in this same frame (a lottery prize just won) comes first: a
+    // replace now would cancel it. The round waits for the next press of play.
+    if (director->hasPendingPush()) {
+        eng::log("game: a page opened over the menu; the round does not start");
+        return;
+    }
     GameScene* scene = GameScene::createScene();
     if (!scene) {
         eng::log("game: the round scene could not be built");
         return;
     }
-    eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(0.5f, scene));
+    director->replaceScene(eng::TransitionFade::create(0.5f, scene));
 }
 
 void MenuScene::refreshData() {

@@ -184,15 +184,23 @@ void LayerLottery::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType 
             stopAboutView();
             break;
         case TAG_DRAW: {
+            // One draw at a time, and only over the menu as it shows: a second press in the
+            // same frame, during the shake or an ending, or with a prize page on its way,
+            // neither pays nor opens anything. The state is taken before the coins.
+            if (drawState != STATE_IDLE || !isMenuShowing()) break;
             GameData* data = GameData::getInstance();
             if (data->getMoneyNum() < DRAW_PRICE) {
                 stopWatchViewPage();
                 break;
             }
-            // Paid at once; a press during a shake pays again and shakes afresh.
-            data->saveMoneyNum(-DRAW_PRICE);
             drawState = STATE_SHAKING;
-            refreshData();
+            data->saveMoneyNum(-DRAW_PRICE);
+            // Every coin number of the menu (shops, store panel) shows the new total.
+            if (menuScene) {
+                menuScene->refreshData();
+            } else {
+                refreshData();
+            }
             if (bottle) {
                 playBottle(BOTTLE_SHAKE);
             } else {
@@ -291,7 +299,14 @@ bool LayerLottery::popPage(eng::Node* button) {
     return true;
 }
 
+bool LayerLottery::isMenuShowing() const {
+    eng::Director* director = eng::Director::getInstance();
+    return getScene() == director->getRunningScene() && !director->hasPendingScene();
+}
+
 void LayerLottery::stopAboutView() {
+    // A second release in the frame the first one pushed the page would push another.
+    if (!isMenuShowing()) return;
     eng::Scene* page = getTwoScene();
     if (!page) return;
     float w = visibleWidth;
@@ -303,6 +318,7 @@ void LayerLottery::stopAboutView() {
 }
 
 void LayerLottery::stopWatchViewPage() {
+    if (!isMenuShowing()) return;
     eng::Scene* page = getTwoScene();
     if (!page) return;
     float w = visibleWidth;

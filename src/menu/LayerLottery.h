@@ -40,7 +40,9 @@ public:
 
     /// A new scene showing a frozen, dimmed picture of the menu scene, for a page to go on.
     eng::Scene* getTwoScene();
-    /// Pages pushed over the menu scene: the rules, the video offer and the prize.
+    /// Pages pushed over the menu scene: the rules, the video offer and the prize. The rules
+    /// and the video offer open only while the menu shows with no change of scene waiting
+    /// (one tap, one page); the prize page always opens, as it ends a paid draw.
     void stopAboutView();
     void stopWatchViewPage();
     void openTakeBall();
@@ -86,6 +88,8 @@ protected:
     /// the same frame would otherwise pop the menu scene itself).
     bool popPage(eng::Node* button);
     void playBottle(int movement);
+    /// The menu scene is the one showing and no scene change waits over it.
+    bool isMenuShowing() const;
 
     eng::Armature* bottle = nullptr;
     MenuScene* menuScene = nullptr;

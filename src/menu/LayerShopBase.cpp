@@ -12,6 +12,7 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/SceneReader.h"
 
+#include "app/MenuScene.h"
 #include "platform/Audio.h"
 #include "ui/NodeTool.h"
 
@@ -252,7 +253,13 @@ void LayerShopBase::buyBallProp(int index) {
         setShown(priceLabel, false);
         setShown(playBtn, true);
     }
-    refreshData();
+    // Every coin number of the menu (the other shop, the store panel, the lottery) shows the
+    // new total, not only this shop's.
+    if (menuScene) {
+        menuScene->refreshData();
+    } else {
+        refreshData();
+    }
 }
 
 void LayerShopBase::refreshData() {

@@ -7,6 +7,8 @@
 #include "engine/scene/LabelTTF.h"
 
 #include "SdkStandIn.h"
+#include "app/GameScene.h"
+#include "app/MenuScene.h"
 #include "app/SceneBase.h"
 #include "support/GameTest.h"
 
@@ -132,6 +134,75 @@ TEST_F(SdkStandInTest, ReviveVideoOverARoundReachesTheGameLayer) {
     EXPECT_FALSE(busy());
     // The round's refresh took the earned revive (and scheduled it), so the flag is spent.
     EXPECT_FALSE(GlobalsData::_isRevive);
+}
+
+TEST_F(SdkStandInTest, RoundEndingInTheFrameOfARequestLeavesNoVideoWaitingAndNoRoundBehind) {
+    // Each case asks for something over the round in the same frame gap as the round's way back
+    // to the menu (the clock running out, or NO THANKS after REVIVE).
+    struct Case {
+        const char* what;
+        std::function<void(GameScene*)> gap;
+        int videoAsked;  // 0: none
+    };
+    auto clockRunsOut = [](GameScene* round) {
+        round->getDataLayer()->scheduleOnce(&GameScene::gotoMainMenuScene, 0.0f,
+                                            "gotoMainMenuScene");
+    };
+    const Case cases[] = {
+        {"x2 on the clock's last frame",
+         [&](GameScene* round) {
+             clockRunsOut(round);
+             MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 13);
+         },
+         13},
+        {"REVIVE then NO THANKS",
+         [](GameScene* round) {
+             MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 7);
+             round->getGameLayer()->cancelBreakResult(7);
+         },
+         7},
+        {"pause on the clock's last frame",
+         [&](GameScene* round) {
+             clockRunsOut(round);
+             round->getDataLayer()->stopView();
+         },
+         0},
+    };
+    eng::Director* director = eng::Director::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        director->reset();
+        MessageSMS::resetForTests();
+        SdkStandIn::getInstance().resetForTests();
+        ASSERT_NE(startRound(), nullptr);
+        frames(2);
+        eng::LogCapture log;
+        c.gap(game);
+        frames(1);
+        if (c.videoAsked) {
+            EXPECT_TRUE(log.contains("playing video " + std::to_string(c.videoAsked)));
+        }
+        frames(70);  // the 1 s fade to the menu
+        EXPECT_NE(dynamic_cast<MenuScene*>(running()), nullptr);
+        EXPECT_EQ(director->getSceneStackSize(), 1u) << "no old round left at the bottom";
+        EXPECT_FALSE(busy()) << "the request was answered";
+        EXPECT_EQ(SdkStandIn::getInstance().getVideoScene(), nullptr);
+        EXPECT_EQ(GameData::getInstance()->getDoubleSkillNum(), 0)
+            << "nothing watched, nothing paid";
+
+        // Later requests are served as usual, and the cancelled one sends no second answer.
+        int coins = GameData::getInstance()->getMoneyNum();
+        MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 11);
+        frames(1);
+        ASSERT_NE(SdkStandIn::getInstance().getVideoScene(), nullptr);
+        EXPECT_EQ(running(), SdkStandIn::getInstance().getVideoScene());
+        frames(60);
+        EXPECT_TRUE(busy());
+        frames(125);
+        EXPECT_FALSE(busy());
+        EXPECT_EQ(GameData::getInstance()->getMoneyNum(), coins + 5);
+        EXPECT_EQ(director->getSceneStackSize(), 1u);
+    }
 }
 
 TEST_F(SdkStandInTest, SkipPopsTheVideoAndAnswersZeroLater) {

@@ -1,11 +1,17 @@
 // Director: replace through a fade (a scene of its own), push and pop pausing, the letterbox.
 #include "engine/director/Director.h"
+#include "engine/director/Scheduler.h"
 #include "engine/director/TransitionFade.h"
 #include "engine/scene/Scene.h"
 
 #include "support/EngineTest.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 using eng::Director;
 using testing_support::EngineTest;
@@ -98,6 +104,152 @@ TEST_F(DirectorTest, ShowAllLetterboxesAndMapsPixelsToDesignPoints) {
         eng::Vec2 p = director->convertFrameToDesign(c.offX, c.offY);
         EXPECT_NEAR(p.x, 0, 1e-3f);
         EXPECT_NEAR(p.y, 960, 1e-3f);
+    }
+}
+
+// A scene that remembers whether it ever ran and keeps a timer of its own until cleaned up.
+class WatchedScene : public eng::Scene {
+public:
+    static WatchedScene* create() {
+        auto* s = new WatchedScene();
+        s->init();
+        s->schedule([](float) {}, 1.0f, "own");
+        s->autorelease();
+        return s;
+    }
+    void onEnter() override {
+        eng::Scene::onEnter();
+        entered = true;
+    }
+    bool cleanedUp() const {
+        return !Director::getInstance()->getScheduler()->isScheduled("own", this);
+    }
+    bool entered = false;
+};
+
+TEST_F(DirectorTest, ChangesOfOneFrameGapApplyInOrderAndAReplaceCancelsWaitingPushes) {
+    using Scenes = std::map<std::string, WatchedScene*>;
+    using Cancels = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        bool dialogShowing;  // "dialog" is pushed over "base" and shown before the gap
+        std::function<void(Scenes&, Cancels&)> gap;
+        const char* running;
+        size_t depth;
+        Cancels cancelled;
+        std::vector<const char*> neverShown;  // and cleaned up
+        std::vector<const char*> cleaned;     // ran before and were let go
+        const char* waiting = nullptr;        // under the running scene, not shown yet
+    };
+    Director* director = Director::getInstance();
+    auto push = [director](Scenes& s, Cancels& log, const char* name) {
+        director->pushScene(s[name], [&log, name] { log.push_back(name); });
+    };
+    const Case cases[] = {
+        {"push then replace: the replace takes the base's place, the push is cancelled",
+         false,
+         [&](Scenes& s, Cancels& log) {
+             push(s, log, "video");
+             director->replaceScene(s["next"]);
+         },
+         "next",
+         1,
+         {"video"},
+         {"video"},
+         {"base"}},
+        {"two pushes then replace: both cancelled, in the order asked",
+         false,
+         [&](Scenes& s, Cancels& log) {
+             push(s, log, "video");
+             push(s, log, "dialog");
+             director->replaceScene(s["next"]);
+         },
+         "next",
+         1,
+         {"video", "dialog"},
+         {"video", "dialog"},
+         {"base"}},
+        {"replace then push: the push shows over the new scene",
+         false,
+         [&](Scenes& s, Cancels& log) {
+             director->replaceScene(s["next"]);
+             push(s, log, "video");
+         },
+         "video",
+         2,
+         {},
+         {},
+         {"base"},
+         "next"},
+        {"push then pop: nothing changes, the push is told it never showed",
+         false,
+         [&](Scenes& s, Cancels& log) {
+             push(s, log, "video");
+             director->popScene();
+         },
+         "base",
+         1,
+         {"video"},
+         {"video"},
+         {}},
+        {"pop then push: the popped dialog is let go, the push shows",
+         true,
+         [&](Scenes& s, Cancels& log) {
+             director->popScene();
+             push(s, log, "video");
+         },
+         "video",
+         2,
+         {},
+         {},
+         {"dialog"}},
+        {"replace then replace: the first new scene never shows",
+         false,
+         [&](Scenes& s, Cancels&) {
+             director->replaceScene(s["video"]);
+             director->replaceScene(s["next"]);
+         },
+         "next",
+         1,
+         {},
+         {"video"},
+         {"base"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        director->reset();
+        Scenes scenes;
+        std::vector<eng::RefPtr<WatchedScene>> keep;
+        for (const char* name : {"base", "dialog", "video", "next"}) {
+            scenes[name] = WatchedScene::create();
+            keep.emplace_back(scenes[name]);
+        }
+        director->runWithScene(scenes["base"]);
+        if (c.dialogShowing) director->pushScene(scenes["dialog"]);
+        frames(1);
+        Cancels cancelled;
+        c.gap(scenes, cancelled);
+        frames(1);
+        EXPECT_EQ(director->getRunningScene(), scenes[c.running]);
+        EXPECT_EQ(director->getSceneStackSize(), c.depth);
+        EXPECT_FALSE(director->hasPendingScene());
+        EXPECT_FALSE(director->hasPendingPush());
+        EXPECT_EQ(cancelled, c.cancelled);
+        for (const char* name : c.neverShown) {
+            EXPECT_FALSE(scenes[name]->entered) << name;
+            EXPECT_TRUE(scenes[name]->cleanedUp()) << name;
+        }
+        for (const char* name : c.cleaned) {
+            EXPECT_FALSE(scenes[name]->isRunning()) << name;
+            EXPECT_TRUE(scenes[name]->cleanedUp()) << name;
+        }
+        EXPECT_FALSE(scenes[c.running]->cleanedUp());
+        if (c.waiting) {
+            EXPECT_FALSE(scenes[c.waiting]->entered);
+            EXPECT_FALSE(scenes[c.waiting]->cleanedUp()) << "it shows once the push above pops";
+        }
+        frames(1);
+        EXPECT_EQ(cancelled, c.cancelled) << "each cancelled push is told once";
     }
 }
 

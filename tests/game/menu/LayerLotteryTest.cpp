@@ -13,6 +13,8 @@
 #include "engine/ui/Button.h"
 
 #include "app/MenuScene.h"
+#include "menu/LayerBuy.h"
+#include "menu/LayerBuyHero.h"
 #include "menu/LayerLottery.h"
 #include "menu/LayerMenu.h"
 #include "support/GameTest.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -215,17 +218,46 @@ TEST_F(LayerLotteryTest, DrawShakesEndsAndOpensThePrizeWhichIsOwnedAtOnce) {
               LayerLottery::BOTTLE_IDLE);
 }
 
-TEST_F(LayerLotteryTest, SecondPressDuringTheShakeChargesAgainButOnePrizeFollows) {
-    LayerLottery* lottery = openLottery(200);
-    ASSERT_NE(lottery, nullptr);
-    tapPanel(lottery, LayerLottery::TAG_DRAW);
-    frames(10);
-    tapPanel(lottery, LayerLottery::TAG_DRAW);
-    EXPECT_EQ(coins(), 0);
-    EXPECT_EQ(lottery->getDrawState(), LayerLottery::STATE_SHAKING);
-    ASSERT_TRUE(runUntilPage());
-    frames(300);
-    EXPECT_EQ(pages(), 1u);
+TEST_F(LayerLotteryTest, OneDrawOneChargeHoweverThePressesCome) {
+    enum class Between { SAME_FRAME, SHAKE, ENDING };
+    struct Case {
+        const char* what;
+        int coins;
+        Between between;
+        bool withoutBottle;
+    };
+    const Case cases[] = {
+        {"double tap in one frame", 300, Between::SAME_FRAME, false},
+        {"double tap in one frame with exactly the price", 100, Between::SAME_FRAME, false},
+        {"second press during the shake", 300, Between::SHAKE, false},
+        {"second press during an ending", 300, Between::ENDING, false},
+        {"double tap in one frame without a bottle", 300, Between::SAME_FRAME, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        director()->reset();
+        if (c.withoutBottle) {
+            eng::FileUtils::getInstance().setAssetsRoot(assetsWithout("pingzi/pingzi.ExportJson"));
+        }
+        LayerLottery* lottery = openLottery(c.coins);
+        ASSERT_NE(lottery, nullptr);
+        ASSERT_EQ(lottery->getBottle() == nullptr, c.withoutBottle);
+        tapPanel(lottery, LayerLottery::TAG_DRAW);
+        if (c.between == Between::SHAKE) frames(10);
+        if (c.between == Between::ENDING) {
+            lottery->bome_end(nullptr, eng::MovementEventType::LOOP_COMPLETE, "shake");
+            frames(2);
+        }
+        int stateBefore = lottery->getDrawState();
+        tapPanel(lottery, LayerLottery::TAG_DRAW);
+        EXPECT_EQ(coins(), c.coins - LayerLottery::DRAW_PRICE);
+        EXPECT_EQ(lottery->getDrawState(), stateBefore) << "the draw under way goes on";
+        ASSERT_TRUE(runUntilPage());
+        frames(300);
+        EXPECT_EQ(pages(), 1u) << "one prize page";
+        EXPECT_EQ(coins(), c.coins - LayerLottery::DRAW_PRICE);
+        eng::FileUtils::getInstance().setAssetsRoot(QUOBO_TEST_ASSETS);
+    }
 }
 
 TEST_F(LayerLotteryTest, FourShakesInFiveEndWithTheFirstEnding) {
@@ -236,6 +268,7 @@ TEST_F(LayerLotteryTest, FourShakesInFiveEndWithTheFirstEnding) {
     const int draws = 1000;
     for (int i = 0; i < draws; ++i) {
         lottery->touchEvent(drawButton, eng::ui::Widget::TouchEventType::ENDED);
+        ASSERT_EQ(pages(), 0u) << "only a finished ending opens the prize page";
         // Events other than a loop of the shake change nothing.
         lottery->bome_end(nullptr, eng::MovementEventType::COMPLETE, "shake");
         lottery->bome_end(nullptr, eng::MovementEventType::START, "shake");
@@ -246,10 +279,14 @@ TEST_F(LayerLotteryTest, FourShakesInFiveEndWithTheFirstEnding) {
         if (state == LayerLottery::STATE_ENDING_A) ++firstEnding;
         lottery->bome_end(nullptr, eng::MovementEventType::LOOP_COMPLETE, "pop");
         ASSERT_EQ(lottery->getDrawState(), state) << "a loop during an ending is ignored";
+        // The ending finishes the draw; its page is let go before it shows.
+        lottery->bome_end(nullptr, eng::MovementEventType::COMPLETE, "pop");
+        ASSERT_EQ(lottery->getDrawState(), LayerLottery::STATE_IDLE);
+        ASSERT_EQ(pages(), 1u);
+        director()->popScene();
     }
     EXPECT_GT(firstEnding, draws * 75 / 100);
     EXPECT_LT(firstEnding, draws * 85 / 100);
-    EXPECT_EQ(pages(), 0u) << "only a finished ending opens the prize page";
 }
 
 TEST_F(LayerLotteryTest, PrizeIsOneOfBallsOneToSevenAndOwnedBallsStayOwned) {
@@ -288,6 +325,38 @@ TEST_F(LayerLotteryTest, RulesPageOpensAndClosesOnceForADoubleRelease) {
     EXPECT_FALSE(director()->isEnded());
     EXPECT_EQ(director()->getRunningScene(), menu);
     EXPECT_TRUE(lottery->isVisible());
+}
+
+TEST_F(LayerLotteryTest, RulesAndVideoPagesOpenOncePerTapHoweverFast) {
+    struct Case {
+        const char* what;
+        int coins;
+        Tag button;
+    };
+    const Case cases[] = {
+        {"rules", 500, LayerLottery::TAG_RULES},
+        {"video page for too few coins", 40, LayerLottery::TAG_DRAW},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        director()->reset();
+        LayerLottery* lottery = openLottery(c.coins);
+        ASSERT_NE(lottery, nullptr);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "first double tap" : "after closing the page");
+            tapPanel(lottery, c.button);
+            tapPanel(lottery, c.button);
+            tapPanel(lottery, c.button);
+            frames(1);
+            EXPECT_EQ(pages(), 1u);
+            EXPECT_EQ(coins(), c.coins) << "pages cost nothing";
+            frames(30);
+            tapPage(LayerLottery::TAG_PAGE_CLOSE);
+            frames(2);
+            EXPECT_EQ(pages(), 0u) << "one close leaves the menu";
+            EXPECT_EQ(director()->getRunningScene(), menu);
+        }
+    }
 }
 
 TEST_F(LayerLotteryTest, VideoPageWatchesForFiveCoinsOrCloses) {
@@ -395,6 +464,52 @@ TEST_F(LayerLotteryTest, PrizePageSparklesInItsLowerAndUpperHalf) {
         EXPECT_TRUE(lower || upper) << x << "," << y;
     }
     EXPECT_LE(bursts(page).size(), 4u) << "finished bursts leave the page";
+}
+
+TEST_F(LayerLotteryTest, PrizePageAndAPlayInTheSameFrameShowThePrizeAndStayOnTheMenu) {
+    // The panel was closed during the shake and play pressed just as the ending finishes.
+    struct Case {
+        const char* what;
+        std::function<void(MenuScene*)> play;
+    };
+    auto pressShopPlay = [](LayerShopBase* shop) {
+        ASSERT_NE(shop->getUiRoot(), nullptr);
+        shop->touchEvent(shop->getUiRoot()->getChildByTag(LayerShopBase::TAG_PLAY),
+                         eng::ui::Widget::TouchEventType::ENDED);
+    };
+    const Case cases[] = {
+        {"main menu",
+         [](MenuScene* m) {
+             ASSERT_NE(m->getMenuLayer()->getUiRoot(), nullptr);
+             m->getMenuLayer()->touchEvent(
+                 m->getMenuLayer()->getUiRoot()->getChildByTag(LayerMenu::TAG_PLAY),
+                 eng::ui::Widget::TouchEventType::ENDED);
+         }},
+        {"ball shop", [&](MenuScene* m) { pressShopPlay(m->getBuyLayer()); }},
+        {"hero shop", [&](MenuScene* m) { pressShopPlay(m->getBuyHeroLayer()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        director()->reset();
+        LayerLottery* lottery = openLottery(100);
+        ASSERT_NE(lottery, nullptr);
+        tapPanel(lottery, LayerLottery::TAG_DRAW);
+        tapPanel(lottery, LayerLottery::TAG_CLOSE);
+        lottery->bome_end(nullptr, eng::MovementEventType::LOOP_COMPLETE, "shake");
+        frames(1);
+        c.play(menu);
+        lottery->bome_end(nullptr, eng::MovementEventType::COMPLETE, "ending");
+        frames(1);
+        ASSERT_EQ(pages(), 1u) << "the prize page is kept";
+        eng::Scene* page = director()->getRunningScene();
+        ASSERT_NE(page->getChildByTag(LayerLottery::TAG_COLLECT), nullptr);
+        frames(30);
+        EXPECT_EQ(director()->getRunningScene(), page);
+        tapPage(LayerLottery::TAG_COLLECT);
+        frames(60);
+        EXPECT_EQ(director()->getRunningScene(), menu);
+        EXPECT_EQ(director()->getSceneStackSize(), 1u);
+    }
 }
 
 TEST_F(LayerLotteryTest, MissingBottleLetsADrawGoStraightToItsPrize) {
