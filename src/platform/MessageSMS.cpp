@@ -54,6 +54,12 @@ void MessageSMS::sendVideoInfoMessage(LayerBase* who, int id) {
     requester = who;
     if (busyCounter != 0) return;
     busyCounter = BUSY;
+    // With no platform method to take the request, no answer can ever come: count it as a
+    // video not watched, or the bridge would stay busy and drop every later request.
+    if (!eng::JavaBridge::get().hasStaticMethod(SDK_CLASS, "sendVideoInfo", "(I)I")) {
+        sms_VideoFailGain();
+        return;
+    }
     doSendVideoInfoMessage(id);
 }
 

@@ -1,5 +1,6 @@
 // The host session: refusals, input as the host passes it, the lifecycle, and fresh restarts.
 #include "engine/base/Log.h"
+#include "engine/bridge/JavaBridge.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
@@ -235,7 +236,11 @@ TEST_F(GameHostTest, AStartAfterStopForgetsTheRunAndReadsTheSavedProgressAgain) 
     GlobalsData::_curLevel = 9;
     GlobalsData::_isRevive = true;
     GlobalsData::curWatchVideoSum = 2;
-    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 13);  // no SDK: waits for ever
+    // A platform that takes the request and never answers leaves the bridge waiting.
+    eng::JavaBridgeRegistry::getInstance().registerMethod(
+        MessageSMS::SDK_CLASS, "sendVideoInfo", "(I)I", [](const std::vector<int>&) { return 0; });
+    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 13);
+    eng::JavaBridgeRegistry::getInstance().unregisterAll();
     ASSERT_NE(MessageSMS::getInstance()->getBusyCounter(), 0);
     host.stop();
 

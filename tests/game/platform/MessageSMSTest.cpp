@@ -274,8 +274,9 @@ TEST_F(MessageSMSTest, MissingClassLogsTheNotExitLines) {
         c.call();
         EXPECT_EQ(log.lines(), c.lines);
     }
-    // With nobody to answer, the bridge stays busy and drops later requests.
-    EXPECT_EQ(MessageSMS::getInstance()->getBusyCounter(), MessageSMS::BUSY);
+    // A request nobody could take is its own failed answer: the bridge is free for the next one
+    // instead of dropping every later request.
+    EXPECT_EQ(MessageSMS::getInstance()->getBusyCounter(), 0);
 }
 
 TEST_F(MessageSMSTest, MethodWithAnotherSignatureIsMissing) {
