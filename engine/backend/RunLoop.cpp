@@ -5,21 +5,34 @@
 #include "engine/director/Director.h"
 
 namespace eng {
+namespace {
+
+enum class Frame { NONE, RAN, RAN_LAST };
+
+Frame tickOnce(Backend& backend) {
+    Director* director = Director::getInstance();
+    if (director->isEnded() || !backend.pollEvents()) return Frame::NONE;
+    float delta = backend.frameDelta();
+    // The tick advances the simulated clock itself, once, so seeded runs stay in step
+    // with the frames actually ticked.
+    if (director->isAnimating()) director->mainLoop(delta);
+    return director->isEnded() ? Frame::RAN_LAST : Frame::RAN;
+}
+
+}  // namespace
 
 long runFrames(Backend& backend, long maxFrames) {
-    Director* director = Director::getInstance();
     long frames = 0;
     while (maxFrames < 0 || frames < maxFrames) {
-        if (director->isEnded() || !backend.pollEvents()) break;
-        float delta = backend.frameDelta();
-        // The tick advances the simulated clock itself, once, so seeded runs stay in step
-        // with the frames actually ticked.
-        if (director->isAnimating()) director->mainLoop(delta);
+        Frame frame = tickOnce(backend);
+        if (frame == Frame::NONE) break;
         ++frames;
-        if (director->isEnded()) break;
+        if (frame == Frame::RAN_LAST) break;
         backend.waitForNextFrame();
     }
     return frames;
 }
+
+bool runOneFrame(Backend& backend) { return tickOnce(backend) == Frame::RAN; }
 
 }  // namespace eng

@@ -11,4 +11,9 @@ class Backend;
 /// next frame. Returns the frames run, stopped ones included.
 long runFrames(Backend& backend, long maxFrames);
 
+/// One frame of `runFrames` without the wait, for hosts that own the loop and call back once
+/// per frame (a browser page). Returns false, having run no frame, once the window has closed
+/// or the director has ended; also false after the frame that ended the director.
+bool runOneFrame(Backend& backend);
+
 }  // namespace eng
