@@ -171,42 +171,35 @@ try {
   check('another screen does not pass for the menu', other.share < 0.9 || other.mean > 12,
     `${(100 * other.share).toFixed(1)}% of cells alike, mean difference ${other.mean.toFixed(1)}`);
 
-  // 3. A saved value: a draw spends the 100 coins a new player starts with.
+  // 3. The lottery plays: a draw spends the 100 coins a new player is given.
   const before = await dump(page);
   await tap(page, DRAW);
   await framesPass(page, 240);
   const after = await dump(page);
   check('a draw spends coins', before.coins === 100 && after.coins === 0,
     `coins ${before.coins} -> ${after.coins}`);
-  await page.waitForFunction(() => Module.quoboSaves > 0 && !Module.quoboSaving,
-    { timeout: 20000 });
 
-  // 4. A reload keeps it: a fresh start would have 100 coins again.
+  // 4. A tap on PLAY opens a round (a reload brings the menu back first).
   await page.reload({ waitUntil: 'load' });
   await framesPass(page, 60);
-  const reloaded = await dump(page);
-  check('a reload keeps the saved coins', reloaded.coins === 0 && reloaded.scene === 'menu',
-    `coins ${reloaded.coins}, scene ${reloaded.scene}`);
-
-  // 5. A tap on PLAY opens a round.
   await tap(page, PLAY);
   await framesPass(page, 90);
   const round = await dump(page);
   check('PLAY opens a round', round.scene === 'game' && !!round.round, `scene ${round.scene}`);
   await shot(page, 'web-round.png');
 
-  // 6. The frame time of a round while balls fly: pull down and release, a few shots.
+  // 5. Shots: pull down and release, a few times, timing the frames while the balls fly.
   await page.evaluate(() => { Module.quoboFrameTimes.length = 0; });
   const wallStart = await page.evaluate(() => [performance.now(), Module.quoboFrameCount]);
   for (let i = 0; i < 3; i++) {
     await page.mouse.move(270, 500);
     await page.mouse.down();
     for (let s = 1; s <= 5; s++) {
-      await page.mouse.move(270 - 12 * s, 500 + 30 * s);
+      await page.mouse.move(270 - 12 * s + 20 * i, 500 + 30 * s);
       await framesPass(page, 1);
     }
     await page.mouse.up();
-    await framesPass(page, 150);
+    await framesPass(page, 240);
   }
   const stats = await page.evaluate((start) => {
     const t = Module.quoboFrameTimes.slice().sort((a, b) => a - b);
@@ -217,7 +210,28 @@ try {
   await shot(page, 'web-round-shots.png');
   console.log(`frame time in a round: game work median ${stats.median.toFixed(2)} ms, ` +
     `95th percentile ${stats.p95.toFixed(2)} ms, max ${stats.max.toFixed(2)} ms over ` +
-    `${stats.n} frames; ${stats.wall.toFixed(1)} ms between frames`);
+    `${stats.n} frames; ${stats.wall.toFixed(1)} ms from frame to frame`);
+  const played = await dump(page);
+  check('the shots raise the best level', played.maxLevel > round.maxLevel,
+    `best ${round.maxLevel} -> ${played.maxLevel}`);
+
+  // 6. A reload keeps the best level: every write is copied out to IndexedDB on its own.
+  await page.waitForFunction(() => !Module.quoboSaving, { timeout: 20000 });
+  await page.reload({ waitUntil: 'load' });
+  await framesPass(page, 60);
+  const reloaded = await dump(page);
+  check('a reload keeps the best level', reloaded.maxLevel === played.maxLevel &&
+    reloaded.maxLevel > 0 && reloaded.scene === 'menu',
+    `best ${reloaded.maxLevel}, scene ${reloaded.scene}`);
+
+  // 7. Escape is the back key: on the menu it asks whether to quit, over the menu.
+  const menuAgain = await shot(page, 'web-menu-again.png');
+  await page.keyboard.press('Escape');
+  await framesPass(page, 30);
+  const asked = await shot(page, 'web-back-key.png');
+  const back = await compare(page, asked, menuAgain, 24);
+  check('Escape brings up the quit question', back.share < 0.9 || back.mean > 12,
+    `${(100 * back.share).toFixed(1)}% of cells as before`);
 
   fs.writeFileSync(path.join(outDir, 'console.log'), log.join('\n') + '\n');
   check('the page reports no errors', !log.some((l) => /page error|Aborted|exception/i.test(l)),
