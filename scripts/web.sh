@@ -123,10 +123,12 @@ EOF
 }
 
 # --- libraries ---------------------------------------------------------------------------------
-# Each library is built once into the prefix; a stamp names the source it came from.
+# Each library is built once into the prefix; its stamp names the source it came from and a
+# digest of the build step that made it, so a changed step builds it again.
 stamp() { echo "$prefix/.built-$1"; }
-built() { [ -f "$(stamp "$1")" ] && [ "$(cat "$(stamp "$1")")" = "$(cat "$src/$1.dir")" ]; }
-done_with() { cat "$src/$1.dir" >"$(stamp "$1")"; }
+recipe() { echo "$(cat "$src/$1.dir") $(declare -f "$2" | sha256sum | cut -c1-16)"; }
+built() { [ -f "$(stamp "$1")" ] && [ "$(cat "$(stamp "$1")")" = "$(recipe "$1" "${FUNCNAME[1]}")" ]; }
+done_with() { recipe "$1" "${FUNCNAME[1]}" >"$(stamp "$1")"; }
 
 cmake_lib() {
   local name="$1" dir="$2"
