@@ -15,4 +15,10 @@ echo "== sanitizers =="
 ./scripts/build.sh build-sanitize -DQUOBO_WERROR=ON -DQUOBO_SANITIZE=ON -DQUOBO_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs")
+
+# The browser build takes minutes more (longer on a first run); only when asked for.
+if [ "${QUOBO_WEB:-}" = 1 ]; then
+  echo "== web page =="
+  ./scripts/web.sh --test
+fi
 echo "== all tests passed =="

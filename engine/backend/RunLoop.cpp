@@ -11,18 +11,29 @@
 #include "engine/scene/Texture2D.h"
 
 namespace eng {
+namespace {
+
+enum class Frame { NONE, RAN, RAN_LAST };
+
+Frame tickOnce(Backend& backend) {
+    Director* director = Director::getInstance();
+    if (director->isEnded() || !backend.pollEvents()) return Frame::NONE;
+    float delta = backend.frameDelta();
+    // The tick advances the simulated clock itself, once, so seeded runs stay in step
+    // with the frames actually ticked.
+    if (director->isAnimating()) director->mainLoop(delta);
+    return director->isEnded() ? Frame::RAN_LAST : Frame::RAN;
+}
+
+}  // namespace
 
 long runFrames(Backend& backend, long maxFrames) {
-    Director* director = Director::getInstance();
     long frames = 0;
     while (maxFrames < 0 || frames < maxFrames) {
-        if (director->isEnded() || !backend.pollEvents()) break;
-        float delta = backend.frameDelta();
-        // The tick advances the simulated clock itself, once, so seeded runs stay in step
-        // with the frames actually ticked.
-        if (director->isAnimating()) director->mainLoop(delta);
+        Frame frame = tickOnce(backend);
+        if (frame == Frame::NONE) break;
         ++frames;
-        if (director->isEnded()) break;
+        if (frame == Frame::RAN_LAST) break;
         backend.waitForNextFrame();
     }
     return frames;
@@ -42,5 +53,7 @@ void shutDownEngine() {
     director->setAudioPlayer(nullptr);
     director->setKeyValueStore(nullptr);
 }
+
+bool runOneFrame(Backend& backend) { return tickOnce(backend) == Frame::RAN; }
 
 }  // namespace eng

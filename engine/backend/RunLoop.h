@@ -16,4 +16,9 @@ long runFrames(Backend& backend, long maxFrames);
 /// and store so that their owner may destroy them. A run started after it loads all afresh.
 void shutDownEngine();
 
+/// One frame of `runFrames` without the wait, for hosts that own the loop and call back once
+/// per frame (a browser page). Returns false, having run no frame, once the window has closed
+/// or the director has ended; also false after the frame that ended the director.
+bool runOneFrame(Backend& backend);
+
 }  // namespace eng

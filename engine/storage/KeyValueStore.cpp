@@ -319,6 +319,7 @@ void KeyValueStore::write(const std::string& key, long long value) {
     }
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
+    if (!writeFailing_ && writeListener_) writeListener_();
 }
 
 int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {

@@ -1,6 +1,7 @@
 // The key-value store of saved data: typed integer and bool values on a SQLite database.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,10 @@ public:
     /// True when a value is stored under `key` (not counted as a read).
     bool hasKey(const std::string& key);
 
+    /// Called after every set that committed (not after one that failed), for hosts whose
+    /// files live in memory until they are copied out (a browser page saves them then).
+    void setWriteListener(std::function<void()> listener) { writeListener_ = std::move(listener); }
+
     /// How many get calls this store has served since it was opened.
     int readCount() const { return readCount_; }
     /// The database path, or "" for a store in memory.
@@ -67,6 +72,7 @@ private:
     int readCount_ = 0;
     // Set after a failed write so a full disk logs one line, not one per frame.
     bool writeFailing_ = false;
+    std::function<void()> writeListener_;
 };
 
 }  // namespace eng

@@ -137,4 +137,23 @@ TEST_F(BackendHeadlessTest, EndingTheDirectorStopsTheLoop) {
     EXPECT_EQ(eng::runFrames(backend, 5), 0) << "an ended director runs no more frames";
 }
 
+TEST_F(BackendHeadlessTest, OneFrameAtATimeTicksLikeTheLoopAndReportsTheEnd) {
+    eng::Scene* scene = runEmptyScene();
+    int ticks = 0;
+    scene->schedule(
+        [&ticks](float) {
+            if (++ticks == 5) eng::Director::getInstance()->end();
+        },
+        0.0f, "end");
+    eng::Director* director = eng::Director::getInstance();
+    unsigned before = director->getTotalFrames();
+    int kept = 0;
+    while (eng::runOneFrame(backend) && kept < 20) ++kept;
+    EXPECT_EQ(ticks, 5);
+    EXPECT_LE(kept, 6) << "the frame that ended the director asks for no more";
+    unsigned ran = director->getTotalFrames() - before;
+    EXPECT_FALSE(eng::runOneFrame(backend));
+    EXPECT_EQ(director->getTotalFrames() - before, ran) << "an ended director ticks no more";
+}
+
 }  // namespace

@@ -340,6 +340,29 @@ TEST_F(KeyValueStoreTest, FolderAtThePathIsLeftAloneAndTheStoreRunsInMemory) {
     EXPECT_TRUE(store->getBoolForKey("flag", false));
 }
 
+TEST_F(KeyValueStoreTest, WriteListenerRunsAfterEachCommittedSet) {
+    auto store = KeyValueStore::open(path_.string());
+    std::vector<long long> seenOnDisk;
+    store->setWriteListener([&] {
+        // Another connection reads what the listener would copy out: the set is already there.
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT COUNT(*) FROM kv", -1, &statement, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(other);
+        ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+        seenOnDisk.push_back(sqlite3_column_int64(statement, 0));
+        sqlite3_finalize(statement);
+        sqlite3_close_v2(other);
+    });
+    store->setIntegerForKey("coins", 5);
+    store->setBoolForKey("owned", true);
+    store->getIntegerForKey("coins", 0);
+    store->setIntegerForKey("coins", 6);
+    EXPECT_EQ(seenOnDisk, (std::vector<long long>{1, 2, 2})) << "one call per set, none per get";
+}
+
 // Runs first (death tests do), before any other thread exists.
 using KeyValueStoreDeathTest = KeyValueStoreTest;
 

@@ -1,0 +1,305 @@
+#!/usr/bin/env bash
+# Builds Quobo for the browser (WebAssembly) from Debian's own sources, and with --test plays it
+# in headless Chromium.
+#
+#   scripts/web.sh          build into build-web/out (quobo.html, .js, .wasm, .data)
+#   scripts/web.sh --test   build, then run the page checks in tools/web/
+#
+# Source packages and the libraries built from them live in a cache outside the tree
+# ($QUOBO_WEB_CACHE, default ~/.cache/quobo-web), so a second run only rebuilds the game.
+# Serve the output folder with any static server, e.g. `python3 -m http.server -b 127.0.0.1 -d
+# build-web/out 8000`, and open http://127.0.0.1:8000/quobo.html.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cache="${QUOBO_WEB_CACHE:-$HOME/.cache/quobo-web}"
+build="${QUOBO_WEB_BUILD:-$root/build-web}"
+prefix="$cache/prefix"
+src="$cache/src"
+jobs=6
+
+mode=build
+case "${1:-}" in
+  "") ;;
+  --test) mode=test ;;
+  -h | --help)
+    sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
+    exit 0
+    ;;
+  *)
+    echo "web: unknown option $1 (try --help)" >&2
+    exit 2
+    ;;
+esac
+
+log() { echo "web: $*"; }
+started=$(date +%s)
+
+# --- tools -------------------------------------------------------------------------------------
+# Each tool by the command it brings, so a node that carries its own npm counts.
+tools=(emcc:emscripten chromium:chromium dpkg-source:dpkg-dev tclsh:tcl node:nodejs npm:npm
+  python3:python3 cmake:cmake ninja:ninja-build make:make)
+missing=()
+for t in "${tools[@]}"; do
+  command -v "${t%%:*}" >/dev/null 2>&1 || missing+=("${t#*:}")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  log "installing ${missing[*]}"
+  if [ "$(id -u)" -eq 0 ]; then as_root=(); else as_root=(sudo); fi
+  "${as_root[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"
+fi
+
+# Debian's Emscripten ships a frozen, read-only cache of its system libraries; a private copy
+# lets it build what is missing there. Its JS optimiser finds acorn only through NODE_PATH.
+mkdir -p "$cache"
+export EM_CACHE="$cache/em-cache"
+export EM_FROZEN_CACHE=
+export NODE_PATH=/usr/share/nodejs
+if [ ! -d "$EM_CACHE" ]; then
+  cp -r /usr/share/emscripten/cache "$EM_CACHE.tmp"
+  chmod -R u+w "$EM_CACHE.tmp"
+  mv "$EM_CACHE.tmp" "$EM_CACHE"
+fi
+toolchain=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+
+# --- sources -----------------------------------------------------------------------------------
+# A private apt configuration with only deb-src entries, so the machine's own sources stay as
+# they are. Only the release suites: the security suite's sources are not all fetchable there.
+packages=(zlib libpng1.6 freetype libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer chipmunk
+  sqlite3 nlohmann-json3 pugixml)
+
+archive_uri() {
+  local uri
+  uri=$(grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources | awk '{print $2}' |
+    grep -v security | head -n1 || true)
+  if [ -z "$uri" ]; then
+    uri=$(grep -hs '^deb ' /etc/apt/sources.list | awk '{print $2}' | grep -v security |
+      head -n1 || true)
+  fi
+  echo "${uri:-http://deb.debian.org/debian}"
+}
+
+fetch_sources() {
+  local apt="$cache/apt"
+  mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/etc/sources.list.d" "$src"
+  cat >"$apt/etc/sources.list" <<EOF
+deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $(archive_uri) bookworm main
+deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $(archive_uri) bookworm-updates main
+EOF
+  cat >"$apt/apt.conf" <<EOF
+Dir::State "$apt";
+Dir::State::Lists "$apt/lists";
+Dir::State::status "/var/lib/dpkg/status";
+Dir::Cache "$apt";
+Dir::Cache::archives "$apt/archives";
+Dir::Etc::SourceList "$apt/etc/sources.list";
+Dir::Etc::SourceParts "$apt/etc/sources.list.d";
+APT::Sandbox::User "$(id -un)";
+EOF
+  export APT_CONFIG="$apt/apt.conf"
+  local need=()
+  for p in "${packages[@]}"; do
+    [ -f "$src/$p.dir" ] || need+=("$p")
+  done
+  [ ${#need[@]} -eq 0 ] && return 0
+  log "fetching sources: ${need[*]}"
+  apt-get update -qq
+  for p in "${need[@]}"; do
+    local work="$src/.get-$p"
+    rm -rf "$work" && mkdir -p "$work"
+    (cd "$work" && apt-get source -qq --download-only "$p" >/dev/null)
+    local dsc
+    dsc=$(ls "$work"/*.dsc | head -n1)
+    # apt checked every file against the archive's signed index; dpkg-source applies the
+    # package's patches (its note about the uploader's key is beside the point here).
+    (cd "$work" && dpkg-source -q -x "$(basename "$dsc")" tree >/dev/null 2>&1)
+    rm -rf "${src:?}/$p"
+    mv "$work/tree" "$src/$p"
+    basename "$dsc" .dsc >"$src/$p.dir"
+    rm -rf "$work"
+  done
+  unset APT_CONFIG
+}
+
+# --- libraries ---------------------------------------------------------------------------------
+# Each library is built once into the prefix; its stamp names the source it came from and a
+# digest of the build step that made it, so a changed step builds it again.
+stamp() { echo "$prefix/.built-$1"; }
+recipe() { echo "$(cat "$src/$1.dir") $(declare -f "$2" | sha256sum | cut -c1-16)"; }
+built() { [ -f "$(stamp "$1")" ] && [ "$(cat "$(stamp "$1")")" = "$(recipe "$1" "${FUNCNAME[1]}")" ]; }
+done_with() { recipe "$1" "${FUNCNAME[1]}" >"$(stamp "$1")"; }
+
+cmake_lib() {
+  local name="$1" dir="$2"
+  shift 2
+  local b="$cache/build/$name"
+  rm -rf "$b"
+  emcmake cmake -S "$dir" -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$cache/log/$name.configure" 2>&1
+  cmake --build "$b" -j "$jobs" >"$cache/log/$name.build" 2>&1
+  cmake --install "$b" >"$cache/log/$name.install" 2>&1
+}
+
+build_zlib() {
+  built zlib && return 0
+  log "building zlib"
+  local b="$cache/build/zlib"
+  rm -rf "$b" && cp -r "$src/zlib" "$b"
+  (cd "$b" && emconfigure ./configure --static --prefix="$prefix" && emmake make -j "$jobs" &&
+    emmake make install) >"$cache/log/zlib.build" 2>&1
+  done_with zlib
+}
+
+build_libpng() {
+  built libpng1.6 && return 0
+  log "building libpng"
+  cmake_lib libpng "$src/libpng1.6" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+    -DPNG_EXECUTABLES=OFF -DZLIB_ROOT="$prefix"
+  done_with libpng1.6
+}
+
+build_freetype() {
+  built freetype && return 0
+  log "building freetype"
+  # FreeType's own zlib copy clashes with the prefix's at link time.
+  cmake_lib freetype "$src/freetype" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DZLIB_ROOT="$prefix"
+  done_with freetype
+}
+
+build_sdl2() {
+  built libsdl2 && return 0
+  log "building SDL2 (its configure alone takes minutes)"
+  cmake_lib sdl2 "$src/libsdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+    -DSDL_THREADS=OFF
+  done_with libsdl2
+}
+
+build_sdl2_image() {
+  built libsdl2-image && return 0
+  log "building SDL2_image"
+  cmake_lib sdl2_image "$src/libsdl2-image" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF \
+    -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_PNG=ON \
+    -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
+    -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_TESTS=OFF
+  done_with libsdl2-image
+}
+
+build_sdl2_ttf() {
+  built libsdl2-ttf && return 0
+  log "building SDL2_ttf"
+  cmake_lib sdl2_ttf "$src/libsdl2-ttf" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF \
+    -DSDL2TTF_HARFBUZZ=OFF
+  done_with libsdl2-ttf
+}
+
+build_sdl2_mixer() {
+  built libsdl2-mixer && return 0
+  log "building SDL2_mixer"
+  # The game's sounds are MP3: the built-in decoder needs no other library.
+  cmake_lib sdl2_mixer "$src/libsdl2-mixer" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
+    -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON \
+    -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
+    -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_CMD=OFF
+  done_with libsdl2-mixer
+}
+
+build_chipmunk() {
+  built chipmunk && return 0
+  log "building Chipmunk"
+  cmake_lib chipmunk "$src/chipmunk" -DBUILD_DEMOS=OFF -DBUILD_SHARED=OFF -DBUILD_STATIC=ON \
+    -DINSTALL_STATIC=ON -DFORCE_CLANG_BLOCKS=OFF
+  done_with chipmunk
+}
+
+build_sqlite() {
+  built sqlite3 && return 0
+  log "building SQLite"
+  # The source package has no amalgamation: the host's tclsh generates it.
+  local b="$cache/build/sqlite3"
+  rm -rf "$b" && mkdir -p "$b"
+  (cd "$b" && "$src/sqlite3/configure" >/dev/null && make -j "$jobs" sqlite3.c) \
+    >"$cache/log/sqlite3.build" 2>&1
+  # One thread, no shared memory: the WAL index lives in the heap under exclusive locking.
+  emcc -O2 -c "$b/sqlite3.c" -o "$b/sqlite3.o" -DSQLITE_THREADSAFE=0 \
+    -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_LOCKING_MODE=1 >>"$cache/log/sqlite3.build" 2>&1
+  mkdir -p "$prefix/lib" "$prefix/include"
+  rm -f "$prefix/lib/libsqlite3.a"
+  emar rcs "$prefix/lib/libsqlite3.a" "$b/sqlite3.o"
+  cp "$b/sqlite3.h" "$b/sqlite3ext.h" "$prefix/include/"
+  done_with sqlite3
+}
+
+build_json() {
+  built nlohmann-json3 && return 0
+  log "installing nlohmann-json"
+  cmake_lib json "$src/nlohmann-json3" -DJSON_BuildTests=OFF -DJSON_Install=ON
+  done_with nlohmann-json3
+}
+
+build_pugixml() {
+  built pugixml && return 0
+  log "building pugixml"
+  cmake_lib pugixml "$src/pugixml" -DPUGIXML_BUILD_TESTS=OFF
+  done_with pugixml
+}
+
+# Runs a chain of builds in the background; its failure shows its log folder.
+chains=()
+chain() {
+  (set -e; for step in "$@"; do "$step"; done) &
+  chains+=($!)
+}
+wait_chains() {
+  local failed=0
+  for pid in "${chains[@]}"; do wait "$pid" || failed=1; done
+  chains=()
+  if [ $failed -ne 0 ]; then
+    echo "web: a library failed to build; see $cache/log/" >&2
+    exit 1
+  fi
+}
+
+build_libraries() {
+  mkdir -p "$prefix" "$cache/log" "$cache/build"
+  # SDL2's configure is the long pole: everything that does not need it builds beside it.
+  chain build_sdl2 build_sdl2_image build_sdl2_mixer
+  chain build_zlib build_libpng build_freetype build_chipmunk build_sqlite build_json build_pugixml
+  wait_chains
+  build_sdl2_ttf
+}
+
+# --- the game --------------------------------------------------------------------------------
+build_game() {
+  log "building the game"
+  emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/WebToolchain.cmake" -DQUOBO_WEB_PREFIX="$prefix" \
+    >"$cache/log/game.configure" 2>&1 || {
+    tail -n 30 "$cache/log/game.configure" >&2
+    exit 1
+  }
+  cmake --build "$build" -j "$jobs" --target quobo_web >"$cache/log/game.build" 2>&1 || {
+    grep -m 20 -B2 -A12 'error\|FAILED' "$cache/log/game.build" >&2
+    exit 1
+  }
+  local out="$build/out"
+  rm -rf "$out" && mkdir -p "$out"
+  cp "$build"/web/quobo.{html,js,wasm,data} "$out/"
+  log "page in $out:"
+  (cd "$out" && for f in quobo.*; do
+    printf '  %-12s %8d bytes (%d gzipped)\n' "$f" "$(stat -c %s "$f")" "$(gzip -9c "$f" | wc -c)"
+  done)
+}
+
+fetch_sources
+build_libraries
+log "libraries ready in $prefix ($(($(date +%s) - started)) s)"
+build_game
+log "built in $(($(date +%s) - started)) s"
+
+# --- the page in headless Chromium --------------------------------------------------------------
+if [ "$mode" = test ]; then
+  "$root/web/test/run.sh" "$build/out" "$cache"
+fi
