@@ -11,6 +11,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Button.h"
 
+#include "app/DialogScene.h"
 #include "platform/MessageSMS.h"
 #include "ui/NodeTool.h"
 
@@ -68,8 +69,8 @@ eng::ui::Button* flatButton(const std::string& text, const eng::Color4B& colour,
     return button;
 }
 
-eng::Scene* flatScene() {
-    eng::Scene* scene = eng::Scene::create();
+eng::Scene* flatScene(PanelName name) {
+    eng::Scene* scene = DialogScene::create(name);
     if (!scene) return nullptr;
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     if (auto* ground = eng::LayerColor::create(NAVY, visible.width, visible.height)) {
@@ -143,7 +144,7 @@ int SdkStandIn::sendVideoInfo(int id) {
         eng::log("sdk stand-in: video %d asked for while video %d plays; ignored", id, video.id);
         return 0;
     }
-    eng::Scene* scene = director->getRunningScene() ? flatScene() : nullptr;
+    eng::Scene* scene = director->getRunningScene() ? flatScene(PanelName::VIDEO) : nullptr;
     if (!scene) {
         eng::log("sdk stand-in: no scene to show video %d over; it counts as not watched", id);
         deliverResult(id, 0, nullptr);
@@ -264,7 +265,7 @@ void SdkStandIn::removeBannerAds() { eng::log("sdk stand-in: banner removed"); }
 void SdkStandIn::exitGame() {
     eng::Director* director = eng::Director::getInstance();
     if (quitDialog) return;  // already asking
-    eng::Scene* dialog = director->getRunningScene() ? flatScene() : nullptr;
+    eng::Scene* dialog = director->getRunningScene() ? flatScene(PanelName::QUIT) : nullptr;
     if (!dialog) {
         eng::log("sdk stand-in: no scene to ask 'Quit?' over");
         return;
