@@ -7,9 +7,12 @@
 
 #include "app/GameSnapshot.h"
 
+#include <climits>
+#include <cmath>
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -23,19 +26,23 @@ std::vector<std::string> splitWords(const std::string& line) {
     return words;
 }
 
+// A finite number written whole: "nan" and "inf" are no place on the screen or count.
 bool toNumber(const std::string& text, double& out) {
     try {
         size_t used = 0;
         out = std::stod(text, &used);
-        return used == text.size();
+        return used == text.size() && std::isfinite(out);
     } catch (...) {
         return false;
     }
 }
 
+// A whole number in 0..INT_MAX; checked in doubles, since converting one out of range is
+// undefined.
 bool toCount(const std::string& text, long& out) {
     double value = 0;
-    if (!toNumber(text, value) || value < 0 || value != static_cast<long>(value)) return false;
+    if (!toNumber(text, value) || value < 0 || value > INT_MAX || std::floor(value) != value)
+        return false;
     out = static_cast<long>(value);
     return true;
 }
@@ -58,6 +65,11 @@ std::string ScriptRunner::dump() { return GameSnapshot::dump(); }
 
 long ScriptRunner::run(eng::BackendHeadless& backend, const std::string& path, std::ostream& out,
                        std::string& error) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        error = path + ": is a folder, not a script";
+        return -1;
+    }
     std::ifstream in(path);
     if (!in) {
         error = path + ": cannot read the script";

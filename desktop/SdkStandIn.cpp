@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 
 #include "platform/Audio.h"
+#include "app/DialogScene.h"
 #include "platform/MessageSMS.h"
 #include "ui/NodeTool.h"
 
@@ -96,10 +97,10 @@ eng::ui::Button* pictureButton(const std::string& file, int tag, const eng::Vec2
 }
 
 // A scene over the running one: the game's dimmed look with a card in the middle.
-eng::Scene* cardScene(const char* card) {
+eng::Scene* cardScene(const char* card, PanelName name) {
     eng::Director* director = eng::Director::getInstance();
     if (!director->getRunningScene()) return nullptr;
-    eng::Scene* scene = eng::Scene::create();
+    eng::Scene* scene = DialogScene::create(name);
     if (!scene) return nullptr;
     eng::Size visible = director->getVisibleSize();
     // A still of the screen beneath, veiled, as the game's own dialogs do.
@@ -200,7 +201,7 @@ int SdkStandIn::sendVideoInfo(int id) {
         eng::log("sdk stand-in: video %d asked for while video %d plays; ignored", id, video.id);
         return 0;
     }
-    eng::Scene* scene = cardScene(CARD_VIDEO);
+    eng::Scene* scene = cardScene(CARD_VIDEO, PanelName::VIDEO);
     if (!scene) {
         eng::log("sdk stand-in: no scene to show video %d over; it counts as not watched", id);
         deliverResult(id, 0, nullptr);
@@ -339,7 +340,7 @@ void SdkStandIn::closeCard(eng::RefPtr<eng::Scene>& slot) {
 int SdkStandIn::googlePlayRank(int level) {
     board().record(level, today());
     if (boardScene) return 1;  // already shown
-    eng::Scene* scene = cardScene(CARD_RANK);
+    eng::Scene* scene = cardScene(CARD_RANK, PanelName::RANK);
     if (!scene) {
         eng::log("sdk stand-in: level %d recorded; no scene to show the board over", level);
         return 1;
@@ -377,7 +378,7 @@ int SdkStandIn::googlePlayRank(int level) {
 
 void SdkStandIn::openUrl(int index) {
     if (aboutScene) return;
-    eng::Scene* scene = cardScene(CARD_ABOUT);
+    eng::Scene* scene = cardScene(CARD_ABOUT, PanelName::ABOUT);
     if (!scene) {
         eng::log("sdk stand-in: no scene to show the about card over (link %d)", index);
         return;
@@ -417,7 +418,7 @@ void SdkStandIn::answerQuit(bool yes) {
 
 void SdkStandIn::exitGame() {
     if (quitDialog) return;  // already asking
-    eng::Scene* dialog = cardScene(CARD_QUIT);
+    eng::Scene* dialog = cardScene(CARD_QUIT, PanelName::QUIT);
     if (!dialog) {
         eng::log("sdk stand-in: no scene to ask 'Quit?' over");
         return;

@@ -7,7 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <climits>
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace eng {
@@ -16,6 +18,13 @@ namespace {
 using nlohmann::json;
 
 constexpr int FORMAT_VERSION = 1;
+
+// Limits a sound export stays far inside: every bone is updated and every movement stepped each
+// frame, so a file beyond them costs the whole game its frame rate.
+constexpr float MAX_FPS = 240.0f;
+constexpr size_t MAX_BONES = 64;
+constexpr int MAX_BONE_DEPTH = 16;
+constexpr int MAX_FRAMES = 3600;  // a minute at 60 fps
 
 /// Everything one description file holds, before it is registered.
 struct ParsedFile {
@@ -39,8 +48,9 @@ public:
             return fail("format_version " + std::to_string(version->get<long long>()) +
                         " is not supported");
         float fps = 60.0f;
-        if (!number(root, "fps", fps, "the file") || !(fps > 0.0f))
-            return fail("fps must be above 0");
+        if (!number(root, "fps", fps, "the file") || !(fps > 0.0f) || fps > MAX_FPS)
+            return fail("fps must be above 0 and at most " +
+                        std::to_string(static_cast<int>(MAX_FPS)));
 
         const json* armatures = array(root, "armatures", "the file", true);
         if (failed()) return false;
@@ -87,7 +97,12 @@ private:
         auto it = obj.find(key);
         if (it == obj.end()) return true;
         if (!it->is_number_integer()) return fail(where + ": '" + key + "' is not an integer");
-        out = it->get<int>();
+        bool inRange = it->is_number_unsigned()
+                           ? it->get<unsigned long long>() <= static_cast<unsigned>(INT_MAX)
+                           : it->get<long long>() >= INT_MIN && it->get<long long>() <= INT_MAX;
+        if (!inRange) return fail(where + ": '" + key + "' is out of range");
+        long long value = it->get<long long>();
+        out = static_cast<int>(value);
         return true;
     }
 
@@ -149,6 +164,11 @@ private:
         out.anchor = Vec2(ax, ay);
         const json* bones = array(a, "bones", where, true);
         if (failed()) return false;
+        if (bones->size() > MAX_BONES)
+            return fail(where + ": " + std::to_string(bones->size()) + " bones, at most " +
+                        std::to_string(MAX_BONES));
+        // Parents come first, so each bone's depth is its parent's plus one.
+        std::map<std::string, int> depths;
         for (const json& b : *bones) {
             BoneData bone;
             if (!readBone(b, where, bone)) return false;
@@ -156,6 +176,11 @@ private:
             if (!bone.parent.empty() && !out.getBoneData(bone.parent))
                 return fail(where + ": bone '" + bone.name + "' names parent '" + bone.parent +
                             "' before it is defined");
+            int depth = bone.parent.empty() ? 1 : depths[bone.parent] + 1;
+            if (depth > MAX_BONE_DEPTH)
+                return fail(where + ": bone '" + bone.name + "' is too deep (more than " +
+                            std::to_string(MAX_BONE_DEPTH) + " bones from the top)");
+            depths[bone.name] = depth;
             out.bones.push_back(bone);
         }
         return true;
@@ -219,6 +244,9 @@ private:
             !integer(m, "blend", out.blend, where))
             return false;
         if (out.duration < 0 || out.blend < 0) return fail(where + ": negative duration or blend");
+        if (out.duration > MAX_FRAMES || out.blend > MAX_FRAMES)
+            return fail(where + ": duration or blend above " + std::to_string(MAX_FRAMES) +
+                        " frames");
         const json* bones = array(m, "bones", where, false);
         if (failed()) return false;
         if (!bones) return true;

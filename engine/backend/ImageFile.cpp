@@ -7,6 +7,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -32,9 +34,49 @@ bool writePng(const Image& image, const std::string& path) {
     return ok;
 }
 
+namespace {
+
+const unsigned char PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// Signature, then the first chunk: length, "IHDR", width and height (big-endian).
+constexpr size_t IHDR_END = 8 + 4 + 4 + 8;
+
+uint32_t bigEndian32(const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+// Checks what the file claims before any decoder sees it: the image library would otherwise
+// try every format it knows on any bytes, and allocate whatever size a header asks for.
+bool checkPngHeader(const unsigned char* data, size_t size, std::string& error) {
+    if (size < IHDR_END || !std::equal(PNG_SIGNATURE, PNG_SIGNATURE + 8, data) ||
+        !std::equal(data + 12, data + 16, "IHDR")) {
+        error = "not a PNG file";
+        return false;
+    }
+    uint32_t width = bigEndian32(data + 16);
+    uint32_t height = bigEndian32(data + 20);
+    if (width == 0 || height == 0) {
+        error = "no pixels (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+        return false;
+    }
+    if (width > MAX_PICTURE_SIDE || height > MAX_PICTURE_SIDE) {
+        error = "too large (" + std::to_string(width) + " x " + std::to_string(height) +
+                ", at most " + std::to_string(MAX_PICTURE_SIDE) + " a side)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool decodePicture(const unsigned char* data, size_t size, Image& out, std::string& error) {
+    if (!data || !checkPngHeader(data, size, error)) return false;
+    if (size > static_cast<size_t>(INT_MAX)) {
+        error = "too large a file";
+        return false;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Surface* loaded = rw ? IMG_LoadPNG_RW(rw) : nullptr;
+    if (rw) SDL_RWclose(rw);
     if (!loaded) {
         error = IMG_GetError();
         return false;

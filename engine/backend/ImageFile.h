@@ -4,6 +4,7 @@
 #include "engine/backend/Renderer.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace eng {
@@ -12,12 +13,15 @@ namespace eng {
 /// when the image is empty or the file cannot be written.
 bool writePng(const Image& image, const std::string& path);
 
-/// Reads a PNG (or any picture SDL_image knows) from a file path outside the assets root, as
-/// RGBA8; false (one log line) on failure. For tools and tests that check screenshots.
+/// The longest side a picture may have, in pixels; the largest asset is a 960-pixel backdrop.
+constexpr uint32_t MAX_PICTURE_SIDE = 4096;
+
+/// Reads a PNG from a file path outside the assets root, as RGBA8; false (one log line) on
+/// failure. For tools and tests that check screenshots.
 bool readPicture(const std::string& path, Image& out);
 
-/// Decodes the bytes of a picture file (PNG or any format SDL_image knows) to RGBA8; false with
-/// `error` set when they are not a picture.
+/// Decodes the bytes of a PNG file to RGBA8; false with `error` set when they are not a PNG, or
+/// claim no pixels or more than MAX_PICTURE_SIDE on a side (checked before anything is decoded).
 bool decodePicture(const unsigned char* data, size_t size, Image& out, std::string& error);
 
 }  // namespace eng

@@ -3,10 +3,10 @@
 
 #include "engine/base/Log.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <sstream>
 #include <sys/stat.h>
+#include <utility>
 
 namespace eng {
 
@@ -53,12 +53,30 @@ bool FileUtils::readBytes(const std::string& name, std::vector<unsigned char>& o
     std::string path = fullPath(name);
     if (path.empty()) return false;
     if (readObserver_) readObserver_(path);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // A folder opens like a file but fails its first read; a reference such as "ui/" is a
+    // missing file to every caller, not an error thrown out of the reader.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        log("files: missing '%s'", path.c_str());
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
         log("files: cannot read '%s'", path.c_str());
         return false;
     }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> bytes;
+    unsigned char chunk[64 * 1024];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        log("files: cannot read '%s'", path.c_str());
+        return false;
+    }
+    out = std::move(bytes);
     return true;
 }
 

@@ -19,7 +19,8 @@ public:
     /// absolute or has a ".." component (logged once per call).
     std::string fullPath(const std::string& name) const;
     bool exists(const std::string& name) const;
-    /// Reads a whole asset; false (logged) when it is missing, unreadable or refused.
+    /// Reads a whole asset; false (logged) when it is missing (a folder counts as missing),
+    /// unreadable or refused. Never throws.
     bool readBytes(const std::string& name, std::vector<unsigned char>& out) const;
     bool readText(const std::string& name, std::string& out) const;
 

@@ -47,6 +47,10 @@ public:
     void popScene();
     Scene* getRunningScene() const { return runningScene_; }
     size_t getSceneStackSize() const { return stack_.size(); }
+    /// The scene at `index` of the stack (0 at the bottom), or null past its top.
+    Scene* getSceneAt(size_t index) const {
+        return index < stack_.size() ? stack_[index] : nullptr;
+    }
     /// True while a scene change is waiting for the end of the tick.
     bool hasPendingScene() const;
     /// True while a scene pushed in this frame gap waits to show.

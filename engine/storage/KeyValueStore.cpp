@@ -87,18 +87,20 @@ bool keepAside(const std::string& path, std::string& aside, std::string& error) 
     return true;
 }
 
-bool isBusy(int code) {
+// Only SQLite's own word that the bytes are bad makes a file unusable. Anything else (a file
+// that cannot be opened or read now, a full disk, a lock) leaves the player's progress in place.
+bool isDamage(int code) {
     code &= 0xff;
-    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
 }
+
+Verdict verdictOf(int code) { return isDamage(code) ? Verdict::UNUSABLE : Verdict::UNAVAILABLE; }
 
 // A write that fails after the file passed its checks: a full disk or a read-only folder is
 // no fault of the file, so it is left where it is.
 Verdict failedWrite(sqlite3* db, int code, std::string& reason) {
     reason = sqlite3_errmsg(db);
-    code &= 0xff;
-    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? Verdict::UNUSABLE
-                                                           : Verdict::UNAVAILABLE;
+    return verdictOf(code);
 }
 
 // Runs a statement that returns at most one value and reads it as text and as an integer.
@@ -127,7 +129,7 @@ Verdict checkAndSetUp(sqlite3* db, bool inMemory, std::string& reason) {
     int rc = queryOne(db, "PRAGMA user_version", nullptr, &version);
     if (rc != SQLITE_OK) {
         reason = sqlite3_errmsg(db);
-        return isBusy(rc) ? Verdict::UNAVAILABLE : Verdict::UNUSABLE;
+        return verdictOf(rc);
     }
     if (version > KeyValueStore::SCHEMA_VERSION) {
         reason = "has a newer schema (version " + std::to_string(version) + ")";
@@ -136,8 +138,9 @@ Verdict checkAndSetUp(sqlite3* db, bool inMemory, std::string& reason) {
     std::string check;
     rc = queryOne(db, "PRAGMA quick_check", &check, nullptr);
     if (rc != SQLITE_OK) {
-        reason = std::string("is corrupt (") + sqlite3_errmsg(db) + ")";
-        return isBusy(rc) ? Verdict::UNAVAILABLE : Verdict::UNUSABLE;
+        reason = isDamage(rc) ? std::string("is corrupt (") + sqlite3_errmsg(db) + ")"
+                              : sqlite3_errmsg(db);
+        return verdictOf(rc);
     }
     if (check != "ok") {
         reason = "is corrupt (" + check + ")";
@@ -154,14 +157,15 @@ Verdict checkAndSetUp(sqlite3* db, bool inMemory, std::string& reason) {
             sqlite3_finalize(probe);
             if (rc != SQLITE_OK) break;
         }
-        if (rc != SQLITE_OK && !isBusy(rc)) {
+        // A statement that does not fit the table fails to prepare with a plain error.
+        if ((rc & 0xff) == SQLITE_ERROR) {
             reason = std::string("has a table of another layout (") + sqlite3_errmsg(db) + ")";
             return Verdict::UNUSABLE;
         }
     }
     if (rc != SQLITE_OK) {
         reason = sqlite3_errmsg(db);
-        return isBusy(rc) ? Verdict::UNAVAILABLE : Verdict::UNUSABLE;
+        return verdictOf(rc);
     }
     std::string mode;
     rc = queryOne(db, "PRAGMA journal_mode=WAL", &mode, nullptr);
@@ -183,16 +187,25 @@ Verdict checkAndSetUp(sqlite3* db, bool inMemory, std::string& reason) {
 }
 
 // Opens `path` and checks it; on OK `out` holds the connection.
-Verdict openChecked(const std::string& path, sqlite3*& out, std::string& reason) {
+Verdict openChecked(const std::string& path, const std::string& fileLayer, sqlite3*& out,
+                    std::string& reason) {
     out = nullptr;
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db, flags, fileLayer.empty() ? nullptr : fileLayer.c_str());
     if (rc != SQLITE_OK) {
         reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);
         // Only a real file is ever kept aside; a missing folder or a directory is left alone.
-        return isRegularFile(path) ? Verdict::UNUSABLE : Verdict::UNAVAILABLE;
+        return isRegularFile(path) ? verdictOf(rc) : Verdict::UNAVAILABLE;
+    }
+    // A file we may read but not write (permissions, a read-only medium) still holds the
+    // player's progress: it is left for a run that can write it.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        reason = "the file is read-only";
+        sqlite3_close_v2(db);
+        return Verdict::UNAVAILABLE;
     }
     // Until the file has passed its checks, closing must not fold a -wal file into it or
     // remove the -wal file: a bad database is kept aside with everything that belongs to it.
@@ -228,7 +241,8 @@ KeyValueStore::~KeyValueStore() {
     sqlite3_close_v2(db_);
 }
 
-std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path) {
+std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path,
+                                                   const std::string& fileLayer) {
     if (path.empty()) {
         log("storage: no path given; saved data is kept in memory only this run");
         return openInMemory();
@@ -236,7 +250,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path) {
     createParentFolders(path);
     sqlite3* db = nullptr;
     std::string reason;
-    Verdict verdict = openChecked(path, db, reason);
+    Verdict verdict = openChecked(path, fileLayer, db, reason);
     if (verdict == Verdict::UNUSABLE) {
         std::string aside;
         std::string error;
@@ -246,7 +260,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path) {
                 path.c_str(), describe(reason).c_str(), error.c_str());
             return openInMemory();
         }
-        verdict = openChecked(path, db, reason);
+        verdict = openChecked(path, fileLayer, db, reason);
         if (verdict == Verdict::OK) {
             log("storage: '%s' %s; kept aside as '%s', starting with an empty store", path.c_str(),
                 describe(reason).c_str(), aside.c_str());
@@ -257,7 +271,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path) {
             return openInMemory();
         }
     } else if (verdict == Verdict::UNAVAILABLE) {
-        log("storage: cannot open '%s' (%s); saved data is kept in memory only this run",
+        log("storage: cannot open '%s' (%s); it is left as it is, and saved data is kept in "
+            "memory only this run",
             path.c_str(), reason.c_str());
         return openInMemory();
     }

@@ -16,10 +16,12 @@ namespace eng {
 /// has returned, the value survives a crash or kill of the process; a power cut can lose only
 /// the last sets and never corrupts the file. A set costs tens of microseconds.
 ///
-/// A file that cannot be opened, is not a database, fails its integrity check or carries a newer
-/// schema is never deleted: it is renamed aside (with its -wal and -shm files) to
-/// "<name>.corrupt-<YYYYmmdd-HHMMSS>[-n]", one line is logged, and a fresh store starts at the
-/// path. When even that fails the store lives in memory for the run (logged too).
+/// A file that SQLite reports damaged (not a database, corrupt pages), that fails its integrity
+/// check, carries a newer schema or a kv table of another layout is never deleted: it is renamed
+/// aside (with its -wal and -shm files) to "<name>.corrupt-<YYYYmmdd-HHMMSS>[-n]", one line is
+/// logged, and a fresh store starts at the path. A file that cannot be opened, read or written
+/// now (permissions, a read-only medium, an I/O error) is left in place and the store lives in
+/// memory for the run, with one line logged; so does a bad file that cannot be renamed.
 ///
 /// Main thread only.
 class KeyValueStore {
@@ -28,8 +30,10 @@ public:
     static constexpr int SCHEMA_VERSION = 1;
 
     /// Opens (or creates, with its parent folders) the store at `path`. Never null: on failure
-    /// the store is in memory only (see `isInMemory`).
-    static std::unique_ptr<KeyValueStore> open(const std::string& path);
+    /// the store is in memory only (see `isInMemory`). `fileLayer` names a registered SQLite VFS
+    /// to reach the file through ("" for the default); tests pass one that fails like a disk.
+    static std::unique_ptr<KeyValueStore> open(const std::string& path,
+                                               const std::string& fileLayer = "");
     /// A store that lives in memory only, for runs that must not touch the disk.
     static std::unique_ptr<KeyValueStore> openInMemory();
 

@@ -5,7 +5,9 @@
 #include "engine/director/TransitionFade.h"
 #include "engine/physics/PhysicsBody.h"
 
+#include "app/DialogScene.h"
 #include "app/GameScene.h"
+#include "app/LayerBase.h"
 #include "app/MenuScene.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
@@ -13,8 +15,13 @@
 #include "objects/ObjBall.h"
 #include "objects/ObjBlock.h"
 #include "objects/ObjHero.h"
+#include "platform/MessageSMS.h"
+#include "ui/LayerData.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -67,6 +74,50 @@ nlohmann::json roundState(const GameRun& run) {
     return round;
 }
 
+// The open panels under `node`, in drawing order: a panel is open while it and every node
+// above it are visible.
+void collectPanels(const eng::Node* node, nlohmann::json& out) {
+    if (!node->isVisible()) return;
+    if (auto* panel = dynamic_cast<const LayerBase*>(node)) {
+        if (panel->panelName() != PanelName::NONE) out.push_back(panelNameText(panel->panelName()));
+    }
+    std::vector<const eng::Node*> children(node->getChildren().begin(), node->getChildren().end());
+    std::stable_sort(children.begin(), children.end(), [](const eng::Node* a, const eng::Node* b) {
+        return a->getLocalZOrder() < b->getLocalZOrder();
+    });
+    for (const eng::Node* child : children) collectPanels(child, out);
+}
+
+// Every scene of the stack from the bottom: a pushed dialog by its own name, then the open
+// panels inside it.
+nlohmann::json openPanels(const eng::Director& director) {
+    nlohmann::json panels = nlohmann::json::array();
+    for (size_t i = 0; i < director.getSceneStackSize(); ++i) {
+        eng::Scene* scene = director.getSceneAt(i);
+        if (!scene) continue;
+        if (auto* dialog = dynamic_cast<DialogScene*>(scene)) {
+            if (dialog->panelName() != PanelName::NONE)
+                panels.push_back(panelNameText(dialog->panelName()));
+        }
+        collectPanels(scene, panels);
+    }
+    return panels;
+}
+
+// The HUD of the round on the stack (also while a dialog is pushed over it).
+nlohmann::json hudState(const eng::Director& director) {
+    for (size_t i = director.getSceneStackSize(); i-- > 0;) {
+        auto* game = dynamic_cast<GameScene*>(director.getSceneAt(i));
+        if (!game || !game->getDataLayer()) continue;
+        const LayerData& hud = *game->getDataLayer();
+        return {{"gameTimeLeft", hud.gameTimeLeft},
+                {"doubleSkillCD", hud.doubleSkillCD},
+                {"isDoubleSkill", hud.isDoubleSkill},
+                {"doubleSkillNum", GameData::getInstance()->getDoubleSkillNum()}};
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::string GameSnapshot::dump() {
@@ -81,8 +132,15 @@ std::string GameSnapshot::dump() {
     state["preLevel"] = data->getPreLevel();
     state["coins"] = data->getMoneyNum();
     state["doubleSkillNum"] = data->getDoubleSkillNum();
+    state["sceneDepth"] = director->getSceneStackSize();
+    state["panels"] = openPanels(*director);
     if (auto* game = dynamic_cast<GameScene*>(scene)) {
         if (game->getGameLayer()) state["round"] = roundState(*game->getGameLayer());
     }
+    nlohmann::json hud = hudState(*director);
+    if (!hud.is_null()) state["hud"] = hud;
+    MessageSMS* bridge = MessageSMS::getInstance();
+    state["bridge"] = {{"busy", bridge->getBusyCounter() != 0},
+                       {"requestId", bridge->getRequestId()}};
     return state.dump();
 }

@@ -5,6 +5,8 @@
 #include "engine/input/EventListener.h"
 #include "engine/scene/Layer.h"
 
+#include "app/PanelName.h"
+
 /// The id of the revive offer among rewarded-video requests.
 constexpr int VIDEO_ID_REVIVE = 7;
 
@@ -20,6 +22,8 @@ public:
 
     /// Redraw from saved progress and run-time globals.
     virtual void refreshData() {}
+    /// The panel's name for tools; NONE for layers that are not panels. Open while visible.
+    virtual PanelName panelName() const { return PanelName::NONE; }
     /// Open (true) or close (false) the panel.
     virtual void setShowHide(bool show) { (void)show; }
     /// A rewarded video paid out (only the revive offer acts on it).

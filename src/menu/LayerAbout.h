@@ -7,6 +7,7 @@ class MenuScene;
 
 class LayerAbout : public LayerBase {
 public:
+    PanelName panelName() const override { return PanelName::ABOUT; }
     static LayerAbout* create(MenuScene* scene);
     bool init() override;
 

@@ -12,6 +12,7 @@ inline constexpr int curBallPrice[GameData::PROP_COUNT] = {0,   0,   100,  200, 
 
 class LayerBuy : public LayerShopBase {
 public:
+    PanelName panelName() const override { return PanelName::SHOP_BALL; }
     static constexpr int BALL_COUNT = 11;
     static constexpr float SCROLL_MIN = -1890;
 

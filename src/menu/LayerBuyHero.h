@@ -13,6 +13,7 @@ inline constexpr int curHeroPrice[GameData::PROP_COUNT] = {0,    300,  600,  800
 
 class LayerBuyHero : public LayerShopBase {
 public:
+    PanelName panelName() const override { return PanelName::SHOP_HERO; }
     static constexpr int HERO_COUNT = 10;
     static constexpr float SCROLL_MIN = -1710;
 

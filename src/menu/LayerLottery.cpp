@@ -14,6 +14,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 
+#include "app/DialogScene.h"
 #include "app/MenuScene.h"
 #include "data/GameData.h"
 #include "platform/Audio.h"
@@ -248,8 +249,8 @@ void LayerLottery::bome_end(eng::Armature*, eng::MovementEventType movementType,
     }
 }
 
-eng::Scene* LayerLottery::getTwoScene() {
-    eng::Scene* page = eng::Scene::create();
+eng::Scene* LayerLottery::getTwoScene(PanelName name) {
+    eng::Scene* page = DialogScene::create(name);
     if (!page) return nullptr;
     int width = static_cast<int>(visibleWidth);
     int height = static_cast<int>(visibleHeight);
@@ -307,7 +308,7 @@ bool LayerLottery::isMenuShowing() const {
 void LayerLottery::stopAboutView() {
     // A second release in the frame the first one pushed the page would push another.
     if (!isMenuShowing()) return;
-    eng::Scene* page = getTwoScene();
+    eng::Scene* page = getTwoScene(PanelName::LOTTERY_RULES);
     if (!page) return;
     float w = visibleWidth;
     float h = visibleHeight;
@@ -319,7 +320,7 @@ void LayerLottery::stopAboutView() {
 
 void LayerLottery::stopWatchViewPage() {
     if (!isMenuShowing()) return;
-    eng::Scene* page = getTwoScene();
+    eng::Scene* page = getTwoScene(PanelName::LOTTERY_VIDEO);
     if (!page) return;
     float w = visibleWidth;
     float h = visibleHeight;
@@ -340,7 +341,7 @@ void LayerLottery::addBurst(eng::Node* parent, const eng::Vec2& position, int z)
 }
 
 void LayerLottery::openTakeBall() {
-    eng::Scene* page = getTwoScene();
+    eng::Scene* page = getTwoScene(PanelName::LOTTERY_PRIZE);
     if (!page) return;
     float w = visibleWidth;
     float h = visibleHeight;

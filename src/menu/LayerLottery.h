@@ -22,6 +22,7 @@ class Touch;
 
 class LayerLottery : public LayerBase {
 public:
+    PanelName panelName() const override { return PanelName::LOTTERY; }
     static LayerLottery* create(MenuScene* scene);
     bool init() override;
     void initView() override;
@@ -39,7 +40,7 @@ public:
                   const std::string& movementName);
 
     /// A new scene showing a frozen, dimmed picture of the menu scene, for a page to go on.
-    eng::Scene* getTwoScene();
+    eng::Scene* getTwoScene(PanelName name);
     /// Pages pushed over the menu scene: the rules, the video offer and the prize. The rules
     /// and the video offer open only while the menu shows with no change of scene waiting
     /// (one tap, one page); the prize page always opens, as it ends a paid draw.

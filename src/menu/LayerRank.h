@@ -5,6 +5,7 @@
 
 class LayerRank : public LayerBase {
 public:
+    PanelName panelName() const override { return PanelName::RANK; }
     static LayerRank* create();
     bool init() override;
 

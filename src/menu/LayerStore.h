@@ -18,6 +18,7 @@ class Touch;
 
 class LayerStore : public LayerBase {
 public:
+    PanelName panelName() const override { return PanelName::STORE; }
     static LayerStore* create(MenuScene* scene);
     bool init() override;
     void initView() override;

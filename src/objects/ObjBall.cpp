@@ -33,22 +33,33 @@ ObjBall* ObjBall::create() { return eng::createNode<ObjBall>(); }
 
 bool ObjBall::init() {
     if (!eng::Sprite::init()) return false;
-    ballSprite = eng::Sprite::create(imagePath(GlobalsData::_curBallId));
+    std::string picture = imagePath(GlobalsData::_curBallId);
+    ballSprite = eng::Sprite::create(picture);
     eng::Size size(DESIGN_PICTURE_HEIGHT, DESIGN_PICTURE_HEIGHT);
+    if (ballSprite && !(bodyRadius(ballSprite->getContentSize().height) > 0.0f)) {
+        eng::log(
+            "ball: picture '%s' is %g pixels tall, too small for a body; flying unseen at "
+            "the designed size",
+            picture.c_str(), static_cast<double>(ballSprite->getContentSize().height));
+        ballSprite = nullptr;  // never added, so the pool lets it go
+    } else if (!ballSprite) {
+        eng::log("ball: no picture for ball %d, flying unseen", GlobalsData::_curBallId);
+    }
     if (ballSprite) {
         size = ballSprite->getContentSize();
-        setContentSize(size);
         ballSprite->setPosition(size.width / 2, size.height / 2);
         addChild(ballSprite);
-    } else {
-        eng::log("ball: no picture for ball %d, flying unseen", GlobalsData::_curBallId);
-        setContentSize(size);
     }
+    setContentSize(size);
     setScale(BALL_SCALE);
     setState(OBJ_STATE_IDLE);
     setPhysicsShape();
     scheduleUpdate();
     return true;
+}
+
+float ObjBall::bodyRadius(float pictureHeight) {
+    return (pictureHeight * 0.5f - 90.0f) * 0.12f + 10.0f;
 }
 
 void ObjBall::setState(int s) {
@@ -60,9 +71,11 @@ void ObjBall::setState(int s) {
 void ObjBall::doTypeDie() { removeFromParentAndCleanup(true); }
 
 void ObjBall::setPhysicsShape() {
-    float h = getContentSize().height;
-    float radius = (h * 0.5f - 90.0f) * 0.12f + 10.0f;
+    float radius = bodyRadius(getContentSize().height);
+    // A size set from outside may be too small for a body too; the ball keeps its designed one.
+    if (!(radius > 0.0f)) radius = bodyRadius(DESIGN_PICTURE_HEIGHT);
     ballBody = eng::PhysicsBody::createCircle(radius);
+    if (!ballBody) return;
     for (eng::PhysicsShape* shape : ballBody->getShapes()) {
         shape->setDensity(1.0f);
         shape->setRestitution(1.0f);

@@ -33,6 +33,9 @@ public:
 
     eng::Sprite* getBallSprite() const { return ballSprite; }
     eng::PhysicsBody* getBallBody() const { return ballBody; }
+    /// The body's radius for a picture `pictureHeight` pixels tall; 0 or less for pictures of 13
+    /// pixels or less, which are refused.
+    static float bodyRadius(float pictureHeight);
     /// "ball/ball007.png" for id 7, "ball/ball012.png" for id 12.
     static std::string imagePath(int ballId);
 

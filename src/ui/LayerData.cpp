@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/GUIReader.h"
 
+#include "app/DialogScene.h"
 #include "app/GameScene.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
@@ -312,9 +313,9 @@ void LayerData::useDoubleSkill() {
     isDoubleSkill = true;
 }
 
-eng::Scene* LayerData::getTwoScene() {
+eng::Scene* LayerData::getTwoScene(PanelName name) {
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();
-    eng::Scene* scene = eng::Scene::create();
+    eng::Scene* scene = DialogScene::create(name);
     if (!scene) return nullptr;
     // A still picture of the round: the round itself is paused under the dialog.
     eng::RenderTexture* still = eng::RenderTexture::renderScene(
@@ -349,7 +350,7 @@ void LayerData::addDialogItem(eng::Scene* dialog, eng::Node* item, const eng::Ve
 }
 
 void LayerData::stopView() {
-    eng::Scene* dialog = getTwoScene();
+    eng::Scene* dialog = getTwoScene(PanelName::PAUSE);
     if (!dialog) return;
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     float w = visible.width;
@@ -367,7 +368,7 @@ void LayerData::stopView() {
 }
 
 void LayerData::stopAboutView() {
-    eng::Scene* dialog = getTwoScene();
+    eng::Scene* dialog = getTwoScene(PanelName::HELP);
     if (!dialog) return;
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     addDialogItem(dialog, eng::Sprite::create("ball/about.png"),

@@ -38,7 +38,7 @@ public:
     void pauseFromKey();
     void stopAboutView();
     /// A new scene showing the round behind a dark veil, for the dialogs.
-    eng::Scene* getTwoScene();
+    eng::Scene* getTwoScene(PanelName name);
     /// Called when the flight timer stopped the balls; shows nothing.
     void failView() {}
     int getCurMoney() const;

@@ -11,6 +11,7 @@ class Node;
 
 class ReviveOfferFrame : public LayerBase {
 public:
+    PanelName panelName() const override { return PanelName::REVIVE; }
     /// The open (or about to open) offer, made on first use; a closed offer is forgotten, so
     /// the next call makes a new one.
     static ReviveOfferFrame* getInstance();

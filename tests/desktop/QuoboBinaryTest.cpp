@@ -149,6 +149,10 @@ TEST_F(QuoboBinaryTest, ScriptsPlayHeadlessAndBadOnesAreRefused) {
     ProgramRun missing = quobo("--headless --script nothing.txt --assets " + assets());
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.err.find("nothing.txt"), std::string::npos) << missing.err;
+    std::filesystem::create_directories(dir / "plays");
+    ProgramRun folder = quobo("--headless --script plays/ --assets " + assets());
+    EXPECT_EQ(folder.exitCode, 2);
+    EXPECT_NE(folder.err.find("plays/"), std::string::npos) << folder.err;
 }
 
 struct RefusalCase {

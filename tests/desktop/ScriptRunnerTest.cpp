@@ -55,8 +55,16 @@ TEST_F(ScriptRunnerTest, TouchesTakeEffectBeforeTheNextFrame) {
 }
 
 TEST_F(ScriptRunnerTest, BadLinesStopTheRunWithTheirLineNumber) {
-    const char* bad[] = {"jump 3",   "frames",     "frames -2",      "frames 1.5", "down 1",
-                         "move a b", "drag 1 2 3", "drag 1 2 3 4 0", "key home",   "dump now"};
+    const char* bad[] = {"jump 3",           "frames",
+                         "frames -2",        "frames 1.5",
+                         "down 1",           "move a b",
+                         "drag 1 2 3",       "drag 1 2 3 4 0",
+                         "key home",         "dump now",
+                         "frames 1e30",      "frames nan",
+                         "frames inf",       "frames 2147483648",
+                         "frames 1e10",      "drag 1 2 3 4 4294967297",
+                         "drag 1 2 3 4 nan", "down nan 5",
+                         "move 3 inf"};
     for (const char* line : bad) {
         SCOPED_TRACE(line);
         long frames = 0;
@@ -69,3 +77,13 @@ TEST_F(ScriptRunnerTest, BadLinesStopTheRunWithTheirLineNumber) {
 }
 
 }  // namespace
+
+TEST_F(ScriptRunnerTest, AScriptThatIsAFolderIsAnError) {
+    std::string folder = ::testing::TempDir();
+    std::ostringstream out;
+    std::string error;
+    EXPECT_EQ(ScriptRunner::run(backend, folder, out, error), -1);
+    EXPECT_NE(error.find(folder), std::string::npos) << error;
+    EXPECT_NE(error.find("folder"), std::string::npos) << error;
+    EXPECT_TRUE(out.str().empty());
+}

@@ -20,6 +20,19 @@ using nlohmann::json;
 
 class ArmatureDataManagerTest : public AnimTest {};
 
+// The rig's bones "root" and "child" with a chain "b2" .. "b<n-1>" hanging under "child", each
+// bone under the one before: `n` bones, `n` deep.
+json boneChain(int n) {
+    json bones = json::array();
+    bones.push_back({{"name", "root"}, {"parent", ""}, {"displays", {"red.png", "green.png"}}});
+    bones.push_back({{"name", "child"}, {"parent", "root"}, {"displays", {"blue.png"}}});
+    for (int i = 2; i < n; ++i) {
+        bones.push_back({{"name", "b" + std::to_string(i)},
+                         {"parent", i == 2 ? std::string("child") : "b" + std::to_string(i - 1)}});
+    }
+    return bones;
+}
+
 TEST_F(ArmatureDataManagerTest, RegistersTheArmatureAndItsMovementsInFileOrder) {
     ASSERT_TRUE(registerRig());
     auto* manager = eng::ArmatureDataManager::getInstance();
@@ -80,6 +93,7 @@ TEST_F(ArmatureDataManagerTest, ABrokenFileLogsOneLineNamingItAndRegistersNothin
         const char* namedFile;  // the file the log line must name
         std::function<void(json&)> editDescription;
         std::function<void(ArmatureDataManagerTest&)> editFiles;
+        const char* reason = nullptr;  // also in the line, when given
     };
     auto noEdit = [](json&) {};
     auto keepFiles = [](ArmatureDataManagerTest&) {};
@@ -116,6 +130,18 @@ TEST_F(ArmatureDataManagerTest, ABrokenFileLogsOneLineNamingItAndRegistersNothin
          keepFiles},
         {"a display naming a frame the sheet lacks", "rig.ExportJson",
          [](json& d) { d["armatures"][0]["bones"][0]["displays"][1] = "purple.png"; }, keepFiles},
+        {"a frame rate no player needs", "rig.ExportJson", [](json& d) { d["fps"] = 1e9; },
+         keepFiles, "fps"},
+        {"more bones than a rig has", "rig.ExportJson",
+         [](json& d) { d["armatures"][0]["bones"] = boneChain(3000); }, keepFiles, "bones"},
+        {"a bone chain too deep", "rig.ExportJson",
+         [](json& d) { d["armatures"][0]["bones"] = boneChain(40); }, keepFiles, "deep"},
+        {"a movement of a million frames", "rig.ExportJson",
+         [](json& d) { d["animations"][0]["movements"][2]["duration"] = 1000000; }, keepFiles,
+         "duration"},
+        {"a blend of a million frames", "rig.ExportJson",
+         [](json& d) { d["animations"][0]["movements"][2]["blend"] = 1000000; }, keepFiles,
+         "blend"},
         {"no sheet", "sheet.plist", noEdit,
          [](ArmatureDataManagerTest& t) { std::filesystem::remove(t.root_ + "/rig/sheet.plist"); }},
         {"the sheet is not XML", "sheet.plist", noEdit,
@@ -147,6 +173,9 @@ TEST_F(ArmatureDataManagerTest, ABrokenFileLogsOneLineNamingItAndRegistersNothin
         EXPECT_FALSE(registerRig());
         ASSERT_EQ(log.lines().size(), 1u) << (log.lines().empty() ? "" : log.lines()[0]);
         EXPECT_TRUE(log.contains(c.namedFile)) << log.lines()[0];
+        if (c.reason) {
+            EXPECT_TRUE(log.contains(c.reason)) << log.lines()[0];
+        }
         auto* manager = eng::ArmatureDataManager::getInstance();
         EXPECT_EQ(manager->getArmatureData("rig"), nullptr);
         EXPECT_EQ(manager->getAnimationData("rig"), nullptr);

@@ -70,6 +70,103 @@ void execOn(const fs::path& db, const char* sql) {
     sqlite3_close_v2(handle);
 }
 
+// A file layer over the default one that fails the way disks and permissions do, for the main
+// database file only: it cannot be opened, it opens read-only, or every read of it fails.
+enum class DiskFault { NONE, CANNOT_OPEN, READ_ONLY, READS_FAIL };
+
+class FaultyDisk {
+public:
+    static constexpr const char* NAME = "quobo-faulty-disk";
+
+    explicit FaultyDisk(DiskFault fault) {
+        fault_ = fault;
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = NAME;
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+        vfs_.xOpen = &FaultyDisk::open;
+        vfs_.pNext = nullptr;
+        sqlite3_vfs_register(&vfs_, 0);
+    }
+    ~FaultyDisk() { sqlite3_vfs_unregister(&vfs_); }
+    FaultyDisk(const FaultyDisk&) = delete;
+    FaultyDisk& operator=(const FaultyDisk&) = delete;
+
+private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* real;
+        bool failReads;
+    };
+    static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+        auto* f = reinterpret_cast<File*>(file);
+        f->base.pMethods = nullptr;
+        f->real = reinterpret_cast<sqlite3_file*>(f + 1);
+        bool main = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+        f->failReads = main && fault_ == DiskFault::READS_FAIL;
+        if (main && fault_ == DiskFault::CANNOT_OPEN) return SQLITE_CANTOPEN;
+        if (main && fault_ == DiskFault::READ_ONLY) {
+            flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+        }
+        int rc = real_->xOpen(real_, name, f->real, flags, outFlags);
+        if (rc != SQLITE_OK) return rc;
+        methods_ = *f->real->pMethods;
+        methods_.xClose = [](sqlite3_file* g) {
+            int closed = real(g)->pMethods->xClose(real(g));
+            g->pMethods = nullptr;
+            return closed;
+        };
+        methods_.xRead = [](sqlite3_file* g, void* out, int amount, sqlite3_int64 offset) {
+            if (reinterpret_cast<File*>(g)->failReads) return SQLITE_IOERR_READ;
+            return real(g)->pMethods->xRead(real(g), out, amount, offset);
+        };
+        methods_.xWrite = [](sqlite3_file* g, const void* in, int amount, sqlite3_int64 offset) {
+            return real(g)->pMethods->xWrite(real(g), in, amount, offset);
+        };
+        methods_.xTruncate = [](sqlite3_file* g, sqlite3_int64 size) {
+            return real(g)->pMethods->xTruncate(real(g), size);
+        };
+        methods_.xSync = [](sqlite3_file* g, int how) {
+            return real(g)->pMethods->xSync(real(g), how);
+        };
+        methods_.xFileSize = [](sqlite3_file* g, sqlite3_int64* size) {
+            return real(g)->pMethods->xFileSize(real(g), size);
+        };
+        methods_.xLock = [](sqlite3_file* g, int level) {
+            return real(g)->pMethods->xLock(real(g), level);
+        };
+        methods_.xUnlock = [](sqlite3_file* g, int level) {
+            return real(g)->pMethods->xUnlock(real(g), level);
+        };
+        methods_.xCheckReservedLock = [](sqlite3_file* g, int* held) {
+            return real(g)->pMethods->xCheckReservedLock(real(g), held);
+        };
+        methods_.xFileControl = [](sqlite3_file* g, int op, void* arg) {
+            return real(g)->pMethods->xFileControl(real(g), op, arg);
+        };
+        methods_.xSectorSize = [](sqlite3_file* g) {
+            return real(g)->pMethods->xSectorSize(real(g));
+        };
+        methods_.xDeviceCharacteristics = [](sqlite3_file* g) {
+            return real(g)->pMethods->xDeviceCharacteristics(real(g));
+        };
+        // No shared-memory index: the database runs with a rollback journal through this layer.
+        methods_.iVersion = 1;
+        f->base.pMethods = &methods_;
+        if (main && fault_ == DiskFault::READ_ONLY && outFlags) {
+            *outFlags = (*outFlags & ~SQLITE_OPEN_READWRITE) | SQLITE_OPEN_READONLY;
+        }
+        return SQLITE_OK;
+    }
+
+    inline static DiskFault fault_ = DiskFault::NONE;
+    inline static sqlite3_vfs* real_ = nullptr;
+    inline static sqlite3_io_methods methods_{};
+    sqlite3_vfs vfs_{};
+};
+
 class KeyValueStoreTest : public ::testing::Test {
 public:
     void SetUp() override {
@@ -361,6 +458,49 @@ TEST_F(KeyValueStoreTest, WriteListenerRunsAfterEachCommittedSet) {
     store->getIntegerForKey("coins", 0);
     store->setIntegerForKey("coins", 6);
     EXPECT_EQ(seenOnDisk, (std::vector<long long>{1, 2, 2})) << "one call per set, none per get";
+}
+
+TEST_F(KeyValueStoreTest, ASoundFileThatCannotBeReadOrWrittenIsLeftInPlace) {
+    struct Case {
+        const char* name;
+        DiskFault fault;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"cannot be opened", DiskFault::CANNOT_OPEN, "unable to open"},
+        {"opens read-only", DiskFault::READ_ONLY, "read-only"},
+        {"every read fails", DiskFault::READS_FAIL, "I/O error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        makeGoodStore();
+        std::string original = readFile(path_);
+
+        auto store = std::unique_ptr<KeyValueStore>();
+        eng::LogCapture capture;
+        {
+            FaultyDisk disk(c.fault);
+            store = KeyValueStore::open(path_.string(), FaultyDisk::NAME);
+        }
+        ASSERT_TRUE(store);
+        EXPECT_TRUE(store->isInMemory());
+        // The run plays on defaults, saving to memory.
+        EXPECT_EQ(store->getIntegerForKey("key1", -1), -1);
+        store->setIntegerForKey("key1", 99);
+        EXPECT_EQ(store->getIntegerForKey("key1", -1), 99);
+        ASSERT_EQ(capture.lines().size(), 1u);
+        const std::string& line = capture.lines()[0];
+        EXPECT_NE(line.find(path_.string()), std::string::npos) << line;
+        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        EXPECT_NE(line.find("in memory"), std::string::npos) << line;
+
+        // Nothing was moved or changed: the next run that can reach the file has it all.
+        EXPECT_TRUE(keptAside(path_).empty());
+        EXPECT_TRUE(readFile(path_) == original) << "the file changed";
+        store.reset();
+        EXPECT_EQ(KeyValueStore::open(path_.string())->getIntegerForKey("key1", 0), 1);
+    }
 }
 
 // Runs first (death tests do), before any other thread exists.

@@ -344,6 +344,45 @@ TEST_F(NodeFileReaderTest, MissingPictureInASceneFileLeavesAnEmptyNode) {
     EXPECT_EQ(findChildByTag(root, 2)->getContentSize(), eng::Size());
 }
 
+TEST_F(NodeFileReaderTest, AReferenceNamingAFolderIsAMissingFile) {
+    struct Case {
+        const char* what;
+        const char* kind;  // "ui" or "scene"
+        const char* child;
+        const char* folder;  // named in the one log line
+    };
+    const Case cases[] = {
+        {"picture with a trailing slash", "ui", R"({"type": "ImageView", "image": "ui/"})", "ui/"},
+        {"button picture naming a folder", "ui", R"({"type": "Button", "normal": "ui"})", "'ui'"},
+        {"font naming a folder", "ui", R"({"type": "TextBMFont", "font": "fonts/", "text": "0"})",
+         "fonts/"},
+        {"scene sprite naming a folder", "scene", R"({"type": "Sprite", "image": "num/"})", "num/"},
+        {"digit strip naming a folder", "scene",
+         R"({"type": "LabelAtlas", "image": "num", "cell": [10, 14], "start": "0", "text": "1"})",
+         "'num'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string root = std::string(c.kind) == "ui" ? "Layer" : "Node";
+        writeFile("publish/folder.json", std::string(R"({"format_version": 1, "kind": ")") +
+                                             c.kind + R"(", "root": {"type": ")" + root +
+                                             R"(", "children": [)" + c.child + "]}}");
+        eng::LogCapture log;
+        eng::Node* built = std::string(c.kind) == "ui"
+                               ? static_cast<eng::Node*>(readUi("publish/folder.json"))
+                               : readScene("publish/folder.json");
+        ASSERT_NE(built, nullptr);
+        EXPECT_EQ(built->getChildrenCount(), 1u);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(c.folder), std::string::npos) << log.lines()[0];
+    }
+    // The file itself named as a folder is a missing file too.
+    eng::LogCapture log;
+    EXPECT_EQ(readUi("publish/"), nullptr);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("missing"), std::string::npos) << log.lines()[0];
+}
+
 }  // namespace
 
 namespace {

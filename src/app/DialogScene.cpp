@@ -1,0 +1,10 @@
+// Dialog scenes.
+#include "app/DialogScene.h"
+
+#include "engine/scene/Node.h"
+
+DialogScene* DialogScene::create(PanelName name) {
+    auto* scene = new DialogScene();
+    scene->name_ = name;
+    return eng::createWith(scene, scene->init());
+}

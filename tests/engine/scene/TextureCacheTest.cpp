@@ -1,0 +1,86 @@
+// The picture cache: asset pictures are PNG files of a sane size, and nothing else is decoded.
+#include "engine/base/Log.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/ui/UiTestSupport.h"
+
+#include <SDL2/SDL.h>  // tests get no SDL include path
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// A 2 x 2 picture in the Windows bitmap format, as SDL writes it.
+std::string bitmapFile() {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    std::string bytes;
+    if (!surface) return bytes;
+    SDL_FillRect(surface, nullptr, 0xFF00FF00u);
+    char buffer[4096];
+    SDL_RWops* rw = SDL_RWFromMem(buffer, sizeof buffer);
+    if (rw && SDL_SaveBMP_RW(surface, rw, 0) == 0) {
+        bytes.assign(buffer, static_cast<size_t>(SDL_RWtell(rw)));
+    }
+    if (rw) SDL_RWclose(rw);
+    SDL_FreeSurface(surface);
+    return bytes;
+}
+
+// A 1 x 1 GIF.
+std::string gifFile() {
+    const unsigned char bytes[] = {'G', 'I', 'F', '8', '9', 'a', 1,   0,    1, 0, 0x80, 0,
+                                   0,   0,   0,   0,   255, 255, 255, ',',  0, 0, 0,    0,
+                                   1,   0,   1,   0,   0,   2,   2,   0x44, 1, 0, ';'};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// A valid PNG whose header claims `width` x `height`, with only one row of pixels behind it.
+std::string pngClaiming(uint32_t width, uint32_t height) {
+    std::string png = ui_test::makePng(1, 1);
+    // The IHDR payload starts after the signature (8), the length (4) and the type (4); the
+    // chunk's check sum no longer matches, which a size check must not need to look at.
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<char>((width >> (24 - 8 * i)) & 0xFF);
+        png[20 + i] = static_cast<char>((height >> (24 - 8 * i)) & 0xFF);
+    }
+    return png;
+}
+
+class TextureCacheTest : public ui_test::UiTest {};
+
+TEST_F(TextureCacheTest, OnlyPngPicturesOfASaneSizeAreLoaded) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;  // in the one log line; null: the picture loads
+    };
+    const Case cases[] = {
+        {"pictures/good.png", ui_test::makePng(3, 2), nullptr},
+        {"pictures/bitmap.png", bitmapFile(), "not a PNG"},
+        {"pictures/any.gif", gifFile(), "not a PNG"},
+        {"pictures/any.ppm", std::string("P6\n1 1\n255\n\x10\x20\x30", 14), "not a PNG"},
+        {"pictures/huge.png", pngClaiming(100000, 100000), "too large"},
+        {"pictures/wide.png", pngClaiming(70000, 1), "too large"},
+        {"pictures/empty.png", pngClaiming(0, 5), "no pixels"},
+        {"pictures/short.png", std::string("\x89PNG\r\n\x1a\n", 8), "not a PNG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        writeFile(c.name, c.bytes);
+        eng::LogCapture log;
+        eng::Texture2D* texture = eng::TextureCache::getInstance().addImage(c.name);
+        if (!c.reason) {
+            ASSERT_NE(texture, nullptr);
+            EXPECT_EQ(texture->getPixelsWide(), 3);
+            EXPECT_TRUE(log.lines().empty());
+            continue;
+        }
+        EXPECT_EQ(texture, nullptr);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(c.name), std::string::npos) << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos) << log.lines()[0];
+    }
+}
+
+}  // namespace
