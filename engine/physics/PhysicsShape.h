@@ -44,6 +44,7 @@ public:
 private:
     friend class PhysicsBody;
     friend class PhysicsWorld;
+    friend struct PhysicsWorldCallbacks;
     PhysicsShape(PhysicsBody* body, Type type, cpShape* shape);
 
     PhysicsBody* body_;
