@@ -44,7 +44,6 @@ public:
 private:
     friend class PhysicsBody;
     friend class PhysicsWorld;
-    friend struct PhysicsWorldCallbacks;
     PhysicsShape(PhysicsBody* body, Type type, cpShape* shape);
 
     PhysicsBody* body_;

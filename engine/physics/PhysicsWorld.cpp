@@ -13,7 +13,6 @@
 #include "engine/scene/Scene.h"
 
 #include <chipmunk/chipmunk.h>
-#include <chipmunk/chipmunk_structs.h>
 
 #include <algorithm>
 #include <cmath>
@@ -102,13 +101,7 @@ struct PhysicsWorldCallbacks {
         cpBodySetPosition(body->body_, cpv(worldPosition.x, worldPosition.y));
         cpBodySetAngle(body->body_, -worldRotation / DEGREES_PER_RADIAN);
         // Static shapes sit in their own index, which is only rebuilt when asked.
-        if (!dynamic && body->inSpace_) {
-            world.staticLeft_.clear();
-            for (auto& shape : body->shapes_)
-                world.staticLeft_.push_back(cpShapeGetBB(shape->shape_));
-            cpSpaceReindexShapesForBody(world.space_, body->body_);
-            world.sweepStaticCells();
-        }
+        if (!dynamic && body->inSpace_) cpSpaceReindexShapesForBody(world.space_, body->body_);
         body->syncedWorldPosition_ = worldPosition;
         body->syncedWorldRotation_ = worldRotation;
         body->writtenPosition_ = node->getPosition();
@@ -257,14 +250,9 @@ void PhysicsWorld::reconcile(PhysicsBody* body) {
         body->ensureMass();
     } else if (!wanted && body->inSpace_) {
         // Removing a shape unlinks it from its body; the body keeps its own list to re-add.
-        staticLeft_.clear();
-        for (auto& shape : body->shapes_) {
-            if (!body->dynamic_) staticLeft_.push_back(cpShapeGetBB(shape->shape_));
-            cpSpaceRemoveShape(space_, shape->shape_);
-        }
+        for (auto& shape : body->shapes_) cpSpaceRemoveShape(space_, shape->shape_);
         cpSpaceRemoveBody(space_, body->body_);
         body->inSpace_ = false;
-        sweepStaticCells();
     } else if (wanted) {
         body->applyType();
     }
@@ -376,21 +364,6 @@ Vec2 PhysicsWorld::getGravity() const {
     return {static_cast<float>(g.x), static_cast<float>(g.y)};
 }
 
-void PhysicsWorld::sweepStaticCells() {
-    // The hash forgets a moved or removed shape by marking its entries, which stay in their
-    // cells until a query walks them. Static cells no ball passes keep them for good, and every
-    // later insertion walks them: a brick sliding one sub-step at a time made those chains grow
-    // all round long. Walking the cells the shapes left drops the marked entries and keeps the
-    // order of the others, so the pairs are found as before.
-    if (!spatialHash_) return;
-    for (const cpBB& bb : staticLeft_) {
-        cpSpatialIndexQuery(
-            space_->staticShapes, nullptr, bb,
-            [](void*, void*, cpCollisionID id, void*) { return id; }, nullptr);
-    }
-    staticLeft_.clear();
-}
-
 bool PhysicsWorld::useSpatialHash(float cellSize, int count) {
     if (!(cellSize > 0.0f) || !std::isfinite(cellSize) || count <= 0) {
         log("physics: refusing a spatial hash of cell %g and %d cells", cellSize, count);
@@ -401,7 +374,6 @@ bool PhysicsWorld::useSpatialHash(float cellSize, int count) {
         return false;
     }
     cpSpaceUseSpatialHash(space_, cellSize, count);
-    spatialHash_ = true;
     return true;
 }
 

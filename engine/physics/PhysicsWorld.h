@@ -8,7 +8,6 @@
 
 struct cpSpace;
 struct cpShape;
-struct cpBB;
 
 namespace eng {
 
@@ -80,9 +79,6 @@ private:
     void carryNodesToBodies();
     void writeBodiesToNodes();
     void flushPending();
-    /// Clears the spatial hash's static cells under `staticLeft_` of entries left by shapes that
-    /// moved or went.
-    void sweepStaticCells();
 
     enum class Pending { ADD, REMOVE, REFRESH };
     struct PendingChange {
@@ -96,8 +92,6 @@ private:
     std::vector<PendingChange> pending_;
     bool autoStep_ = true;
     bool locked_ = false;
-    bool spatialHash_ = false;
-    std::vector<cpBB> staticLeft_;  // boxes static shapes just left, for sweepStaticCells()
 };
 
 }  // namespace eng
