@@ -13,24 +13,25 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         log("actions: an action needs both an action and a target");
         return;
     }
-    for (const Entry& entry : entries_) {
-        if (!entry.removed && entry.action == action) {
-            log("actions: an action that is already running was started again");
-            return;
-        }
+    if (running_.count(action) > 0) {
+        log("actions: an action that is already running was started again");
+        return;
     }
     if (!hasActions(target) && paused) paused_.insert(target);
     action->retain();
     entries_.push_back({action, target, false});
+    running_.insert(action);
+    ++perTarget_[target];
     action->startWithTarget(target);
 }
 
 void ActionManager::removeAction(Action* action) {
-    if (action == nullptr) return;
+    if (action == nullptr || running_.count(action) == 0) return;
     removeMatching([action](const Entry& entry) { return entry.action == action; }, true);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
+    if (!hasActions(target)) return;
     removeMatching(
         [tag, target](const Entry& entry) {
             return entry.target == target && entry.action->getTag() == tag;
@@ -39,7 +40,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    if (target == nullptr) return;
+    if (target == nullptr || !hasActions(target)) return;
     removeMatching([target](const Entry& entry) { return entry.target == target; }, false);
 }
 
@@ -49,6 +50,7 @@ void ActionManager::removeAllActions() {
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    if (!hasActions(target)) return nullptr;
     for (const Entry& entry : entries_) {
         if (!entry.removed && entry.target == target && entry.action->getTag() == tag) {
             return entry.action;
@@ -58,11 +60,8 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 }
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
-    size_t count = 0;
-    for (const Entry& entry : entries_) {
-        if (!entry.removed && entry.target == target) ++count;
-    }
-    return count;
+    auto it = perTarget_.find(target);
+    return it == perTarget_.end() ? 0 : it->second;
 }
 
 void ActionManager::pauseTarget(Node* target) {
@@ -94,7 +93,7 @@ void ActionManager::update(float dt) {
             continue;
         }
         if (action->isDone()) {
-            entries_[i].removed = true;
+            markRemoved(entries_[i]);
             anyRemoved = true;
             action->stop();
             forgetIfIdle(target);
@@ -122,7 +121,7 @@ void ActionManager::removeMatching(const std::function<bool(const Entry&)>& matc
     std::vector<Entry> taken;
     for (Entry& entry : entries_) {
         if (entry.removed || !match(entry)) continue;
-        entry.removed = true;
+        markRemoved(entry);
         taken.push_back(entry);
         if (firstOnly) break;
     }
@@ -143,11 +142,13 @@ void ActionManager::removeMatching(const std::function<bool(const Entry&)>& matc
     }
 }
 
-bool ActionManager::hasActions(const Node* target) const {
-    for (const Entry& entry : entries_) {
-        if (!entry.removed && entry.target == target) return true;
-    }
-    return false;
+bool ActionManager::hasActions(const Node* target) const { return perTarget_.count(target) > 0; }
+
+void ActionManager::markRemoved(Entry& entry) {
+    entry.removed = true;
+    running_.erase(entry.action);
+    auto it = perTarget_.find(entry.target);
+    if (it != perTarget_.end() && --it->second == 0) perTarget_.erase(it);
 }
 
 void ActionManager::forgetIfIdle(const Node* target) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
     /// The first running action of the target with the tag, or null.
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    /// Every running action of every target.
+    size_t getNumberOfRunningActions() const { return running_.size(); }
 
     /// A paused target keeps its actions but they do not step. The state belongs with the
     /// actions: pausing a target that has none does nothing, and it is forgotten when the last
@@ -59,7 +62,14 @@ private:
     /// Drops the paused state of a target that has no actions left.
     void forgetIfIdle(const Node* target);
 
+    /// Marks the entry removed and keeps the counts below in step.
+    void markRemoved(Entry& entry);
+
     std::vector<Entry> entries_;  // in the order added; removed ones wait for the end of update
+    // The running (not removed) actions and how many each target has: starting, looking up and
+    // removing by target cost nothing for the many nodes that have no actions.
+    std::unordered_set<const Action*> running_;
+    std::unordered_map<const Node*, size_t> perTarget_;
     std::unordered_set<const Node*> paused_;
     bool updating_ = false;
 };

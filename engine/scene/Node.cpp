@@ -73,6 +73,7 @@ void Node::insertChild(Node* child, int z) {
     child->parent_ = this;
     child->localZOrder_ = z;
     child->orderOfArrival_ = nextOrderOfArrival();
+    if (child->cleanedUp_) child->forgetCleanup();
     children_.push_back(child);
     childrenSorted_ = false;
 }
@@ -217,6 +218,7 @@ Color3B Node::getDisplayedColor() const {
 
 void Node::onEnter() {
     running_ = true;
+    cleanedUp_ = false;
     resume();
     // Children may be removed by their own onEnter; walk a retained copy.
     std::vector<RefPtr<Node>> copy(children_.begin(), children_.end());
@@ -239,7 +241,15 @@ void Node::cleanup() {
     director->getActionManager()->removeAllActionsFromTarget(this);
     director->getScheduler()->unscheduleAllForTarget(this);
     director->getEventDispatcher()->removeEventListenersForTarget(this);
+    cleanedUp_ = true;
     for (Node* child : children_) child->cleanup();
+}
+
+void Node::forgetCleanup() {
+    cleanedUp_ = false;
+    for (Node* child : children_) {
+        if (child->cleanedUp_) child->forgetCleanup();
+    }
 }
 
 void Node::pause() {
@@ -306,6 +316,7 @@ void Node::unscheduleAllCallbacks() {
 Action* Node::runAction(Action* action) {
     assert(action && "runAction: null action");
     if (!action) return nullptr;
+    if (cleanedUp_ && !running_) return action;
     Director::getInstance()->getActionManager()->addAction(action, this, !running_);
     return action;
 }

@@ -151,7 +151,9 @@ public:
     void unscheduleAllCallbacks();
 
     // --- actions --------------------------------------------------------------------------
-    /// Starts the action on this node (retained by the action manager until done).
+    /// Starts the action on this node (retained by the action manager until done). A node that
+    /// was taken out with clean-up and not put back takes no actions: such an action could only
+    /// wait forever, so it is dropped (returned, not started).
     Action* runAction(Action* action);
     void stopAllActions();
     void stopAction(Action* action);
@@ -181,6 +183,8 @@ protected:
 
 private:
     void insertChild(Node* child, int z);
+    /// Clears the cleaned-up mark of this node and its subtree (it has been put back).
+    void forgetCleanup();
     void detachChild(Node* child, size_t index, bool cleanup);
 
     Node* parent_ = nullptr;
@@ -206,6 +210,8 @@ private:
     bool cascadeColor_ = false;
 
     bool running_ = false;
+    // Set by cleanup(), cleared once the node is put back under a parent or enters a scene.
+    bool cleanedUp_ = false;
     PhysicsBody* physicsBody_ = nullptr;
 };
 

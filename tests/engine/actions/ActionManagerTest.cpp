@@ -94,6 +94,45 @@ TEST_F(ActionManagerTest, RemovingWithCleanupStopsTheNodesActions) {
     EXPECT_EQ(node->getPositionX(), 0.0f);
 }
 
+// A node kept by the game after it was taken out with clean-up (a collected item) is given a
+// move every turn; those moves could never run, so none of them may stay in the manager.
+TEST_F(ActionManagerTest, ActionsGivenToANodeTakenOutWithCleanupDoNotPileUp) {
+    eng::ActionManager* manager = Director::getInstance()->getActionManager();
+    Node* node = addNode();
+    Node* child = Node::create();
+    node->addChild(child);
+    RefPtr<Node> keep(node);
+    node->removeFromParent();
+    const size_t before = manager->getNumberOfRunningActions();
+    for (int turn = 0; turn < 200; ++turn) {
+        for (Node* target : {node, child}) target->runAction(MoveBy::create(0.1f, Vec2(0, -10)));
+        frames(2);
+    }
+    EXPECT_EQ(manager->getNumberOfRunningActions(), before);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(child->getNumberOfRunningActions(), 0u);
+
+    // Put back, it (and what it holds) takes actions again.
+    scene_->addChild(node);
+    for (Node* target : {node, child}) target->runAction(MoveBy::create(0.5f, Vec2(40, 0)));
+    frames(60);
+    EXPECT_EQ(node->getPositionX(), 40.0f);
+    EXPECT_EQ(child->getPositionX(), 40.0f);
+}
+
+TEST_F(ActionManagerTest, NodePutUnderADetachedParentAfterCleanupTakesActionsWhenItEnters) {
+    Node* node = addNode();
+    RefPtr<Node> keep(node);
+    node->removeFromParent();
+    RefPtr<Node> holder(Node::create());
+    holder->addChild(node);
+    node->runAction(MoveBy::create(0.5f, Vec2(0, 30)));
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    scene_->addChild(holder.get());
+    frames(60);
+    EXPECT_EQ(node->getPositionY(), 30.0f);
+}
+
 TEST_F(ActionManagerTest, StepsActionsInTheOrderTheyWereAdded) {
     std::vector<int> order;
     Node* a = addNode();

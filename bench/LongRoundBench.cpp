@@ -1,0 +1,177 @@
+// A seeded 30-minute round played by a small bot, to see whether a frame costs more late in a
+// round than early on. The bot shoots as soon as a turn is over, cycling through a fixed list of
+// aims, and always takes the revive when the field reaches the line, so one round lasts the whole
+// 108,000 frames. Run it alone with
+//     build/bench/quobo_bench --benchmark_filter=LongRound
+// It prints, per sixth of the round, the mean frame cost, the mean balls in flight and the peak
+// resident memory, then the last sixth's cost against the first sixth's at the same balls in
+// flight.
+#include "engine/audio/AudioPlayerSilent.h"
+#include "engine/backend/RendererHeadless.h"
+#include "engine/base/Clock.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/storage/KeyValueStore.h"
+
+#include "app/GameScene.h"
+#include "app/LayerBase.h"
+#include "data/GameData.h"
+#include "data/GlobalsData.h"
+#include "game/GameRun.h"
+#include "objects/ObjBall.h"
+#include "ui/ReviveOfferFrame.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+constexpr int ROUND_FRAMES = 108000;  // 30 minutes at 60 frames a second
+constexpr int SIXTHS = 6;
+constexpr long ROUND_SEED = 5;
+// Where the bot's drag ends, relative to where it starts (270, 600): a spread of aims.
+constexpr float AIM_DX[] = {-140, -100, -70, -40, -20, 20, 40, 70, 100, 140};
+
+double residentMegabytes() {
+    long pages = 0;
+    long resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+int ballsInFlight(GameRun* run) {
+    int n = 0;
+    for (auto& ball : run->balls) {
+        if (ball && ball->getParent() && ball->getBallBody() && ball->getBallBody()->isEnabled())
+            ++n;
+    }
+    return n;
+}
+
+struct Sixth {
+    double seconds = 0;
+    long frames = 0;
+    double ballFrames = 0;
+    double peakMegabytes = 0;
+    // Frame cost by balls in flight (bucketed by 8), to compare like with like.
+    std::map<int, std::pair<double, long>> byBalls;
+};
+
+void BM_LongRound(benchmark::State& state) {
+    for (auto _ : state) {
+        eng::setLogSink([](const std::string&) {});
+        eng::Director* director = eng::Director::getInstance();
+        director->reset();
+        eng::FileUtils::getInstance().setAssetsRoot(QUOBO_TEST_ASSETS);
+        eng::setClockSeed(ROUND_SEED);
+        srand48(ROUND_SEED);
+        auto store = eng::KeyValueStore::openInMemory();
+        eng::AudioPlayerSilent audio;
+        eng::RendererHeadless renderer;
+        director->setKeyValueStore(store.get());
+        director->setAudioPlayer(&audio);
+        director->setRenderer(&renderer);
+        GameData::resetInstanceForTests();
+        ReviveOfferFrame::resetForTests();
+        GameScene* scene = GameScene::createScene();
+        director->runWithScene(scene);
+        GameRun* run = scene->getGameLayer();
+        eng::EventDispatcher* input = director->getEventDispatcher();
+
+        Sixth sixths[SIXTHS];
+        int shots = 0;
+        const auto roundStart = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < ROUND_FRAMES; ++frame) {
+            if (ReviveOfferFrame::isHasFrame()) {
+                ReviveOfferFrame::getInstance()->smsBreakResult(VIDEO_ID_REVIVE);
+            } else if (!GameRun::isStartGame && run->launchLock == 0.0f && frame > 60) {
+                run->reviveNum = 1;
+                const float dx = AIM_DX[shots % (sizeof AIM_DX / sizeof AIM_DX[0])];
+                input->dispatchTouch(eng::TouchPhase::Began, 0, {270, 600});
+                input->dispatchTouch(eng::TouchPhase::Moved, 0, {270 - dx, 450});
+                input->dispatchTouch(eng::TouchPhase::Moved, 0, {270 - dx, 400});
+                input->dispatchTouch(eng::TouchPhase::Ended, 0, {270 - dx, 400});
+                ++shots;
+            }
+            const int flying = ballsInFlight(run);
+            const auto t0 = std::chrono::steady_clock::now();
+            director->mainLoop(1.0f / 60.0f);
+            const double dt =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            Sixth& s = sixths[frame * SIXTHS / ROUND_FRAMES];
+            s.seconds += dt;
+            ++s.frames;
+            s.ballFrames += flying;
+            auto& bucket = s.byBalls[flying / 8];
+            bucket.first += dt;
+            ++bucket.second;
+            if (frame % 600 == 0) s.peakMegabytes = std::max(s.peakMegabytes, residentMegabytes());
+            if (frame % 6000 == 0) {
+                std::fprintf(stderr, "  frame %d: %d shots, level %d, %d balls in flight\n", frame,
+                             shots, GlobalsData::_curLevel, flying);
+            }
+        }
+        const double whole =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - roundStart).count();
+
+        std::printf("long round: %d frames, %d shots, level %d, %.2f s\n", ROUND_FRAMES, shots,
+                    GlobalsData::_curLevel, whole);
+        for (int i = 0; i < SIXTHS; ++i) {
+            const Sixth& s = sixths[i];
+            std::printf("  sixth %d: %.4f ms/frame, %.1f balls in flight, peak %.1f MB\n", i + 1,
+                        1000.0 * s.seconds / static_cast<double>(s.frames),
+                        s.ballFrames / static_cast<double>(s.frames), s.peakMegabytes);
+        }
+        // Last sixth against first at the same balls in flight: each bucket of the last sixth
+        // weighed by its frames, against the same bucket early on.
+        const Sixth& first = sixths[0];
+        const Sixth& last = sixths[SIXTHS - 1];
+        double late = 0;
+        double early = 0;
+        for (const auto& [bucket, cost] : last.byBalls) {
+            auto it = first.byBalls.find(bucket);
+            if (it == first.byBalls.end() || it->second.second < 30 || cost.second < 30) continue;
+            late += cost.first;
+            early += it->second.first / static_cast<double>(it->second.second) *
+                     static_cast<double>(cost.second);
+        }
+        const double costRatio = early > 0 ? late / early : 0;
+        const double memoryRatio = last.peakMegabytes / std::max(first.peakMegabytes, 1e-9);
+        std::printf(
+            "  last sixth / first sixth at the same balls in flight: %.2fx (goal <= 1.5x)\n",
+            costRatio);
+        std::printf(
+            "  peak memory last / first sixth: %.2fx (goal <= 1.25x); whole round %.2f s "
+            "(goal < 8 s)\n",
+            memoryRatio, whole);
+        state.counters["round_s"] = whole;
+        state.counters["late/early"] = costRatio;
+        state.counters["mem_late/early"] = memoryRatio;
+        state.counters["shots"] = shots;
+
+        director->reset();
+        GameRun::isStartGame = false;
+        ReviveOfferFrame::resetForTests();
+        director->setKeyValueStore(nullptr);
+        director->setAudioPlayer(nullptr);
+        director->setRenderer(nullptr);
+        GameData::resetInstanceForTests();
+        eng::setLogSink(nullptr);
+    }
+}
+BENCHMARK(BM_LongRound)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
