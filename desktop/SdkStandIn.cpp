@@ -15,8 +15,8 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Button.h"
 
-#include "platform/Audio.h"
 #include "app/DialogScene.h"
+#include "platform/Audio.h"
 #include "platform/MessageSMS.h"
 #include "ui/NodeTool.h"
 
@@ -60,7 +60,7 @@ constexpr const char* ABOUT_LINES[] = {
     "AIM, LET GO, AND BREAK EVERY BRICK",
     "BEFORE THE FIELD REACHES THE BOTTOM.",
     "",
-    "VERSION " QUOBO_VERSION,
+    ("VERSION " QUOBO_VERSION),  // one line: the version joins its label
     "LICENCE: ALL RIGHTS RESERVED",
     "",
     "EVERY PICTURE AND SOUND IS MADE",

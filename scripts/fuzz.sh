@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang's libFuzzer (AddressSanitizer and UBSan on) and runs each
+# Builds the fuzz targets with clang's libFuzzer (AddressSanitizer and UBSan on, warnings as
+# errors, so it is the project's clang build too) and runs each
 # for SECONDS (default 60), seeded with the real assets. Prints the inputs run and the failures;
 # exits non-zero when any target found a crash (its input is kept under build-fuzz/artifacts).
 set -euo pipefail
@@ -12,8 +13,12 @@ if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ not found (scripts/setup.sh installs it)" >&2
   exit 1
 fi
+# This is also the project's clang build: its warnings are errors like gcc's.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -q 'CMAKE_CXX_COMPILER:FILEPATH=.*clang++' "$build/CMakeCache.txt"; then
+  rm -rf "$build"
+fi
 CC=clang CXX=clang++ ./scripts/build.sh "$build" -DQUOBO_FUZZ=ON -DQUOBO_SANITIZE=ON \
-  -DQUOBO_TESTS=OFF -DQUOBO_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DQUOBO_WERROR=ON -DQUOBO_TESTS=OFF -DQUOBO_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 corpus="$build/corpus"
 artifacts="$build/artifacts"

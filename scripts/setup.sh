@@ -21,6 +21,7 @@ test_packages=(
   xvfb xauth
   openjdk-17-jdk-headless
   desktop-file-utils appstream
+  clang libclang-rt-14-dev clang-format clang-tidy
 )
 deb_packages=(
   dpkg-dev debootstrap

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors and runs every test; then builds the
-# suite again with AddressSanitizer and UndefinedBehaviorSanitizer and runs it once more.
+# Installs what is missing, checks the habits (generated assets, format, tidy), builds with
+# warnings as errors and runs every test; then builds the suite again with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs it once more; builds with clang and runs each fuzz target
+# for a few seconds; and runs a short series of kill trials.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh test
@@ -11,10 +13,19 @@ echo "== build and test =="
 ./scripts/build.sh build -DQUOBO_WERROR=ON
 (cd build && ctest --output-on-failure -j "$jobs")
 
+echo "== habits =="
+./scripts/check.sh build
+
 echo "== sanitizers =="
 ./scripts/build.sh build-sanitize -DQUOBO_WERROR=ON -DQUOBO_SANITIZE=ON -DQUOBO_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs")
+
+echo "== clang, fuzz targets =="
+./scripts/fuzz.sh "${QUOBO_FUZZ_SECONDS:-3}"
+
+echo "== kill trials =="
+./scripts/kill-trials.sh "${QUOBO_KILL_TRIALS:-50}"
 
 # The browser build takes minutes more (longer on a first run); only when asked for.
 if [ "${QUOBO_WEB:-}" = 1 ]; then

@@ -26,7 +26,7 @@ struct FrameData {
     /// `from` moved a fraction t (0..1) towards `to`; display and draw order are `to`'s.
     static FrameData lerp(const FrameData& from, const FrameData& to, float t) {
         FrameData out = to;
-        auto mix = [t](float a, float b) { return a + (b - a) * t; };
+        auto mix = [t](float lo, float hi) { return lo + (hi - lo) * t; };
         out.x = mix(from.x, to.x);
         out.y = mix(from.y, to.y);
         out.rotation = mix(from.rotation, to.rotation);

@@ -9,7 +9,8 @@ namespace eng {
 LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile,
                                int itemWidth, int itemHeight, char startCharMap) {
     auto* label = new LabelAtlas();
-    return eng::createWith(label, label->initWithString(text, charMapFile, itemWidth, itemHeight, startCharMap));
+    return eng::createWith(
+        label, label->initWithString(text, charMapFile, itemWidth, itemHeight, startCharMap));
 }
 
 bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile,

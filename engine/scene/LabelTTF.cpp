@@ -137,7 +137,8 @@ void blitLine(SDL_Surface* src, Image& canvas, int x, int y) {
 LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
                            const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
     auto* label = new LabelTTF();
-    return eng::createWith(label, label->initWithString(text, fontName, fontSize, dimensions, hAlign, vAlign));
+    return eng::createWith(
+        label, label->initWithString(text, fontName, fontSize, dimensions, hAlign, vAlign));
 }
 
 bool LabelTTF::initWithString(const std::string& text, const std::string& fontName, float fontSize,

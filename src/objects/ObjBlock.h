@@ -26,6 +26,7 @@ public:
 
     /// Kinds 5 to 9 stay as given; any other kind draws a brick shape (70 % square).
     static ObjBlock* create(int kind);
+    using eng::Sprite::init;  // the sprite's own set-up stays reachable beside this one
     virtual bool init(int kind);
     void update(float dt) override;
 

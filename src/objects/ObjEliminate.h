@@ -7,6 +7,7 @@ class ObjEliminate : public eng::Sprite {
 public:
     /// Direction 0 a row beam; any other a column beam.
     static ObjEliminate* create(int direction);
+    using eng::Sprite::init;  // the sprite's own set-up stays reachable beside this one
     virtual bool init(int direction);
     void update(float dt) override;
 
