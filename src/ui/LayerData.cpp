@@ -337,7 +337,15 @@ void LayerData::addDialogItem(eng::Scene* dialog, eng::Node* item, const eng::Ve
     NodeTool::scaleSize(item);
 }
 
+bool LayerData::mayOpenDialog() const {
+    // Taps land on the HUD until the pushed dialog takes over at the end of the frame: a second
+    // tap in that gap (or one while any scene change waits) must not stack a second dialog.
+    eng::Director* director = eng::Director::getInstance();
+    return !director->hasPendingScene() && getScene() == director->getRunningScene();
+}
+
 void LayerData::stopView() {
+    if (!mayOpenDialog()) return;
     eng::Scene* dialog = getTwoScene();
     if (!dialog) return;
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();
@@ -356,6 +364,7 @@ void LayerData::stopView() {
 }
 
 void LayerData::stopAboutView() {
+    if (!mayOpenDialog()) return;
     eng::Scene* dialog = getTwoScene();
     if (!dialog) return;
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();

@@ -64,6 +64,9 @@ private:
     void useDoubleSkill();
     /// Adds a picture or button of a dialog, centred at `position`, popping in.
     void addDialogItem(eng::Scene* dialog, eng::Node* item, const eng::Vec2& position, int tag);
+    /// True when no dialog is showing or on its way: the round is the running scene and no scene
+    /// change waits.
+    bool mayOpenDialog() const;
     /// Pops the dialog `button` belongs to, unless it is not the one showing; true if popped.
     bool popDialog(eng::Node* button);
 };
