@@ -56,7 +56,8 @@ public:
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
-    /// The extra-ball stream: armed at the end of a turn, ticked every frame of flight.
+    /// The extra-ball stream: armed (and nothing more) at the end of a turn, ticked every frame
+    /// of flight from the first.
     void makePropCloneBall(int count, bool arm);
 
     // --- block field (GameRunBlockField.cpp) ----------------------------------------------

@@ -137,8 +137,11 @@ void GameRun::onTouchEnded(eng::Touch* touch, eng::Event*) {
 
 void GameRun::makePropCloneBall(int count, bool arm) {
     if (arm) {
+        // Arming only arms: the count starts on the first frame of flight, so the k-th extra
+        // ball leaves on flight frame 6k.
         streamFrames = count * STREAM_GAP_FRAMES;
         streamCountdown = STREAM_GAP_FRAMES;
+        return;
     }
     if (streamFrames <= 0) return;
     if (streamCountdown-- == 1) {
