@@ -104,6 +104,8 @@ public:
     float launchAngle = 0.0f;
     float shotAngle = 0.0f;
     float launchLock = 0.0f;
+    /// A row shift's loss check is scheduled and has not run: the lock stays until it does.
+    bool lossCheckPending = false;
     eng::Vec2 touchStart;
     eng::Vec2 touchCurrent;
     float dragDx = 0.0f;
