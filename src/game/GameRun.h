@@ -92,6 +92,8 @@ public:
 
     /// The HUD of the scene, or null while the scene has none.
     LayerData* getHud() const;
+    /// This round's revive offer is open: the round waits.
+    bool isReviveOfferOpen() const;
 
     // Round state, read by tests and tools as the round runs.
     GameScene* gameScene = nullptr;

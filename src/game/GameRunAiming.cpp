@@ -10,7 +10,6 @@
 #include "objects/ObjHero.h"
 #include "objects/ObjTags.h"
 #include "ui/LayerData.h"
-#include "ui/ReviveOfferFrame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,7 +108,7 @@ void GameRun::onTouchEnded(eng::Touch* touch, eng::Event*) {
     }
 
     bool shoots = std::abs(dragDx) > DRAG_THRESHOLD && touchStart.y - location.y > 0;
-    if (shoots && ReviveOfferFrame::isHasFrame()) {
+    if (shoots && isReviveOfferOpen()) {
         dragDx = 0;
         if (aimArrow) aimArrow->setVisible(false);
         if (powerArrow) powerArrow->setVisible(false);

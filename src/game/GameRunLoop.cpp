@@ -22,7 +22,6 @@
 #include "platform/MessageSMS.h"
 #include "ui/LayerData.h"
 #include "ui/NodeTool.h"
-#include "ui/ReviveOfferFrame.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -161,8 +160,13 @@ void GameRun::removeAllBalls() {
     for (auto& ball : old) ball->setState(OBJ_STATE_DIE);
 }
 
+bool GameRun::isReviveOfferOpen() const {
+    LayerData* hud = getHud();
+    return hud && hud->getReviveOffer();
+}
+
 void GameRun::update(float dt) {
-    if (ReviveOfferFrame::isHasFrame()) return;
+    if (isReviveOfferOpen()) return;
     if (isStartGame) {
         undateTime(dt);
         if (judgeWin()) doNextLevel();

@@ -193,8 +193,13 @@ void LayerData::changeSkillBtn(float) {
     doubleSkillBtn->runAction(eng::Sequence::create({grow, grow->reverse()}));
 }
 
+ReviveOfferFrame* LayerData::getReviveOffer() const {
+    auto* offer = dynamic_cast<ReviveOfferFrame*>(getChildByTag(ReviveOfferFrame::TAG_OFFER));
+    return offer && offer->isOpen() ? offer : nullptr;
+}
+
 void LayerData::update(float) {
-    if (ReviveOfferFrame::isHasFrame()) return;
+    if (getReviveOffer()) return;
 
     if (gameTimeLeft > 0) {
         gameTimeLeft -= 1;
@@ -230,7 +235,7 @@ void LayerData::update(float) {
     }
 
     if (GameRun::isGameOver) {
-        if (ReviveOfferFrame* offer = ReviveOfferFrame::getInstance()) {
+        if (ReviveOfferFrame* offer = ReviveOfferFrame::create()) {
             offer->showPopup(this, VIDEO_ID_REVIVE);
         }
         GameRun::isGameOver = false;

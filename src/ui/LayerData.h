@@ -17,6 +17,7 @@ class Button;
 }  // namespace eng
 
 class GameScene;
+class ReviveOfferFrame;
 
 class LayerData : public LayerBase {
 public:
@@ -38,6 +39,9 @@ public:
     /// Called when the flight timer stopped the balls; shows nothing.
     void failView() {}
     int getCurMoney() const;
+    /// This round's revive offer while it is open, else null. The offer is the HUD's child, so
+    /// it cannot outlive the round.
+    ReviveOfferFrame* getReviveOffer() const;
     void changeSkillBtn(float dt);
 
     // Read and written by the game layer.

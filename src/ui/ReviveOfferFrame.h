@@ -11,12 +11,16 @@ class Node;
 
 class ReviveOfferFrame : public LayerBase {
 public:
-    /// The open (or about to open) offer, made on first use; a closed offer is forgotten, so
-    /// the next call makes a new one.
-    static ReviveOfferFrame* getInstance();
-    /// TEST HOOK ONLY: forgets the current offer (open or not) and zeroes the count, so a test
-    /// starts without one. The game never calls it.
+    /// A new offer, hidden until `showPopup`. Every loss with a revive left gets its own, which
+    /// lives as the HUD's child: it goes when it closes or when its round goes.
+    static ReviveOfferFrame* create();
+    /// The offer that is open, or null. Only an open offer is known here, and it forgets itself
+    /// as it closes or is destroyed with its round.
+    static ReviveOfferFrame* getOpen();
+    /// TEST HOOK ONLY: forgets the open offer (if any), so a test starts without one. The game
+    /// never calls it.
     static void resetForTests();
+    ~ReviveOfferFrame() override;
     bool init() override;
     void update(float dt) override;
 
@@ -26,18 +30,23 @@ public:
     void cancelBreakResult(int id) override;
     void smsBreakResult(int id) override;
 
-    /// True while an offer is open: the round and its clock wait.
-    static bool isHasFrame() { return frameCount > 0; }
-    static void addFrameCount() { frameCount += 1; }
-    static void subFrameCount();
+    /// True while some round's offer is open; a round asks its own HUD (`getReviveOffer`).
+    static bool isHasFrame() { return getOpen() != nullptr; }
+    /// True while this offer is open: its round and the round's clock wait.
+    bool isOpen() const { return frameCount > 0; }
+    void addFrameCount() { frameCount += 1; }
+    void subFrameCount();
 
     int popupId = -1;
     LayerBase* ownerLayer = nullptr;
     bool isExitIng = false;
-    inline static int frameCount = 0;
+    /// Opens of this offer not yet closed (0 or 1).
+    int frameCount = 0;
 
     static constexpr int TAG_GIVE_UP = 0;
     static constexpr int TAG_WATCH = 1;
+    /// The offer's tag among the children of the layer it opens over.
+    static constexpr int TAG_OFFER = 2100;
 
 private:
     /// Closes the offer: hidden, out of the HUD, forgotten.
