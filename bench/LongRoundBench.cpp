@@ -96,7 +96,7 @@ void BM_LongRound(benchmark::State& state) {
         const auto roundStart = std::chrono::steady_clock::now();
         for (int frame = 0; frame < ROUND_FRAMES; ++frame) {
             if (ReviveOfferFrame::isHasFrame()) {
-                ReviveOfferFrame::getInstance()->smsBreakResult(VIDEO_ID_REVIVE);
+                ReviveOfferFrame::getOpen()->smsBreakResult(VIDEO_ID_REVIVE);
             } else if (!GameRun::isStartGame && run->launchLock == 0.0f && frame > 60) {
                 run->reviveNum = 1;
                 const float dx = AIM_DX[shots % (sizeof AIM_DX / sizeof AIM_DX[0])];

@@ -171,6 +171,14 @@ void PhysicsBody::setVelocity(const Vec2& velocity) {
     cpBodySetVelocity(body_, cpv(velocity.x, velocity.y));
 }
 
+void PhysicsBody::setKeptSpeed(float speed) {
+    if (!std::isfinite(speed) || speed < 0.0f) {
+        log("physics: refusing a kept speed that is negative or not a number");
+        return;
+    }
+    keptSpeed_ = speed;
+}
+
 Vec2 PhysicsBody::getVelocity() const {
     cpVect v = cpBodyGetVelocity(body_);
     return {static_cast<float>(v.x), static_cast<float>(v.y)};

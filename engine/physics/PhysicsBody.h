@@ -62,6 +62,11 @@ public:
     /// Points per second, world space. Ignored on a static body.
     void setVelocity(const Vec2& velocity);
     Vec2 getVelocity() const;
+    /// Speed (points per second) the world gives back to a moving dynamic body after every step,
+    /// keeping the direction the step left; 0 (the default) leaves the speed to the solver.
+    /// Two contacts resolved in one step can otherwise add speed to a perfectly elastic body.
+    void setKeptSpeed(float speed);
+    float getKeptSpeed() const { return keptSpeed_; }
     /// The body's position in world points as the simulation holds it.
     Vec2 getPosition() const;
     /// Rotation in degrees, clockwise, in world space.
@@ -116,6 +121,7 @@ private:
     int collisionBitmask_ = static_cast<int>(0xFFFFFFFFu);
     int contactTestBitmask_ = 0;
     int group_ = 0;
+    float keptSpeed_ = 0.0f;
 
     // Kept by the world.
     PhysicsWorld* world_ = nullptr;

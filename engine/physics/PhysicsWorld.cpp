@@ -274,6 +274,7 @@ void PhysicsWorld::step(float dt) {
     locked_ = true;
     carryNodesToBodies();
     cpSpaceStep(space_, dt);
+    restoreKeptSpeeds();
     writeBodiesToNodes();
     locked_ = false;
     flushPending();
@@ -283,6 +284,16 @@ void PhysicsWorld::carryNodesToBodies() {
     ParentFrameCache cache;
     for (auto& body : bodies_) {
         if (body->inSpace_) PhysicsWorldCallbacks::carry(*this, body.get(), cache);
+    }
+}
+
+void PhysicsWorld::restoreKeptSpeeds() {
+    for (auto& body : bodies_) {
+        if (!(body->keptSpeed_ > 0.0f) || !body->dynamic_ || !body->inSpace_) continue;
+        cpVect v = cpBodyGetVelocity(body->body_);
+        double speed = cpvlength(v);
+        if (speed <= 1e-9) continue;  // at rest: no direction to keep
+        cpBodySetVelocity(body->body_, cpvmult(v, body->keptSpeed_ / speed));
     }
 }
 

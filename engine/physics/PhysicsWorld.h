@@ -47,8 +47,8 @@ public:
     const std::vector<RefPtr<PhysicsBody>>& getAllBodies() const { return bodies_; }
 
     /// One simulation step of `dt` seconds (nothing for dt <= 0): node moves are carried to the
-    /// bodies, the world steps (contact listeners run), dynamic bodies write back to their
-    /// nodes, then the deferred changes are applied.
+    /// bodies, the world steps (contact listeners run), bodies with a kept speed get it back,
+    /// dynamic bodies write back to their nodes, then the deferred changes are applied.
     void step(float dt);
     /// True during step(): changes to bodies are deferred.
     bool isLocked() const { return locked_; }
@@ -81,6 +81,8 @@ private:
     void bodyChanged(PhysicsBody* body);
     bool contactBegin(cpShape* a, cpShape* b);
     void carryNodesToBodies();
+    /// Gives bodies with a kept speed that speed back, direction unchanged.
+    void restoreKeptSpeeds();
     void writeBodiesToNodes();
     void flushPending();
 

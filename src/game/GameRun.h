@@ -56,7 +56,8 @@ public:
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
-    /// The extra-ball stream: armed at the end of a turn, ticked every frame of flight.
+    /// The extra-ball stream: armed (and nothing more) at the end of a turn, ticked every frame
+    /// of flight from the first.
     void makePropCloneBall(int count, bool arm);
 
     // --- block field (GameRunBlockField.cpp) ----------------------------------------------
@@ -91,6 +92,8 @@ public:
 
     /// The HUD of the scene, or null while the scene has none.
     LayerData* getHud() const;
+    /// This round's revive offer is open: the round waits.
+    bool isReviveOfferOpen() const;
 
     // Round state, read by tests and tools as the round runs.
     GameScene* gameScene = nullptr;
@@ -103,6 +106,8 @@ public:
     float launchAngle = 0.0f;
     float shotAngle = 0.0f;
     float launchLock = 0.0f;
+    /// A row shift's loss check is scheduled and has not run: the lock stays until it does.
+    bool lossCheckPending = false;
     eng::Vec2 touchStart;
     eng::Vec2 touchCurrent;
     float dragDx = 0.0f;

@@ -10,7 +10,6 @@
 #include "objects/ObjHero.h"
 #include "objects/ObjTags.h"
 #include "ui/LayerData.h"
-#include "ui/ReviveOfferFrame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,7 +108,7 @@ void GameRun::onTouchEnded(eng::Touch* touch, eng::Event*) {
     }
 
     bool shoots = std::abs(dragDx) > DRAG_THRESHOLD && touchStart.y - location.y > 0;
-    if (shoots && ReviveOfferFrame::isHasFrame()) {
+    if (shoots && isReviveOfferOpen()) {
         dragDx = 0;
         if (aimArrow) aimArrow->setVisible(false);
         if (powerArrow) powerArrow->setVisible(false);
@@ -137,8 +136,11 @@ void GameRun::onTouchEnded(eng::Touch* touch, eng::Event*) {
 
 void GameRun::makePropCloneBall(int count, bool arm) {
     if (arm) {
+        // Arming only arms: the count starts on the first frame of flight, so the k-th extra
+        // ball leaves on flight frame 6k.
         streamFrames = count * STREAM_GAP_FRAMES;
         streamCountdown = STREAM_GAP_FRAMES;
+        return;
     }
     if (streamFrames <= 0) return;
     if (streamCountdown-- == 1) {

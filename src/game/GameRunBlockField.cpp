@@ -56,9 +56,12 @@ ObjBlock* GameRun::creatObjBlock(int row, int column) {
     if (!block) return nullptr;
     eng::Vec2 cell = getObjBlockPos(row, column);
     block->setPosition(cell.x, cell.y + SLIDE_IN_HEIGHT);
-    // The row's bricks arriving ends the wait for the next shot.
-    block->runAction(eng::Sequence::create({eng::MoveTo::create(SLIDE_TIME, cell),
-                                            eng::CallFunc::create([this] { launchLock = 0.0f; })}));
+    // The row's bricks arriving ends the wait for the next shot, unless the loss check of a row
+    // shift is still to come: then that check ends it.
+    block->runAction(
+        eng::Sequence::create({eng::MoveTo::create(SLIDE_TIME, cell), eng::CallFunc::create([this] {
+                                   if (!lossCheckPending) launchLock = 0.0f;
+                               })}));
     return block;
 }
 

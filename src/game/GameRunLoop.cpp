@@ -22,7 +22,6 @@
 #include "platform/MessageSMS.h"
 #include "ui/LayerData.h"
 #include "ui/NodeTool.h"
-#include "ui/ReviveOfferFrame.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -71,6 +70,7 @@ void GameRun::initData() {
     streamX = 0.0f;
     streamFrames = extraBallNum = waitBallNum = returnedNum = 0;
     firstReturn = true;
+    lossCheckPending = false;
     GlobalsData::_curLevel = 0;
     GlobalsData::isCreateAdd = 0;
     GlobalsData::_isRevive = false;
@@ -160,8 +160,13 @@ void GameRun::removeAllBalls() {
     for (auto& ball : old) ball->setState(OBJ_STATE_DIE);
 }
 
+bool GameRun::isReviveOfferOpen() const {
+    LayerData* hud = getHud();
+    return hud && hud->getReviveOffer();
+}
+
 void GameRun::update(float dt) {
-    if (ReviveOfferFrame::isHasFrame()) return;
+    if (isReviveOfferOpen()) return;
     if (isStartGame) {
         undateTime(dt);
         if (judgeWin()) doNextLevel();
@@ -235,12 +240,17 @@ void GameRun::setRestartBallsData() {
 }
 
 void GameRun::setRestartAddBallsPos() {
+    // Waiting for the row: no shot until the new row is in and the loss check has looked at the
+    // field, so that check never meets balls in flight.
+    launchLock = 1.0f;
+    lossCheckPending = true;
     shiftBlocksDown();
     doNextLevel();
     scheduleOnce([this](float dt) { setPopupFuHuo(dt); }, LOSS_CHECK_DELAY, "setPopupFuHuo");
 }
 
 void GameRun::setPopupFuHuo(float) {
+    lossCheckPending = false;
     bool reached = false;
     for (auto& block : blocks) {
         if (!block || block->getState() == OBJ_STATE_DIE) continue;
@@ -249,7 +259,11 @@ void GameRun::setPopupFuHuo(float) {
             break;
         }
     }
-    if (!reached) return;
+    if (!reached) {
+        // The row arrived 0.05 s ago and held the lock for this check: aiming again.
+        launchLock = 0.0f;
+        return;
+    }
     if (reviveNum > 0) {
         reviveNum -= 1;
         isGameOver = true;

@@ -94,12 +94,14 @@ void ObjBall::isStartGame(bool start, float angle) {
         ballBody->setVelocity(
             eng::Vec2(static_cast<float>(std::cos(static_cast<double>(a)) * LAUNCH_SPEED),
                       static_cast<float>(std::sin(static_cast<double>(a)) * LAUNCH_SPEED)));
+        ballBody->setKeptSpeed(LAUNCH_SPEED);
         ballBody->setGroup(-1);
         ballBody->setCategoryBitmask(1);
         ballBody->setCollisionBitmask(1);
         ballBody->setContactTestBitmask(1);
     } else {
         ballBody->setVelocity(eng::Vec2(0, 0));
+        ballBody->setKeptSpeed(0.0f);
         ballBody->setGroup(-1);
         ballBody->setCategoryBitmask(0);
         ballBody->setCollisionBitmask(0);
@@ -108,7 +110,10 @@ void ObjBall::isStartGame(bool start, float angle) {
 }
 
 void ObjBall::setBallVelocity(const eng::Vec2& velocity) {
-    if (ballBody) ballBody->setVelocity(velocity);
+    if (!ballBody) return;
+    ballBody->setVelocity(velocity);
+    // Bounces never add energy: this speed is held until the next change (0 stops holding).
+    ballBody->setKeptSpeed(velocity.length());
 }
 
 void ObjBall::changeBallVelocity() {
@@ -116,9 +121,9 @@ void ObjBall::changeBallVelocity() {
     eng::Vec2 v = ballBody->getVelocity();
     float x = v.x >= 0 ? FLAT_SPEED_X : -FLAT_SPEED_X;
     if (v.y >= 0 && v.y < FLAT_SPEED_Y) {
-        ballBody->setVelocity(eng::Vec2(x, FLAT_SPEED_Y));
+        setBallVelocity(eng::Vec2(x, FLAT_SPEED_Y));
     } else if (v.y > -FLAT_SPEED_Y && v.y < 0) {
-        ballBody->setVelocity(eng::Vec2(x, -FLAT_SPEED_Y));
+        setBallVelocity(eng::Vec2(x, -FLAT_SPEED_Y));
     }
 }
 

@@ -194,8 +194,13 @@ void LayerData::changeSkillBtn(float) {
     doubleSkillBtn->runAction(eng::Sequence::create({grow, grow->reverse()}));
 }
 
+ReviveOfferFrame* LayerData::getReviveOffer() const {
+    auto* offer = dynamic_cast<ReviveOfferFrame*>(getChildByTag(ReviveOfferFrame::TAG_OFFER));
+    return offer && offer->isOpen() ? offer : nullptr;
+}
+
 void LayerData::update(float) {
-    if (ReviveOfferFrame::isHasFrame()) return;
+    if (getReviveOffer()) return;
 
     if (gameTimeLeft > 0) {
         gameTimeLeft -= 1;
@@ -231,7 +236,7 @@ void LayerData::update(float) {
     }
 
     if (GameRun::isGameOver) {
-        if (ReviveOfferFrame* offer = ReviveOfferFrame::getInstance()) {
+        if (ReviveOfferFrame* offer = ReviveOfferFrame::create()) {
             offer->showPopup(this, VIDEO_ID_REVIVE);
         }
         GameRun::isGameOver = false;
@@ -349,7 +354,15 @@ void LayerData::addDialogItem(eng::Scene* dialog, eng::Node* item, const eng::Ve
     NodeTool::scaleSize(item);
 }
 
+bool LayerData::mayOpenDialog() const {
+    // Taps land on the HUD until the pushed dialog takes over at the end of the frame: a second
+    // tap in that gap (or one while any scene change waits) must not stack a second dialog.
+    eng::Director* director = eng::Director::getInstance();
+    return !director->hasPendingScene() && getScene() == director->getRunningScene();
+}
+
 void LayerData::stopView() {
+    if (!mayOpenDialog()) return;
     eng::Scene* dialog = getTwoScene(PanelName::PAUSE);
     if (!dialog) return;
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();
@@ -368,6 +381,7 @@ void LayerData::stopView() {
 }
 
 void LayerData::stopAboutView() {
+    if (!mayOpenDialog()) return;
     eng::Scene* dialog = getTwoScene(PanelName::HELP);
     if (!dialog) return;
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();

@@ -17,6 +17,7 @@ class Button;
 }  // namespace eng
 
 class GameScene;
+class ReviveOfferFrame;
 
 class LayerData : public LayerBase {
 public:
@@ -42,6 +43,9 @@ public:
     /// Called when the flight timer stopped the balls; shows nothing.
     void failView() {}
     int getCurMoney() const;
+    /// This round's revive offer while it is open, else null. The offer is the HUD's child, so
+    /// it cannot outlive the round.
+    ReviveOfferFrame* getReviveOffer() const;
     void changeSkillBtn(float dt);
 
     // Read and written by the game layer.
@@ -68,6 +72,9 @@ private:
     void useDoubleSkill();
     /// Adds a picture or button of a dialog, centred at `position`, popping in.
     void addDialogItem(eng::Scene* dialog, eng::Node* item, const eng::Vec2& position, int tag);
+    /// True when no dialog is showing or on its way: the round is the running scene and no scene
+    /// change waits.
+    bool mayOpenDialog() const;
     /// Pops the dialog `button` belongs to, unless it is not the one showing; true if popped.
     bool popDialog(eng::Node* button);
 };

@@ -22,38 +22,30 @@ constexpr float BUTTON_Y_FROM_TOP = 550.0f;
 constexpr float GIVE_UP_X = 160.0f;
 constexpr float WATCH_X_FROM_MIDDLE = 100.0f;
 
-// The current offer. Held here (not only by the HUD) so an offer asked for but not yet shown
-// survives the end of the frame; never destroyed at exit, like the other singletons.
-eng::RefPtr<ReviveOfferFrame>& current() {
-    static auto* frame = new eng::RefPtr<ReviveOfferFrame>();
-    return *frame;
+// The open offer, not owned: the HUD it opened over holds it, and it clears this as it closes
+// or is destroyed, so no offer outlives its round here.
+ReviveOfferFrame*& openOffer() {
+    static ReviveOfferFrame* open = nullptr;
+    return open;
 }
 
 }  // namespace
 
-ReviveOfferFrame* ReviveOfferFrame::getInstance() {
-    if (!current()) {
-        auto* frame = new ReviveOfferFrame();
-        if (!frame->init()) {
-            delete frame;
-            return nullptr;
-        }
-        frame->autorelease();
-        current() = frame;
-        // Every reward closes an open offer; with none open there is nothing to close.
-        MessageSMS::setRewardHook([](int id) {
-            if (ReviveOfferFrame* open = current().get()) open->smsBreakResult(id);
-        });
-    }
-    return current().get();
+ReviveOfferFrame* ReviveOfferFrame::create() { return eng::createNode<ReviveOfferFrame>(); }
+
+ReviveOfferFrame* ReviveOfferFrame::getOpen() { return openOffer(); }
+
+ReviveOfferFrame::~ReviveOfferFrame() {
+    if (openOffer() == this) openOffer() = nullptr;
 }
 
 void ReviveOfferFrame::forgetOffer() {
-    frameCount = 0;
-    if (ReviveOfferFrame* open = current().get()) {
+    ReviveOfferFrame* open = openOffer();
+    openOffer() = nullptr;
+    if (open) {
+        open->frameCount = 0;
         if (open->getParent()) open->removeFromParent();
     }
-    current().reset();
 }
 
 bool ReviveOfferFrame::init() {
@@ -81,9 +73,14 @@ void ReviveOfferFrame::showPopup(LayerBase* layer, int id) {
     isExitIng = false;
     popupId = id;
     addFrameCount();
+    openOffer() = this;
+    // Every reward closes the open offer; with none open there is nothing to close.
+    MessageSMS::setRewardHook([](int reward) {
+        if (ReviveOfferFrame* open = openOffer()) open->smsBreakResult(reward);
+    });
     setVisible(true);
     buildView();
-    if (layer) layer->addChild(this, POPUP_Z);
+    if (layer) layer->addChild(this, POPUP_Z, TAG_OFFER);
 }
 
 void ReviveOfferFrame::buildView() {
@@ -157,7 +154,7 @@ void ReviveOfferFrame::close() {
     autorelease();
     subFrameCount();
     setVisible(false);
-    if (current().get() == this) current().reset();
+    if (openOffer() == this) openOffer() = nullptr;
 }
 
 LayerBase* ReviveOfferFrame::liveOwner() const {
@@ -168,9 +165,5 @@ LayerBase* ReviveOfferFrame::liveOwner() const {
 
 void ReviveOfferFrame::subFrameCount() {
     if (frameCount > 0) frameCount -= 1;
-    if (frameCount == 0) {
-        if (ReviveOfferFrame* open = current().get()) {
-            if (open->getParent()) open->removeFromParent();
-        }
-    }
+    if (frameCount == 0 && getParent()) removeFromParent();
 }

@@ -12,14 +12,18 @@ class Node;
 class ReviveOfferFrame : public LayerBase {
 public:
     PanelName panelName() const override { return PanelName::REVIVE; }
-    /// The open (or about to open) offer, made on first use; a closed offer is forgotten, so
-    /// the next call makes a new one.
-    static ReviveOfferFrame* getInstance();
-    /// Forgets the current offer (open or not) and zeroes the count, so a game started afresh
-    /// in the same process (or a test) starts without one.
+    /// A new offer, hidden until `showPopup`. Every loss with a revive left gets its own, which
+    /// lives as the HUD's child: it goes when it closes or when its round goes.
+    static ReviveOfferFrame* create();
+    /// The offer that is open, or null. Only an open offer is known here, and it forgets itself
+    /// as it closes or is destroyed with its round.
+    static ReviveOfferFrame* getOpen();
+    /// Forgets the open offer (if any) and takes it down, so a game started afresh in the same
+    /// process (or a test) starts without one.
     static void forgetOffer();
     /// TEST HOOK ONLY: forgetOffer() under the name the tests use.
     static void resetForTests() { forgetOffer(); }
+    ~ReviveOfferFrame() override;
     bool init() override;
     void update(float dt) override;
 
@@ -29,18 +33,23 @@ public:
     void cancelBreakResult(int id) override;
     void smsBreakResult(int id) override;
 
-    /// True while an offer is open: the round and its clock wait.
-    static bool isHasFrame() { return frameCount > 0; }
-    static void addFrameCount() { frameCount += 1; }
-    static void subFrameCount();
+    /// True while some round's offer is open; a round asks its own HUD (`getReviveOffer`).
+    static bool isHasFrame() { return getOpen() != nullptr; }
+    /// True while this offer is open: its round and the round's clock wait.
+    bool isOpen() const { return frameCount > 0; }
+    void addFrameCount() { frameCount += 1; }
+    void subFrameCount();
 
     int popupId = -1;
     LayerBase* ownerLayer = nullptr;
     bool isExitIng = false;
-    inline static int frameCount = 0;
+    /// Opens of this offer not yet closed (0 or 1).
+    int frameCount = 0;
 
     static constexpr int TAG_GIVE_UP = 0;
     static constexpr int TAG_WATCH = 1;
+    /// The offer's tag among the children of the layer it opens over.
+    static constexpr int TAG_OFFER = 2100;
 
 private:
     /// Closes the offer: hidden, out of the HUD, forgotten.

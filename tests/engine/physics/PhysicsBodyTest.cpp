@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using eng::PhysicsBody;
@@ -148,6 +149,39 @@ TEST_F(PhysicsBodyTest, DynamicBodyWithoutMassStillSteps) {
     bodyOf(ghost)->setEnabled(true);
     steps(10);
     EXPECT_NEAR(ghost->getPositionX(), 120.0f, 1e-3f);
+}
+
+TEST_F(PhysicsBodyTest, KeptSpeedHoldsTheSpeedAndLeavesTheDirectionToTheSteps) {
+    // Gravity bends the path: with a kept speed only the direction changes.
+    world->setGravity({0, -3000});
+    struct Case {
+        const char* what;
+        float kept;
+        bool speedHeld;
+    };
+    for (const Case& c : {Case{"kept", 500, true}, Case{"not kept", 0, false}}) {
+        SCOPED_TRACE(c.what);
+        eng::Node* ball = addBall({100, 300}, {500, 0});
+        bodyOf(ball)->setGravityEnable(true);
+        bodyOf(ball)->setKeptSpeed(c.kept);
+        for (int i = 0; i < 30; ++i) {
+            steps(1);
+            float speed = bodyOf(ball)->getVelocity().length();
+            if (c.speedHeld) {
+                ASSERT_NEAR(speed, 500, 0.01f) << "step " << i;
+            }
+        }
+        eng::Vec2 v = bodyOf(ball)->getVelocity();
+        EXPECT_LT(v.y, -50) << "the steps still turned it";
+        if (!c.speedHeld) {
+            EXPECT_GT(v.length(), 510);
+        }
+        ball->removeFromParent();
+    }
+    PhysicsBody* body = PhysicsBody::createCircle(5);
+    body->setKeptSpeed(-1);
+    body->setKeptSpeed(std::nanf(""));
+    EXPECT_EQ(body->getKeptSpeed(), 0.0f) << "bad values are refused";
 }
 
 TEST_F(PhysicsBodyTest, RefusesNegativeMaterialValues) {

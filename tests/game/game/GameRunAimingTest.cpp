@@ -105,12 +105,12 @@ TEST_F(GameRunAimingTest, ValidReleaseLaunchesTheWaitingBallAndLocks) {
 }
 
 TEST_F(GameRunAimingTest, ExtraBallsLeaveEverySixFramesFromTheLaunchPoint) {
-    // The end of a turn arms the stream, and arming already counts one frame down, so with three
-    // extra balls they leave on flight frames 5, 11 and 17, six frames apart.
+    // The end of a turn arms the stream; the count starts on the first frame of flight, so the
+    // k-th extra ball leaves on flight frame 6k.
     run->extraBallNum = 3;
-    run->waitBallNum = 4;
-    run->streamX = 270;
-    run->makePropCloneBall(run->extraBallNum, true);
+    run->launchPos = eng::Vec2(270, 100);
+    run->setRestartBallsData();
+    ASSERT_EQ(run->waitBallNum, 4);
     touch(eng::TouchPhase::Began, 300, 500);
     touch(eng::TouchPhase::Moved, 250, 400);
     touch(eng::TouchPhase::Ended, 250, 400);
@@ -130,7 +130,7 @@ TEST_F(GameRunAimingTest, ExtraBallsLeaveEverySixFramesFromTheLaunchPoint) {
         EXPECT_NEAR(std::atan2(v.y, v.x) * 57.29578f, run->shotAngle, 0.01f)
             << "the shot's angle, not the 45 degrees a ball made in flight starts with";
     }
-    EXPECT_EQ(released, (std::vector<int>{5, 11, 17}));
+    EXPECT_EQ(released, (std::vector<int>{6, 12, 18}));
     EXPECT_EQ(waiting, (std::vector<int>{3, 2, 1, 0}));
 }
 

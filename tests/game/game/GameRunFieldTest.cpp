@@ -2,6 +2,7 @@
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureAnimation.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include "objects/ObjBall.h"
 #include "objects/ObjBlock.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -254,6 +256,75 @@ TEST_F(GameRunFieldTest, SideWallTouchHighUpStraightensAFlatBall) {
     EXPECT_FLOAT_EQ(v.y, 100);
     EXPECT_EQ(run->returnedNum, 0) << "not landed";
     run->balls.pop_back();
+}
+
+// Where two bricks meet, a ball can touch both in one step; it must come away no faster than it
+// went in, whichever way it got its speed.
+TEST_F(GameRunFieldTest, BallsKeepTheirSpeedWhereTwoBricksMeet) {
+    enum class Given { LAUNCH, REDIRECT, STRAIGHTENED };
+    struct Case {
+        const char* what;
+        int first, second;  // kinds: left and right, or upper and lower
+        bool stacked;
+        Given given;
+        float degrees;  // launch and redirect only
+        float offset;   // of the path from the bricks' shared corner, across it
+    };
+    const Case cases[] = {
+        {"launched under two squares side by side", 0, 0, false, Given::LAUNCH, 97.5f, 3},
+        {"redirected under two squares side by side", 0, 0, false, Given::REDIRECT, 120, 4},
+        {"launched at two stacked squares", 0, 0, true, Given::LAUNCH, 15, 1},
+        {"straightened at a triangle over a square", 4, 0, true, Given::STRAIGHTENED, 0, 2.75f},
+    };
+    for (auto& blk : run->blocks) blk->setState(OBJ_STATE_DIE);
+    run->blocks.clear();
+    GameRun::isStartGame = true;
+    // A second ball keeps a landing from ending the turn.
+    run->balls.emplace_back(ObjBall::create());
+    const eng::Vec2 corner(232.5f, 561.5f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<ObjBlock*> pair;
+        pair.push_back(placeBlock(c.first, c.stacked ? eng::Vec2(271, 600) : eng::Vec2(194, 600)));
+        pair.push_back(placeBlock(c.second, c.stacked ? eng::Vec2(271, 523) : eng::Vec2(271, 600)));
+        for (ObjBlock* brick : pair) brick->hitNum = 1000;
+        frames(1);
+
+        // A new ball each time: nothing of an earlier case's contacts carries over.
+        eng::RefPtr<ObjBall> fresh(ObjBall::create());
+        ObjBall* b = fresh.get();
+        run->addChild(b, 2, TAG_BALL);
+        run->balls.push_back(fresh);
+        b->isStartGame(true, c.given == Given::STRAIGHTENED ? 0 : c.degrees);
+        if (c.given == Given::REDIRECT) {
+            float a = c.degrees * 0.017453292f;
+            b->setBallVelocity(eng::Vec2(std::cos(a) * ObjBall::LAUNCH_SPEED,
+                                         std::sin(a) * ObjBall::LAUNCH_SPEED));
+        } else if (c.given == Given::STRAIGHTENED) {
+            b->setBallVelocity({900, 50});
+            b->changeBallVelocity();
+        }
+        eng::Vec2 v0 = b->getBallBody()->getVelocity();
+        const float speed = v0.length();
+        eng::Vec2 along = v0.normalized();
+        b->setPosition(corner - along * 150 + eng::Vec2(-along.y, along.x) * c.offset);
+
+        bool bounced = false;
+        for (int step = 0; step < 80; ++step) {
+            game->getPhysicsWorld()->step(GameScene::PHYSICS_STEP);
+            eng::Vec2 v = b->getBallBody()->getVelocity();
+            ASSERT_NEAR(v.length(), speed, speed * 0.001f) << "sub-step " << step;
+            eng::Vec2 dir = v.normalized();
+            bounced = bounced || dir.x * along.x + dir.y * along.y < 0.99f;
+        }
+        EXPECT_TRUE(bounced) << "the ball met the bricks";
+        for (ObjBlock* brick : pair) brick->removeFromParent();
+        run->blocks.clear();
+        b->removeFromParent();
+        run->balls.pop_back();
+        run->returnedNum = 0;
+        run->firstReturn = true;
+    }
 }
 
 TEST_F(GameRunFieldTest, WinTestIgnoresDyingBlocksButNotCollectedItems) {

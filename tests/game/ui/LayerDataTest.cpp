@@ -307,6 +307,52 @@ TEST_F(LayerDataTest, TwoReleasesOfResumeInOneFrameCloseOnlyTheDialog) {
     EXPECT_EQ(eng::Director::getInstance()->getSceneStackSize(), 1u);
 }
 
+TEST_F(LayerDataTest, TwoTapsInOneFrameOpenOneDialogThatOneCloseCloses) {
+    struct Button {
+        float x, y;
+    };
+    const Button pause{PAUSE_X, PAUSE_Y}, help{HELP_X, HELP_Y};
+    struct Case {
+        const char* what;
+        Button first, second;
+        // Where the dialog that opened closes: resume of the pause dialog, back of the help page.
+        Button close;
+    };
+    const Case cases[] = {
+        {"pause twice", pause, pause, {RESUME_X, DIALOG_ROW_Y}},
+        {"help twice", help, help, {40, 920}},
+        {"pause then help", pause, help, {RESUME_X, DIALOG_ROW_Y}},
+        {"help then pause", help, pause, {40, 920}},
+    };
+    eng::Director* director = eng::Director::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tap(c.first.x, c.first.y);
+        tap(c.second.x, c.second.y);
+        frames(30);
+        EXPECT_EQ(director->getSceneStackSize(), 2u);
+        tap(c.close.x, c.close.y);
+        frames(1);
+        EXPECT_EQ(running(), game) << "one close brings the round back";
+        EXPECT_EQ(director->getSceneStackSize(), 1u);
+        while (director->getSceneStackSize() > 1) {
+            director->popScene();
+            frames(1);
+        }
+    }
+}
+
+TEST_F(LayerDataTest, GivingUpActsAtOnceAfterADoubleTapOnPause) {
+    GlobalsData::_curLevel = 4;
+    tap(PAUSE_X, PAUSE_Y);
+    tap(PAUSE_X, PAUSE_Y);
+    frames(30);
+    tap(GIVE_UP_X, DIALOG_ROW_Y);
+    EXPECT_EQ(GameData::getInstance()->getPreLevel(), 5);
+    frames(3);
+    EXPECT_TRUE(inOrFadingToMenu());
+}
+
 TEST_F(LayerDataTest, SoundButtonTwiceRestoresBothSwitches) {
     openPause();
     eng::ui::Button* sound = dialogButton(TAG_SOUND);

@@ -2,6 +2,9 @@
 #include "engine/ui/Button.h"
 
 #include "game/ui/HudTest.h"
+#include "objects/ObjBall.h"
+#include "objects/ObjBlock.h"
+#include "objects/ObjTags.h"
 #include "ui/ReviveOfferFrame.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +21,8 @@ protected:
         frames(1);
         EXPECT_TRUE(ReviveOfferFrame::isHasFrame());
         EXPECT_FALSE(GameRun::isGameOver);
-        return ReviveOfferFrame::getInstance();
+        EXPECT_EQ(hud->getReviveOffer(), ReviveOfferFrame::getOpen()) << "the round's own offer";
+        return hud->getReviveOffer();
     }
 
     static constexpr float GIVE_UP_X = 160, WATCH_X = 370, BUTTONS_Y = 410;
@@ -27,7 +31,7 @@ protected:
 TEST_F(ReviveOfferFrameTest, LossOpensTheOfferOverTheHud) {
     ReviveOfferFrame* offer = openOffer();
     ASSERT_NE(offer, nullptr);
-    EXPECT_EQ(ReviveOfferFrame::frameCount, 1);
+    EXPECT_EQ(offer->frameCount, 1);
     EXPECT_EQ(offer->getParent(), hud);
     EXPECT_EQ(offer->getLocalZOrder(), 20);
     EXPECT_TRUE(offer->isVisible());
@@ -42,7 +46,8 @@ TEST_F(ReviveOfferFrameTest, LossOpensTheOfferOverTheHud) {
     EXPECT_EQ(watch->getPosition(), eng::Vec2(WATCH_X, BUTTONS_Y));
     EXPECT_EQ(offer->getContentSize(), eng::Size(540, 960));
     // The same offer until it closes.
-    EXPECT_EQ(ReviveOfferFrame::getInstance(), offer);
+    frames(2);
+    EXPECT_EQ(hud->getReviveOffer(), offer);
 }
 
 TEST_F(ReviveOfferFrameTest, WhileOpenTheRoundWaitsAndTakesNoTouches) {
@@ -64,20 +69,21 @@ TEST_F(ReviveOfferFrameTest, WhileOpenTheRoundWaitsAndTakesNoTouches) {
 }
 
 TEST_F(ReviveOfferFrameTest, GivingUpClosesTheOfferAndGoesToTheMenu) {
-    ReviveOfferFrame* offer = openOffer();
+    eng::RefPtr<ReviveOfferFrame> offer(openOffer());
     tap(GIVE_UP_X, BUTTONS_Y);
     EXPECT_FALSE(ReviveOfferFrame::isHasFrame());
+    EXPECT_EQ(hud->getReviveOffer(), nullptr);
     EXPECT_EQ(offer->getParent(), nullptr);
     EXPECT_TRUE(videoAsks.empty());
     // A second release on the closing offer does nothing more.
     tap(GIVE_UP_X, BUTTONS_Y);
-    EXPECT_EQ(ReviveOfferFrame::frameCount, 0);
+    EXPECT_EQ(offer->frameCount, 0);
     frames(3);
     EXPECT_TRUE(inOrFadingToMenu());
 }
 
 TEST_F(ReviveOfferFrameTest, WatchingTheVideoClosesTheOfferAndTheReviveRunsNextFrame) {
-    ReviveOfferFrame* offer = openOffer();
+    eng::RefPtr<ReviveOfferFrame> offer(openOffer());
     tap(WATCH_X, BUTTONS_Y);
     EXPECT_EQ(videoAsks, std::vector<int>{7});
     EXPECT_TRUE(ReviveOfferFrame::isHasFrame()) << "the offer waits for the video";
@@ -90,7 +96,8 @@ TEST_F(ReviveOfferFrameTest, WatchingTheVideoClosesTheOfferAndTheReviveRunsNextF
     EXPECT_EQ(offer->getParent(), nullptr);
     EXPECT_FALSE(offer->isVisible());
     EXPECT_FALSE(GlobalsData::_isRevive) << "the game layer took the revive";
-    EXPECT_NE(ReviveOfferFrame::getInstance(), offer) << "a closed offer is forgotten";
+    EXPECT_EQ(ReviveOfferFrame::getOpen(), nullptr) << "a closed offer is forgotten";
+    EXPECT_EQ(hud->getReviveOffer(), nullptr);
     EXPECT_EQ(GlobalsData::_curLevel, level);
 
     frames(1);
@@ -114,16 +121,82 @@ TEST_F(ReviveOfferFrameTest, FailedVideoLeavesTheOfferOpenForAnotherTry) {
 }
 
 TEST_F(ReviveOfferFrameTest, RewardWithNoOfferOpenChangesNothing) {
-    ReviveOfferFrame* idle = ReviveOfferFrame::getInstance();
+    eng::RefPtr<ReviveOfferFrame> idle(ReviveOfferFrame::create());
     ASSERT_NE(idle, nullptr);
     EXPECT_FALSE(idle->isVisible());
     EXPECT_EQ(idle->popupId, -1);
+    EXPECT_EQ(ReviveOfferFrame::getOpen(), nullptr) << "an offer not shown is not open";
     videoResult(13, 1);
-    EXPECT_EQ(ReviveOfferFrame::frameCount, 0);
+    EXPECT_EQ(idle->frameCount, 0);
+    EXPECT_FALSE(idle->isExitIng);
     EXPECT_FALSE(inOrFadingToMenu());
     frames(2);
     EXPECT_EQ(running(), game);
     EXPECT_EQ(GameData::getInstance()->getDoubleSkillNum(), 1);
 }
+
+// Ways out of a round while its offer is open; the offer must go with the round.
+enum class Exit { TURN_ENDS_BEHIND_THE_OFFER, CLOCK_RUNS_OUT_IN_THE_LOSS_CHECKS_FRAME };
+
+struct ExitCase {
+    const char* name;
+    Exit exit;
+};
+
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+
+class OfferLeftOpenTest : public ReviveOfferFrameTest,
+                          public ::testing::WithParamInterface<ExitCase> {
+protected:
+    void placeBrickAtTheBottom() {
+        ObjBlock* block = ObjBlock::create(ObjBlock::KIND_SQUARE);
+        block->setPosition(40, 160);
+        run->addChild(block, 1, TAG_BLOCK);
+        run->blocks.emplace_back(block);
+    }
+
+    /// Leaves the round with its offer open, the way `exit` does.
+    void leaveWithTheOfferOpen(Exit exit) {
+        frames(61);  // the first row is in
+        placeBrickAtTheBottom();
+        if (exit == Exit::TURN_ENDS_BEHIND_THE_OFFER) {
+            // A ball still flying when the loss check opens the offer: it lands behind the offer,
+            // the turn ends there, and that turn's loss check has no revive left.
+            GameRun::isStartGame = true;
+            run->launchLock = 1.0f;
+            run->balls.front()->isStartGame(true, 60);
+        } else {
+            hud->gameTimeLeft = 1;
+        }
+        run->setPopupFuHuo(0);
+        frames(1);
+        ASSERT_TRUE(ReviveOfferFrame::isHasFrame()) << "the offer opened";
+        for (int i = 0; i < 3000 && !inOrFadingToMenu(); ++i) frames(1);
+        ASSERT_TRUE(inOrFadingToMenu());
+        frames(120);  // the fade is over, the menu runs
+    }
+};
+
+TEST_P(OfferLeftOpenTest, TheNextRoundPlays) {
+    ASSERT_NO_FATAL_FAILURE(leaveWithTheOfferOpen(GetParam().exit));
+    run = startRound();
+    ASSERT_NE(run, nullptr);
+    hud = game->getDataLayer();
+    ASSERT_NE(hud, nullptr);
+    frames(61);
+    EXPECT_FALSE(ReviveOfferFrame::isHasFrame());
+    EXPECT_LT(hud->gameTimeLeft, 108000 - 50) << "the clock runs";
+    drag(300, 600, 200, 500);
+    EXPECT_TRUE(GameRun::isStartGame) << "shots are taken";
+}
+
+std::string caseName(const ::testing::TestParamInfo<ExitCase>& c) { return c.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(ReviveOffer, OfferLeftOpenTest,
+                         ::testing::Values(ExitCase{"TurnEndsBehindTheOffer",
+                                                    Exit::TURN_ENDS_BEHIND_THE_OFFER},
+                                           ExitCase{"ClockRunsOutInTheLossChecksFrame",
+                                                    Exit::CLOCK_RUNS_OUT_IN_THE_LOSS_CHECKS_FRAME}),
+                         caseName);
 
 }  // namespace
