@@ -283,7 +283,7 @@ void LayerData::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType typ
 }
 
 void LayerData::pauseFromKey() {
-    if (ReviveOfferFrame::isHasFrame() || GameRun::isGameOver || !uiRoot) return;
+    if (getReviveOffer() || GameRun::isGameOver || !uiRoot) return;
     auto* button = dynamic_cast<eng::ui::Widget*>(uiRoot->getChildByTag(TAG_PAUSE));
     if (!button || !button->isVisibleInTree() || !button->isEnabled() ||
         !button->isTouchEnabled()) {

@@ -5,6 +5,8 @@
 #include "DesktopApp.h"
 #include "game/GameRun.h"
 #include "game/ui/HudTest.h"
+#include "ui/LayerData.h"
+#include "ui/ReviveOfferFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -40,25 +42,32 @@ TEST_F(PauseKeyTest, DoesNothingWhereThePauseButtonCannotBePressed) {
     // Each case puts something in the button's way (true) and takes it away again (false).
     struct Case {
         const char* what;
-        void (*inTheWay)(eng::ui::Widget* button, bool on);
+        void (*inTheWay)(LayerData* hud, eng::ui::Widget* button, bool on);
     };
     const Case cases[] = {
         {"revive offer open",
-         [](eng::ui::Widget*, bool on) {
-             on ? ReviveOfferFrame::addFrameCount() : ReviveOfferFrame::subFrameCount();
+         [](LayerData* layer, eng::ui::Widget*, bool on) {
+             if (on) {
+                 ReviveOfferFrame* offer = ReviveOfferFrame::create();
+                 layer->addChild(offer, 0, ReviveOfferFrame::TAG_OFFER);
+                 offer->addFrameCount();
+             } else if (ReviveOfferFrame* offer = layer->getReviveOffer()) {
+                 offer->subFrameCount();
+                 offer->removeFromParent();
+             }
          }},
-        {"round over", [](eng::ui::Widget*, bool on) { GameRun::isGameOver = on; }},
-        {"button hidden", [](eng::ui::Widget* b, bool on) { b->setVisible(!on); }},
-        {"button disabled", [](eng::ui::Widget* b, bool on) { b->setEnabled(!on); }},
+        {"round over", [](LayerData*, eng::ui::Widget*, bool on) { GameRun::isGameOver = on; }},
+        {"button hidden", [](LayerData*, eng::ui::Widget* b, bool on) { b->setVisible(!on); }},
+        {"button disabled", [](LayerData*, eng::ui::Widget* b, bool on) { b->setEnabled(!on); }},
     };
     eng::ui::Widget* button = pauseButton();
     ASSERT_NE(button, nullptr);
     for (const Case& c : cases) {
         // The key decides at once; the frames after only show what it did, and run with the
         // obstacle gone so the round's own rules (a round that is over ends) stay out of it.
-        c.inTheWay(button, true);
+        c.inTheWay(hud, button, true);
         pauseRunningRound();
-        c.inTheWay(button, false);
+        c.inTheWay(hud, button, false);
         frames(2);
         EXPECT_EQ(stackSize(), 1u) << c.what;
         EXPECT_EQ(running(), game) << c.what;
