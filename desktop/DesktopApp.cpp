@@ -23,6 +23,7 @@
 #include "WindowMemory.h"
 #include "app/AppDelegate.h"
 #include "app/GameScene.h"
+#include "data/Settings.h"
 #include "ui/LayerData.h"
 
 #include <cstdio>
@@ -181,6 +182,8 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
 
     std::unique_ptr<eng::KeyValueStore> store =
         eng::KeyValueStore::open(options.dataDir + "/progress.db");
+    // The player's options sit beside the progress, in a file of their own.
+    Settings::getInstance().open(options.dataDir + "/settings.json");
 
     std::string font =
         eng::FontRegistry::firstExisting({"/usr/share/fonts/truetype/freefont/FreeSansBold.ttf",

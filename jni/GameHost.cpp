@@ -14,6 +14,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/GameSnapshot.h"
+#include "data/Settings.h"
 
 #include <sys/stat.h>
 
@@ -102,6 +103,7 @@ bool GameHost::start(const Options& options) {
         if (!audio_) audio_ = std::make_unique<eng::AudioPlayerSilent>();
     }
     store_ = eng::KeyValueStore::open(options.dataDir + "/progress.db");
+    Settings::getInstance().open(options.dataDir + "/settings.json");
 
     // Textures made while the game launches go through the renderer, so it comes first.
     eng::Renderer* renderer = backend_->getRenderer();

@@ -1,0 +1,189 @@
+// The options file: JSON with a format version, read once, written whole on every change.
+#include "data/Settings.h"
+
+#include "engine/base/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string timeStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
+    return buffer;
+}
+
+// Moves a damaged file out of the way under a name nobody uses yet; nothing is deleted.
+void keepAside(const std::string& path) {
+    std::string base = path + ".corrupt-" + timeStamp();
+    std::string aside = base;
+    for (int n = 1; exists(aside); ++n) aside = base + "-" + std::to_string(n);
+    if (std::rename(path.c_str(), aside.c_str()) != 0) {
+        eng::log("settings: cannot keep '%s' aside: %s", path.c_str(), std::strerror(errno));
+        return;
+    }
+    eng::log("settings: '%s' is damaged; kept as '%s', defaults used", path.c_str(), aside.c_str());
+}
+
+bool isSpeed(int speed) {
+    const std::vector<int>& all = Settings::speeds();
+    return std::find(all.begin(), all.end(), speed) != all.end();
+}
+
+Settings::Values clamped(Settings::Values v) {
+    v.musicVolume = std::clamp(v.musicVolume, 0, 100);
+    v.effectsVolume = std::clamp(v.effectsVolume, 0, 100);
+    if (!isSpeed(v.defaultSpeed)) v.defaultSpeed = Settings::Values().defaultSpeed;
+    return v;
+}
+
+// One option from the file: its value when it has the right type and range, else the default
+// (noted in `rejected`).
+template <typename T, typename Valid>
+void take(const nlohmann::json& doc, const char* key, T& out, Valid valid,
+          std::vector<std::string>& rejected) {
+    auto it = doc.find(key);
+    if (it == doc.end()) return;
+    bool typeOk = std::is_same<T, bool>::value ? it->is_boolean() : it->is_number_integer();
+    if (typeOk) {
+        // Integers beyond 32 bits would wrap in the conversion; refuse them first.
+        if (!std::is_same<T, bool>::value) {
+            long long wide = it->template get<long long>();
+            if (wide < -2147483648LL || wide > 2147483647LL) typeOk = false;
+        }
+    }
+    if (typeOk) {
+        T value = it->template get<T>();
+        if (valid(value)) {
+            out = value;
+            return;
+        }
+    }
+    rejected.emplace_back(key);
+}
+
+}  // namespace
+
+bool Settings::Values::operator==(const Values& o) const {
+    return musicVolume == o.musicVolume && effectsVolume == o.effectsVolume &&
+           aimGuide == o.aimGuide && defaultSpeed == o.defaultSpeed &&
+           colourBlind == o.colourBlind && reducedMotion == o.reducedMotion;
+}
+
+Settings& Settings::getInstance() {
+    static Settings instance;
+    return instance;
+}
+
+const std::vector<int>& Settings::speeds() {
+    static const std::vector<int> all = {1, 2, 4};
+    return all;
+}
+
+void Settings::openInMemory() {
+    path_.clear();
+    values_ = Values();
+}
+
+bool Settings::open(const std::string& path) {
+    path_ = path;
+    values_ = Values();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return true;  // no file yet: the defaults, nothing to write
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    bool damaged = doc.is_discarded() || !doc.is_object();
+    if (!damaged) {
+        auto version = doc.find("formatVersion");
+        damaged = version == doc.end() || !version->is_number_integer() ||
+                  version->get<long long>() < 1 || version->get<long long>() > FORMAT_VERSION;
+    }
+    if (damaged) {
+        keepAside(path);
+        return false;
+    }
+    std::vector<std::string> rejected;
+    auto volume = [](int v) { return v >= 0 && v <= 100; };
+    auto any = [](bool) { return true; };
+    take(doc, "musicVolume", values_.musicVolume, volume, rejected);
+    take(doc, "effectsVolume", values_.effectsVolume, volume, rejected);
+    take(doc, "aimGuide", values_.aimGuide, any, rejected);
+    take(doc, "defaultSpeed", values_.defaultSpeed, isSpeed, rejected);
+    take(doc, "colourBlind", values_.colourBlind, any, rejected);
+    take(doc, "reducedMotion", values_.reducedMotion, any, rejected);
+    if (!rejected.empty()) {
+        std::string names;
+        for (const std::string& name : rejected) names += (names.empty() ? "" : ", ") + name;
+        eng::log("settings: '%s': %s out of range; default used", path.c_str(), names.c_str());
+    }
+    return true;
+}
+
+void Settings::set(const Values& values) {
+    Values next = clamped(values);
+    if (next == values_) return;
+    values_ = next;
+    write();
+    // A copy: a listener may add or remove listeners.
+    std::vector<Entry> listeners = listeners_;
+    for (const Entry& entry : listeners) entry.listener(values_);
+}
+
+bool Settings::write() const {
+    if (path_.empty()) return true;
+    nlohmann::json doc = {
+        {"formatVersion", FORMAT_VERSION},        {"musicVolume", values_.musicVolume},
+        {"effectsVolume", values_.effectsVolume}, {"aimGuide", values_.aimGuide},
+        {"defaultSpeed", values_.defaultSpeed},   {"colourBlind", values_.colourBlind},
+        {"reducedMotion", values_.reducedMotion}};
+    std::string temp = path_ + ".new";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << doc.dump(2) << "\n";
+        out.flush();
+        if (!out) {
+            eng::log("settings: cannot write '%s'; the change holds for this run only",
+                     temp.c_str());
+            std::remove(temp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), path_.c_str()) != 0) {
+        eng::log("settings: cannot replace '%s': %s; the change holds for this run only",
+                 path_.c_str(), std::strerror(errno));
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+int Settings::addListener(Listener listener) {
+    int id = nextId_++;
+    listeners_.push_back({id, std::move(listener)});
+    return id;
+}
+
+void Settings::removeListener(int id) {
+    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
+                                    [id](const Entry& e) { return e.id == id; }),
+                     listeners_.end());
+}

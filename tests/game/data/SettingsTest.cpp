@@ -1,0 +1,171 @@
+// The options file: round trips, damaged files kept aside, values out of range, listeners.
+#include "engine/base/Log.h"
+
+#include "data/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "quobo-settings-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        path = (dir / "settings.json").string();
+    }
+    void TearDown() override {
+        Settings::getInstance().openInMemory();
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+
+    void writeFile(const std::string& text) const { std::ofstream(path) << text; }
+
+    std::vector<std::string> keptAside() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            std::string name = entry.path().filename().string();
+            if (name.rfind("settings.json.corrupt-", 0) == 0) names.push_back(name);
+        }
+        return names;
+    }
+
+    fs::path dir;
+    std::string path;
+};
+
+TEST_F(SettingsTest, DefaultsPlayTheGameAsWithoutOptionsAndWriteNothing) {
+    Settings& settings = Settings::getInstance();
+    EXPECT_TRUE(settings.open(path));
+    const Settings::Values& v = settings.get();
+    EXPECT_EQ(v.musicVolume, 100);
+    EXPECT_EQ(v.effectsVolume, 100);
+    EXPECT_FALSE(v.aimGuide);
+    EXPECT_EQ(v.defaultSpeed, 1);
+    EXPECT_FALSE(v.colourBlind);
+    EXPECT_FALSE(v.reducedMotion);
+    EXPECT_FALSE(fs::exists(path)) << "nothing changed, nothing written";
+}
+
+TEST_F(SettingsTest, ChangesSurviveTheNextStart) {
+    Settings& settings = Settings::getInstance();
+    settings.open(path);
+    Settings::Values v;
+    v.musicVolume = 30;
+    v.effectsVolume = 0;
+    v.aimGuide = true;
+    v.defaultSpeed = 4;
+    v.colourBlind = true;
+    v.reducedMotion = true;
+    settings.set(v);
+    settings.openInMemory();
+    EXPECT_EQ(settings.get(), Settings::Values());
+
+    eng::LogCapture log;
+    EXPECT_TRUE(settings.open(path));
+    EXPECT_EQ(settings.get(), v);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_FALSE(fs::exists(path + ".new")) << "the temporary file is renamed over the old one";
+}
+
+TEST_F(SettingsTest, ADamagedFileIsKeptAsideAndTheDefaultsUsed) {
+    const struct {
+        const char* what;
+        const char* text;
+    } cases[] = {
+        {"not JSON", "{\"musicVolume\": 3"},
+        {"empty", ""},
+        {"an array", "[1, 2, 3]"},
+        {"no format version", "{\"musicVolume\": 30}"},
+        {"a newer format", "{\"formatVersion\": 2, \"musicVolume\": 30}"},
+        {"a format that is text", "{\"formatVersion\": \"1\"}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : keptAside()) fs::remove(dir / name);
+        writeFile(c.text);
+        eng::LogCapture log;
+        EXPECT_FALSE(Settings::getInstance().open(path));
+        EXPECT_EQ(Settings::getInstance().get(), Settings::Values());
+        ASSERT_EQ(keptAside().size(), 1u) << "kept aside, never deleted";
+        std::ifstream aside(dir / keptAside()[0]);
+        std::stringstream kept;
+        kept << aside.rdbuf();
+        EXPECT_EQ(kept.str(), c.text);
+        EXPECT_FALSE(fs::exists(path));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("damaged"), std::string::npos) << log.lines()[0];
+    }
+}
+
+TEST_F(SettingsTest, AValueOutOfRangeFallsBackAloneToItsDefault) {
+    writeFile(R"({"formatVersion": 1, "musicVolume": 250, "effectsVolume": 40,
+                  "defaultSpeed": 3, "aimGuide": "yes", "colourBlind": true,
+                  "reducedMotion": true, "effectsVolume2": 1, "musicVolume2": 1})");
+    eng::LogCapture log;
+    EXPECT_TRUE(Settings::getInstance().open(path));
+    const Settings::Values& v = Settings::getInstance().get();
+    EXPECT_EQ(v.musicVolume, 100);
+    EXPECT_EQ(v.effectsVolume, 40);
+    EXPECT_EQ(v.defaultSpeed, 1);
+    EXPECT_FALSE(v.aimGuide);
+    EXPECT_TRUE(v.colourBlind);
+    EXPECT_TRUE(v.reducedMotion);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("musicVolume, aimGuide, defaultSpeed"), std::string::npos)
+        << log.lines()[0];
+    EXPECT_TRUE(keptAside().empty()) << "a readable file with one bad value is not damaged";
+}
+
+TEST_F(SettingsTest, SetClampsAndTellsEachListenerOncePerChange) {
+    Settings& settings = Settings::getInstance();
+    settings.open(path);
+    std::vector<int> heard;
+    int first =
+        settings.addListener([&](const Settings::Values& v) { heard.push_back(v.musicVolume); });
+    settings.addListener([&](const Settings::Values& v) { heard.push_back(-v.effectsVolume); });
+
+    Settings::Values v = settings.get();
+    v.musicVolume = 140;
+    v.effectsVolume = -5;
+    v.defaultSpeed = 8;
+    settings.set(v);
+    EXPECT_EQ(settings.get().musicVolume, 100);
+    EXPECT_EQ(settings.get().effectsVolume, 0);
+    EXPECT_EQ(settings.get().defaultSpeed, 1);
+    EXPECT_EQ(heard, (std::vector<int>{100, 0}));
+
+    settings.set(settings.get());
+    EXPECT_EQ(heard.size(), 2u) << "no change, no call";
+
+    settings.removeListener(first);
+    v = settings.get();
+    v.effectsVolume = 70;
+    settings.set(v);
+    EXPECT_EQ(heard, (std::vector<int>{100, 0, -70}));
+}
+
+TEST_F(SettingsTest, AFileThatCannotBeWrittenKeepsTheChangeForTheRun) {
+    Settings& settings = Settings::getInstance();
+    settings.open((dir / "missing-folder" / "settings.json").string());
+    Settings::Values v;
+    v.aimGuide = true;
+    eng::LogCapture log;
+    settings.set(v);
+    EXPECT_TRUE(settings.get().aimGuide);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("this run only"), std::string::npos) << log.lines()[0];
+}
+
+}  // namespace
