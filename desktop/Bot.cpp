@@ -57,6 +57,8 @@ constexpr float BLOCK_MATCH_DISTANCE = 2.0f;
 constexpr int REST_AFTER_TAP = 30;
 constexpr int REST_AFTER_SHOT = 10;
 constexpr int REST_AFTER_BACK = 30;
+// While there is nothing to do (balls flying, a screen changing) the bot looks less often.
+constexpr int REST_WHILE_WAITING = 5;
 
 // The world-space middle of the first visible widget tagged `tag` inside a visible `Panel` of
 // the running scene: where a player sees that button.
@@ -225,6 +227,7 @@ void Bot::beforeFrame() {
 }
 
 void Bot::decide() {
+    rest_ = REST_WHILE_WAITING;
     nlohmann::json state = nlohmann::json::parse(GameSnapshot::dump(), nullptr, false);
     if (state.is_discarded()) return;
     std::string scene = state.value("scene", "");

@@ -15,4 +15,8 @@ echo "== sanitizers =="
 ./scripts/build.sh build-sanitize -DQUOBO_WERROR=ON -DQUOBO_SANITIZE=ON -DQUOBO_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs")
+
+echo "== soak =="
+# A short soak: one run per core of seeded bot play on the sanitizer build.
+SOAK_FRAMES=6000 SOAK_MAX_RUNS="$jobs" ./scripts/soak.sh 1
 echo "== all tests passed =="
