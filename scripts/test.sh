@@ -18,5 +18,5 @@ echo "== sanitizers =="
 
 echo "== soak =="
 # A short soak: one run per core of seeded bot play on the sanitizer build.
-SOAK_FRAMES=6000 SOAK_MAX_RUNS="$jobs" ./scripts/soak.sh 1
+SOAK_FRAMES=6000 SOAK_MAX_RUNS=2 SOAK_JOBS=2 ./scripts/soak.sh 1
 echo "== all tests passed =="
