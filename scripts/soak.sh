@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds="${1:-200}"
 frames_per_run="${SOAK_FRAMES:-12000}"  # frames one process plays (several rounds)
+first_seed="${SOAK_SEED:-1}"            # seed of the first run; odd seeds play random, even greedy
 max_runs="${SOAK_MAX_RUNS:-0}"          # stop after this many runs even short of ROUNDS; 0: never
 dump_every=5
 build=build-sanitize
@@ -118,7 +119,7 @@ jobs="${SOAK_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 [ "$jobs" -le 4 ] || jobs=4
 total_rounds=0 total_frames=0 total_shots=0 total_stopped=0 failures=0 runs=0
 low_speed="" high_speed=""
-seed=0
+seed=$((first_seed - 1))
 printf '%-6s %-7s %7s %7s %6s %9s  %s\n' seed bot rounds frames shots top-speed result
 while [ "$total_rounds" -lt "$rounds" ] && { [ "$max_runs" -eq 0 ] || [ "$runs" -lt "$max_runs" ]; }; do
   first=$((seed + 1))

@@ -17,6 +17,7 @@ echo "== sanitizers =="
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs")
 
 echo "== soak =="
-# A short soak: one run per core of seeded bot play on the sanitizer build.
-SOAK_FRAMES=6000 SOAK_MAX_RUNS=2 SOAK_JOBS=2 ./scripts/soak.sh 1
+# A short soak on the sanitizer build: two seeded runs side by side, the first of which loses a
+# round, passes the store panel and starts the next.
+SOAK_SEED=13 SOAK_FRAMES=5000 SOAK_MAX_RUNS=2 SOAK_JOBS=2 ./scripts/soak.sh 1
 echo "== all tests passed =="
