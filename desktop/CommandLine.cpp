@@ -186,6 +186,25 @@ bool CommandLine::parse(const std::vector<std::string>& args, const DesktopEnvir
                 error = "quobo: --start needs round or menu, got '" + value + "'";
                 return false;
             }
+        } else if (name == "--bot") {
+            if (!takeValue("random or greedy")) return false;
+            if (value != "random" && value != "greedy") {
+                error = "quobo: --bot needs random or greedy, got '" + value + "'";
+                return false;
+            }
+            options.botMode = value;
+        } else if (name == "--dump-every") {
+            if (!takeValue("a number of frames")) return false;
+            long every = 0;
+            if (!parseLong(value, every) || every < 1) {
+                error = "quobo: --dump-every needs a whole number of frames (1 or more), got '" +
+                        value + "'";
+                return false;
+            }
+            options.dumpEvery = every;
+        } else if (name == "--record") {
+            if (!takeValue("a file name")) return false;
+            options.recordPath = value;
         } else if (name.rfind("-", 0) == 0) {
             error = "quobo: unknown option '" + name + "' (see --help)";
             return false;
@@ -193,6 +212,14 @@ bool CommandLine::parse(const std::vector<std::string>& args, const DesktopEnvir
             error = "quobo: unexpected argument '" + name + "' (see --help)";
             return false;
         }
+    }
+    if (options.dumpEvery > 0 && options.botMode.empty()) {
+        error = "quobo: --dump-every needs --bot";
+        return false;
+    }
+    if (!options.scriptPath.empty() && (!options.botMode.empty() || !options.recordPath.empty())) {
+        error = "quobo: --script plays its own input; it cannot go with --bot or --record";
+        return false;
     }
     options.assetsDir = assetsDir.empty() ? defaultAssetsDir(e) : assetsDir;
     options.dataDir = dataDir.empty() ? defaultDataDir(e) : dataDir;
@@ -223,6 +250,9 @@ std::string CommandLine::usage() {
            "  --script FILE       play the input script in FILE\n"
            "  --start round|menu  open on a round or on the menu (default: menu)\n"
            "  --verbose           log everything, the libraries' own messages included\n"
+           "  --bot random|greedy let the game play itself, round after round\n"
+           "  --dump-every K      with --bot: print the state as JSON after every K-th frame\n"
+           "  --record FILE       write what is played as a script --script replays\n"
            "  --help              show this text\n"
            "  --version           show the version\n"
            "\n"

@@ -19,6 +19,9 @@ struct DesktopOptions {
     std::string screenshotPath;  ///< "" = none
     std::string scriptPath;      ///< "" = none; handed on to the script runner
     StartScreen start = StartScreen::MENU;
+    std::string botMode;     ///< "" = a person plays; "random" or "greedy": the bot does
+    long dumpEvery = 0;      ///< with a bot: a dump line after every N-th frame; 0 = none
+    std::string recordPath;  ///< "" = none; where the played touches and keys are written
     bool showHelp = false;
     bool showVersion = false;
     bool verbose = false;  ///< every log line, the libraries' own chatter included

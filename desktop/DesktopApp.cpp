@@ -14,20 +14,25 @@
 #include "engine/bridge/JavaBridge.h"
 #include "engine/director/Director.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/FontRegistry.h"
 #include "engine/storage/KeyValueStore.h"
 
 #include "ConsoleLog.h"
+#include "Bot.h"
+#include "Recorder.h"
 #include "ScriptRunner.h"
 #include "SdkStandIn.h"
 #include "WindowMemory.h"
 #include "app/AppDelegate.h"
 #include "app/GameScene.h"
+#include "app/GameSnapshot.h"
 #include "data/Settings.h"
 #include "ui/LayerData.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -54,6 +59,72 @@ bool isDirectory(const std::string& path) {
 }
 
 int runGame(const DesktopOptions& options, const FrameDriver& driver);
+
+// A recorded window run takes fixed frames, as a replay does, so the replay repeats it; the
+// window still paces them in real time.
+class FixedStepBackend : public eng::Backend {
+public:
+    explicit FixedStepBackend(eng::Backend& inner) : inner_(inner) {}
+    eng::Renderer* getRenderer() override { return inner_.getRenderer(); }
+    bool pollEvents() override { return inner_.pollEvents(); }
+    float frameDelta() override {
+        return static_cast<float>(eng::Director::getInstance()->getAnimationInterval());
+    }
+    void waitForNextFrame() override { inner_.waitForNextFrame(); }
+
+private:
+    eng::Backend& inner_;
+};
+
+// A run where the bot plays, or where what is played is recorded, or both.
+int runPlayed(DesktopOptions options) {
+    // A replay needs the seed: a recording without one takes the time as its seed and says so.
+    if (!options.recordPath.empty() && !options.hasSeed) {
+        options.hasSeed = true;
+        options.seed = static_cast<long>(std::time(nullptr));
+    }
+    Recorder recorder;
+    if (!options.recordPath.empty()) {
+        RecordingHeader header;
+        header.hasSeed = options.hasSeed;
+        header.seed = options.seed;
+        header.startRound = options.start == StartScreen::ROUND;
+        header.what = options.botMode.empty() ? "a player" : "the " + options.botMode + " bot";
+        std::string error;
+        if (!recorder.open(options.recordPath, header, error)) {
+            std::fprintf(stderr, "quobo: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    BotMode mode = BotMode::NONE;
+    parseBotMode(options.botMode, mode);
+    return runQuobo(options, [&](eng::Backend& backend, const DesktopOptions& opts) -> long {
+        FixedStepBackend fixed(backend);
+        bool recording = recorder.isOpen();
+        eng::Backend& played = recording && !opts.headless ? fixed : backend;
+        std::unique_ptr<Bot> bot;
+        if (mode != BotMode::NONE) {
+            // The bot's touches take the path the window's mouse takes.
+            eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+            bot = std::make_unique<Bot>(
+                mode, static_cast<uint64_t>(opts.seed),
+                [dispatcher](eng::TouchPhase phase, const eng::Vec2& at) {
+                    dispatcher->dispatchTouch(phase, 0, at);
+                },
+                [dispatcher](eng::KeyCode key, bool pressed) {
+                    dispatcher->dispatchKey(key, pressed);
+                });
+        }
+        long frames = runPlayLoop(played, opts.frames, bot.get(), recording ? &recorder : nullptr,
+                                  opts.dumpEvery, std::cout);
+        if (bot) {
+            std::cout << GameSnapshot::dump() << std::endl;
+            eng::log("desktop: the %s bot played %ld frames, %ld shots, %ld taps",
+                     opts.botMode.c_str(), frames, bot->shots(), bot->taps());
+        }
+        return frames;
+    });
+}
 
 }  // namespace
 
@@ -88,6 +159,7 @@ int runQuobo(int argc, char** argv) {
             return 1;
         }
     }
+    if (!options.botMode.empty() || !options.recordPath.empty()) return runPlayed(options);
     if (options.scriptPath.empty()) return runQuobo(options);
     bool scriptFailed = false;
     int code = runQuobo(options, [&](eng::Backend& backend, const DesktopOptions& opts) -> long {

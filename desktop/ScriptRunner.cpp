@@ -98,12 +98,14 @@ long ScriptRunner::runText(eng::BackendHeadless& backend, const std::string& tex
         if (command == "frames") {
             ok = words.size() == 2 && toCount(words[1], count);
             if (ok) step(count);
-        } else if (command == "down" || command == "move" || command == "up") {
+        } else if (command == "down" || command == "move" || command == "up" ||
+                   command == "cancel") {
             ok = numbers(words, 2, v);
             if (ok) {
                 eng::TouchPhase phase = command == "down"   ? eng::TouchPhase::Began
                                         : command == "move" ? eng::TouchPhase::Moved
-                                                            : eng::TouchPhase::Ended;
+                                        : command == "up"   ? eng::TouchPhase::Ended
+                                                            : eng::TouchPhase::Cancelled;
                 backend.injectTouch(phase, eng::Vec2(v[0], v[1]));
             }
         } else if (command == "drag") {

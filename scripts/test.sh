@@ -21,6 +21,11 @@ echo "== sanitizers =="
   -DCMAKE_BUILD_TYPE=Debug
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs")
 
+echo "== soak =="
+# A short soak on the sanitizer build: two seeded runs side by side, the first of which loses a
+# round, passes the store panel and starts the next.
+SOAK_SEED=13 SOAK_FRAMES=5000 SOAK_MAX_RUNS=2 SOAK_JOBS=2 ./scripts/soak.sh 1
+
 echo "== clang, fuzz targets =="
 ./scripts/fuzz.sh "${QUOBO_FUZZ_SECONDS:-3}"
 

@@ -115,6 +115,7 @@ void EventDispatcher::forEachListener(EventListener::Type type,
 }
 
 void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& location) {
+    if (touchObserver_) touchObserver_(phase, location);
     if (!enabled_) return;
     Event event;
     if (phase == TouchPhase::Began) {
@@ -171,6 +172,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& l
 }
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
+    if (keyObserver_) keyObserver_(key, pressed);
     if (!enabled_) return;
     Event event;
     std::vector<RefPtr<EventListener>> list;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -33,6 +34,15 @@ public:
     void forEachListener(EventListener::Type type,
                          const std::function<bool(EventListener*)>& visit);
 
+    /// Hears every touch and key handed to the dispatcher, before delivery and whether or not
+    /// delivery is on (input recorders). Either may be null.
+    using TouchObserver = std::function<void(TouchPhase phase, const Vec2& location)>;
+    using KeyObserver = std::function<void(KeyCode key, bool pressed)>;
+    void setInputObserver(TouchObserver onTouch, KeyObserver onKey) {
+        touchObserver_ = std::move(onTouch);
+        keyObserver_ = std::move(onKey);
+    }
+
     /// Turns all delivery off (during scene transitions).
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
@@ -47,6 +57,8 @@ private:
     };
     std::map<int, ActiveTouch> touches_;
     bool enabled_ = true;
+    TouchObserver touchObserver_;
+    KeyObserver keyObserver_;
     // forEachListener is called for every physics contact: its order is worked out once per
     // frame and kept until a listener comes or goes.
     struct Cache {

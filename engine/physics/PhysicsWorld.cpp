@@ -395,4 +395,29 @@ bool PhysicsWorld::useSpatialHash(float cellSize, int count) {
     return true;
 }
 
+void PhysicsWorld::rayCast(const Vec2& from, const Vec2& to,
+                           const std::function<bool(const PhysicsRayCastInfo&)>& visit) const {
+    if (!visit) return;
+    std::vector<PhysicsRayCastInfo> hits;
+    auto collect = [](cpShape* shape, cpVect point, cpVect normal, cpFloat alpha, void* data) {
+        auto* shapeOf = static_cast<PhysicsShape*>(cpShapeGetUserData(shape));
+        if (!shapeOf) return;
+        PhysicsRayCastInfo hit;
+        hit.shape = shapeOf;
+        hit.point = Vec2(static_cast<float>(point.x), static_cast<float>(point.y));
+        hit.normal = Vec2(static_cast<float>(normal.x), static_cast<float>(normal.y));
+        hit.fraction = static_cast<float>(alpha);
+        static_cast<std::vector<PhysicsRayCastInfo>*>(data)->push_back(hit);
+    };
+    cpSpaceSegmentQuery(space_, cpv(from.x, from.y), cpv(to.x, to.y), 0.0, CP_SHAPE_FILTER_ALL,
+                        collect, &hits);
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const PhysicsRayCastInfo& a, const PhysicsRayCastInfo& b) {
+                         return a.fraction < b.fraction;
+                     });
+    for (const PhysicsRayCastInfo& hit : hits) {
+        if (!visit(hit)) break;
+    }
+}
+
 }  // namespace eng

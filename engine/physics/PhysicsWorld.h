@@ -4,6 +4,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 
+#include <functional>
 #include <vector>
 
 struct cpSpace;
@@ -12,7 +13,17 @@ struct cpShape;
 namespace eng {
 
 class PhysicsBody;
+class PhysicsShape;
 class Scene;
+
+/// One shape a ray met: where, the outward normal of its surface there, and how far along the
+/// ray (0 at its start, 1 at its end).
+struct PhysicsRayCastInfo {
+    PhysicsShape* shape = nullptr;
+    Vec2 point;
+    Vec2 normal;
+    float fraction = 0.0f;
+};
 
 /// Owned by its scene. Bodies are kept (retained) in the order they were added, and the world is
 /// built and stepped in that order, so the same scene and steps give the same results.
@@ -65,6 +76,12 @@ public:
     /// points with about `count` cells; much faster with many small fast shapes (cell about
     /// the size of the shapes). Refused (logged, false) with bad values or inside a step.
     bool useSpatialHash(float cellSize, int count);
+
+    /// Hands every shape in the world that the segment from `from` to `to` crosses to `visit`,
+    /// nearest first, until it returns false. Shapes of every category are met (whether a ball
+    /// would pass through is the caller's call); bodies switched off are not in the world.
+    void rayCast(const Vec2& from, const Vec2& to,
+                 const std::function<bool(const PhysicsRayCastInfo&)>& visit) const;
 
 private:
     friend class PhysicsBody;

@@ -78,6 +78,20 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(o.scriptPath, "play.txt");
                      EXPECT_EQ(o.start, StartScreen::ROUND);
                  }},
+        GoodCase{"bot_dumps_and_recording",
+                 {"--bot", "greedy", "--dump-every=10", "--record", "rec.txt"},
+                 [](const DesktopOptions& o) {
+                     EXPECT_EQ(o.botMode, "greedy");
+                     EXPECT_EQ(o.dumpEvery, 10);
+                     EXPECT_EQ(o.recordPath, "rec.txt");
+                 }},
+        GoodCase{"a_person_recorded",
+                 {"--record", "me.txt"},
+                 [](const DesktopOptions& o) {
+                     EXPECT_TRUE(o.botMode.empty());
+                     EXPECT_EQ(o.dumpEvery, 0);
+                     EXPECT_EQ(o.recordPath, "me.txt");
+                 }},
         GoodCase{"last_one_wins",
                  {"--start", "round", "--start", "menu", "--frames", "5", "--frames", "9"},
                  [](const DesktopOptions& o) {
@@ -112,24 +126,30 @@ TEST_P(CommandLineBadTest, RefusesWithOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineBadTest,
-    ::testing::Values(BadCase{"unknown_option", {"--fly"}, "--fly"},
-                      BadCase{"unknown_short", {"-x"}, "-x"},
-                      BadCase{"stray_argument", {"level1"}, "level1"},
-                      BadCase{"frames_missing", {"--frames"}, "--frames"},
-                      BadCase{"frames_not_a_number", {"--frames", "ten"}, "ten"},
-                      BadCase{"frames_trailing_text", {"--frames", "10x"}, "10x"},
-                      BadCase{"frames_negative", {"--frames", "-1"}, "-1"},
-                      BadCase{
-                          "frames_too_big", {"--frames", "99999999999999999999999"}, "--frames"},
-                      BadCase{"seed_missing", {"--headless", "--seed"}, "--seed"},
-                      BadCase{"seed_bad", {"--seed", "1.5"}, "1.5"},
-                      BadCase{"empty_data_dir", {"--data-dir="}, "--data-dir"},
-                      BadCase{"assets_missing", {"--assets"}, "--assets"},
-                      BadCase{"screenshot_missing", {"--screenshot"}, "--screenshot"},
-                      BadCase{"script_missing", {"--script"}, "--script"},
-                      BadCase{"start_bad", {"--start", "shop"}, "shop"},
-                      BadCase{"flag_with_value", {"--headless=yes"}, "--headless"},
-                      BadCase{"verbose_with_value", {"--verbose=2"}, "--verbose"}),
+    ::testing::Values(
+        BadCase{"unknown_option", {"--fly"}, "--fly"}, BadCase{"unknown_short", {"-x"}, "-x"},
+        BadCase{"stray_argument", {"level1"}, "level1"},
+        BadCase{"frames_missing", {"--frames"}, "--frames"},
+        BadCase{"frames_not_a_number", {"--frames", "ten"}, "ten"},
+        BadCase{"frames_trailing_text", {"--frames", "10x"}, "10x"},
+        BadCase{"frames_negative", {"--frames", "-1"}, "-1"},
+        BadCase{"frames_too_big", {"--frames", "99999999999999999999999"}, "--frames"},
+        BadCase{"seed_missing", {"--headless", "--seed"}, "--seed"},
+        BadCase{"seed_bad", {"--seed", "1.5"}, "1.5"},
+        BadCase{"empty_data_dir", {"--data-dir="}, "--data-dir"},
+        BadCase{"assets_missing", {"--assets"}, "--assets"},
+        BadCase{"screenshot_missing", {"--screenshot"}, "--screenshot"},
+        BadCase{"script_missing", {"--script"}, "--script"},
+        BadCase{"start_bad", {"--start", "shop"}, "shop"},
+        BadCase{"flag_with_value", {"--headless=yes"}, "--headless"},
+        BadCase{"verbose_with_value", {"--verbose=2"}, "--verbose"},
+        BadCase{"bot_unknown", {"--bot", "clever"}, "clever"},
+        BadCase{"bot_missing", {"--bot"}, "--bot"},
+        BadCase{"dump_every_zero", {"--bot", "random", "--dump-every", "0"}, "0"},
+        BadCase{"dump_every_without_bot", {"--dump-every", "5"}, "--bot"},
+        BadCase{"record_missing", {"--record"}, "--record"},
+        BadCase{"bot_with_script", {"--bot", "random", "--script", "a.txt"}, "--script"},
+        BadCase{"record_with_script", {"--record", "r.txt", "--script", "a.txt"}, "--record"}),
     [](const ::testing::TestParamInfo<BadCase>& param) { return param.param.name; });
 
 struct FolderCase {
