@@ -69,7 +69,7 @@ TEST_F(PauseKeyTest, DoesNothingWhereThePauseButtonCannotBePressed) {
 }
 
 TEST_F(PauseKeyTest, DoesNothingOnTheMenu) {
-    eng::Director::getInstance()->reset();
+    resetDirector();
     eng::Director::getInstance()->runWithScene(MenuScene::createScene());
     frames(1);
     eng::Scene* menu = running();

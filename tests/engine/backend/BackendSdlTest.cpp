@@ -1,5 +1,6 @@
 // The desktop backend under the dummy video driver: mouse as one finger, keys, focus, resize, quit.
 #include "engine/backend/BackendSdl.h"
+#include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/Layer.h"
@@ -11,15 +12,22 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// The window these tests open: a portrait shape, as on a phone.
+constexpr int WINDOW_WIDTH = 540;
+constexpr int WINDOW_HEIGHT = 960;
 
 class BackendSdlTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         eng::BackendSdl::Definition definition;
+        definition.width = WINDOW_WIDTH;
+        definition.height = WINDOW_HEIGHT;
         definition.onEnterBackground = [this] { heard.push_back("background"); };
         definition.onEnterForeground = [this] { heard.push_back("foreground"); };
         definition.onPauseKey = [this] { ++pauseKeys; };
@@ -188,6 +196,18 @@ TEST_F(BackendSdlTest, ClosingTheWindowEndsPolling) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     EXPECT_FALSE(backend->pollEvents());
+}
+
+TEST(BackendSdlSize, NoDesignSizeOpensNoWindowAndSaysWhy) {
+    // The engine has no design size of its own: a window needs the game's.
+    for (auto [width, height] : {std::pair{0, 0}, std::pair{540, 0}, std::pair{-1, 960}}) {
+        eng::LogCapture log;
+        eng::BackendSdl::Definition definition;
+        definition.width = width;
+        definition.height = height;
+        EXPECT_EQ(eng::BackendSdl::create(definition), nullptr) << width << " x " << height;
+        EXPECT_TRUE(log.contains("no window without a design size")) << width << " x " << height;
+    }
 }
 
 TEST_F(BackendSdlTest, FrameTimeIsRealAndBounded) {

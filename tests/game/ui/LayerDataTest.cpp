@@ -134,7 +134,7 @@ TEST_F(LayerDataTest, RoundClockAtZeroSavesTheLevelAndGoesToTheMenu) {
         SCOPED_TRACE(c.curLevel);
         if (c.curLevel != 0) {
             // A fresh round for the second case.
-            eng::Director::getInstance()->reset();
+            resetDirector();
             ReviveOfferFrame::resetForTests();
             run = startRound();
             hud = game->getDataLayer();
