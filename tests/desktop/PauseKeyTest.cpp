@@ -4,7 +4,7 @@
 
 #include "DesktopApp.h"
 #include "game/GameRun.h"
-#include "game/ui/HudTest.h"
+#include "support/HudTest.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "engine/scene/Scene.h"
 
 #include "support/EngineTest.h"
+#include "support/InputLog.h"
 
 #include <SDL2/SDL.h>  // tests get no SDL include path
 #include <gtest/gtest.h>
@@ -43,39 +44,8 @@ protected:
     }
 
     void listen() {
-        eng::Scene* scene = runEmptyScene();
-        eng::Layer* layer = eng::Layer::create();
-        scene->addChild(layer);
-        auto* touches = eng::EventListenerTouchOneByOne::create();
-        touches->onTouchBegan = [this](eng::Touch* t, eng::Event*) {
-            heard.push_back(describe("began", t->getLocation()));
-            return true;
-        };
-        touches->onTouchMoved = [this](eng::Touch* t, eng::Event*) {
-            heard.push_back(describe("moved", t->getLocation()));
-        };
-        touches->onTouchEnded = [this](eng::Touch* t, eng::Event*) {
-            heard.push_back(describe("ended", t->getLocation()));
-        };
-        touches->onTouchCancelled = [this](eng::Touch* t, eng::Event*) {
-            heard.push_back(describe("cancelled", t->getLocation()));
-        };
-        auto* keys = eng::EventListenerKeyboard::create();
-        keys->onKeyPressed = [this](eng::KeyCode k, eng::Event*) {
-            heard.push_back(k == eng::KeyCode::BACK ? "back down" : "other key down");
-        };
-        keys->onKeyReleased = [this](eng::KeyCode k, eng::Event*) {
-            heard.push_back(k == eng::KeyCode::BACK ? "back up" : "other key up");
-        };
-        eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
-        dispatcher->addEventListenerWithSceneGraphPriority(touches, layer);
-        dispatcher->addEventListenerWithSceneGraphPriority(keys, layer);
+        testing_support::listenForInput(runEmptyScene(), heard);
         frames(1);
-    }
-
-    static std::string describe(const char* phase, const eng::Vec2& p) {
-        return std::string(phase) + " " + std::to_string(static_cast<int>(std::lround(p.x))) + "," +
-               std::to_string(static_cast<int>(std::lround(p.y)));
     }
 
     void mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {

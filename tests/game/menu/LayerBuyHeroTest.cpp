@@ -3,7 +3,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
 
-#include "game/menu/ShopTest.h"
+#include "support/ShopTest.h"
 
 #include <gtest/gtest.h>
 

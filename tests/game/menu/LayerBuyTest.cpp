@@ -7,7 +7,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/storage/KeyValueStore.h"
 
-#include "game/menu/ShopTest.h"
+#include "support/ShopTest.h"
 #include "support/RealRenderer.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/TextBMFont.h"
 
-#include "game/ui/HudTest.h"
+#include "support/HudTest.h"
 #include "support/RealRenderer.h"
 #include "ui/NodeTool.h"
 
