@@ -10,6 +10,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/storage/KeyValueStore.h"
 
+#include "app/AppDelegate.h"
 #include "app/GameScene.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
@@ -36,6 +37,7 @@ struct RoundFixture {
         director->setAudioPlayer(&audio);
         director->setRenderer(&renderer);
         GameData::resetInstanceForTests();
+        AppDelegate::setDesignResolution();
         scene = GameScene::createScene();
         director->runWithScene(scene);
         run = scene->getGameLayer();

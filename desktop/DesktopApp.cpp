@@ -6,6 +6,7 @@
 #include "engine/backend/BackendHeadless.h"
 #include "engine/backend/BackendSdl.h"
 #include "engine/backend/ImageFile.h"
+#include "engine/backend/RendererHeadless.h"
 #include "engine/backend/RendererSdl.h"
 #include "engine/backend/RunLoop.h"
 #include "engine/base/Clock.h"
@@ -45,8 +46,9 @@
 
 namespace {
 
-constexpr int WINDOW_WIDTH = 540;
-constexpr int WINDOW_HEIGHT = 960;
+// The window is the game's design area: its shape, and its largest size in points.
+constexpr int WINDOW_WIDTH = AppDelegate::DESIGN_WIDTH;
+constexpr int WINDOW_HEIGHT = AppDelegate::DESIGN_HEIGHT;
 constexpr const char* WINDOW_TITLE = "Quobo";
 // The desktop entry's name: desktops match the window to its icon by it.
 constexpr const char* APP_ID = "com.ravine.quobo";
@@ -220,6 +222,8 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
                 return 1;
             }
         }
+        if (!renderer)
+            renderer = std::make_unique<eng::RendererHeadless>(WINDOW_WIDTH, WINDOW_HEIGHT);
         backend = std::make_unique<eng::BackendHeadless>(std::move(renderer));
         audio = std::make_unique<eng::AudioPlayerSilent>();
     } else {

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioPlayerSilent.h"
 #include "engine/backend/BackendHeadless.h"
 #include "engine/backend/BackendSdl.h"
+#include "engine/backend/RendererHeadless.h"
 #include "engine/backend/RunLoop.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -84,7 +85,8 @@ bool GameHost::start(const Options& options) {
     }
 #endif
     if (headless) {
-        backend_ = std::make_unique<eng::BackendHeadless>();
+        backend_ = std::make_unique<eng::BackendHeadless>(std::make_unique<eng::RendererHeadless>(
+            AppDelegate::DESIGN_WIDTH, AppDelegate::DESIGN_HEIGHT));
         audio_ = std::make_unique<eng::AudioPlayerSilent>();
     } else {
         eng::BackendSdl::Definition window;

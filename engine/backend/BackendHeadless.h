@@ -14,7 +14,8 @@ namespace eng {
 /// or else with a renderer that draws nothing.
 class BackendHeadless : public Backend {
 public:
-    /// Takes ownership of `renderer`; null means a RendererHeadless of the design size.
+    /// Takes ownership of `renderer`; null means a RendererHeadless with no frame size (give it
+    /// one sized as the host's frame where the viewport matters).
     explicit BackendHeadless(std::unique_ptr<Renderer> renderer = nullptr);
 
     Renderer* getRenderer() override { return renderer_.get(); }

@@ -61,6 +61,11 @@ WindowRect chooseWindow(const BackendSdl::Definition& definition) {
 }  // namespace
 
 std::unique_ptr<BackendSdl> BackendSdl::create(const Definition& definition) {
+    if (definition.width <= 0 || definition.height <= 0) {
+        log("backend: no window without a design size (%d x %d)", definition.width,
+            definition.height);
+        return nullptr;
+    }
     // The displays can only be asked once video runs; the renderer holds its own start of it.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log("backend: no video: %s", SDL_GetError());

@@ -25,8 +25,10 @@ class BackendSdl : public Backend {
 public:
     struct Definition {
         std::string title = "Game";
-        int width = 540;  ///< the design size: the window's shape and its largest size in points
-        int height = 960;
+        /// The design size: the window's shape and its largest size in points. The game's to
+        /// give; none (zero) opens no window.
+        int width = 0;
+        int height = 0;
         /// Where the player left the window last time; used while it still lies on a display.
         std::optional<WindowRect> saved;
         std::function<void()> onEnterBackground;

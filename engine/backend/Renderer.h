@@ -43,7 +43,7 @@ struct Viewport {
     float scale = 1.0f;
     float offsetX = 0.0f;
     float offsetY = 0.0f;
-    float designHeight = 960.0f;
+    float designHeight = 0.0f;
     /// Rows counted from the bottom instead (row = offsetY + y * scale): render targets keep
     /// their picture bottom-up, so a sprite of one is shown flipped vertically to stand upright.
     bool rowsFromBottom = false;

@@ -12,8 +12,8 @@ namespace eng {
 /// the last presented frame stay readable until the next present.
 class RendererHeadless : public Renderer {
 public:
-    /// A frame of `width` x `height` pixels (the design size by default).
-    explicit RendererHeadless(int width = 540, int height = 960);
+    /// A frame of `width` x `height` pixels; 0 x 0 (the default) is a frame not sized yet.
+    explicit RendererHeadless(int width = 0, int height = 0);
 
     TextureId createTexture(const Image& image) override;
     void destroyTexture(TextureId texture) override;

@@ -121,13 +121,23 @@ void Director::setFrameSize(int width, int height) {
         Size(static_cast<float>(std::max(1, width)), static_cast<float>(std::max(1, height)));
 }
 
+Size Director::designArea() const {
+    bool set = designSize_.width > 0.0f && designSize_.height > 0.0f;
+    return set ? designSize_ : frameSize_;
+}
+
 Viewport Director::getViewport() const {
     Viewport v;
-    v.scale =
-        std::min(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);
-    v.offsetX = (frameSize_.width - designSize_.width * v.scale) * 0.5f;
-    v.offsetY = (frameSize_.height - designSize_.height * v.scale) * 0.5f;
-    v.designHeight = designSize_.height;
+    Size design = designArea();
+    v.designHeight = design.height;
+    // Nothing to scale between before both sizes are known: a point a pixel.
+    if (design.width <= 0.0f || design.height <= 0.0f || frameSize_.width <= 0.0f ||
+        frameSize_.height <= 0.0f) {
+        return v;
+    }
+    v.scale = std::min(frameSize_.width / design.width, frameSize_.height / design.height);
+    v.offsetX = (frameSize_.width - design.width * v.scale) * 0.5f;
+    v.offsetY = (frameSize_.height - design.height * v.scale) * 0.5f;
     return v;
 }
 
@@ -175,8 +185,8 @@ void Director::reset() {
     eventDispatcher_->removeAllEventListeners();
     scheduler_->unscheduleAll();
     actionManager_->removeAllActions();
-    designSize_ = Size(540.0f, 960.0f);
-    frameSize_ = Size(540.0f, 960.0f);
+    designSize_ = Size();
+    frameSize_ = Size();
     animationInterval_ = 1.0 / 60.0;
     animating_ = true;
     ended_ = false;

@@ -58,15 +58,17 @@ public:
 
     // --- resolution -----------------------------------------------------------------------
     /// The area the game lays itself out in, scaled uniformly into the frame (letterboxed).
+    /// Until one is set (and after a reset) the design area is the frame, a point a pixel: the
+    /// engine knows no size of its own; the game sets its design size as it launches.
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
-    Size getDesignResolutionSize() const { return designSize_; }
-    /// The frame (window) size in pixels.
+    Size getDesignResolutionSize() const { return designArea(); }
+    /// The frame (window) size in pixels; empty until a backend or host sets it.
     void setFrameSize(int width, int height);
     Size getFrameSize() const { return frameSize_; }
     /// With show-all the visible area is the whole design area.
-    Size getVisibleSize() const { return designSize_; }
+    Size getVisibleSize() const { return designArea(); }
     Vec2 getVisibleOrigin() const { return {}; }
-    Size getWinSize() const { return designSize_; }
+    Size getWinSize() const { return designArea(); }
     /// Where design points land in the frame.
     Viewport getViewport() const;
     /// A frame pixel (y down) to design points (y up), through the letterbox.
@@ -116,6 +118,8 @@ private:
     void setNextScene();
     /// Removes the top of the stack, which never ran or is still waiting.
     void dropTopScene();
+    /// The design size set, or else the frame.
+    Size designArea() const;
 
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;
@@ -129,8 +133,8 @@ private:
     // The pushes of this frame gap still on the stack: always its top entries, in push order.
     std::vector<std::function<void()>> pendingPushes_;
 
-    Size designSize_{540.0f, 960.0f};
-    Size frameSize_{540.0f, 960.0f};
+    Size designSize_;  // empty: none set
+    Size frameSize_;   // empty: none set
     double animationInterval_ = 1.0 / 60.0;
     bool animating_ = true;
     bool ended_ = false;

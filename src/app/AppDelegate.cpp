@@ -11,14 +11,15 @@
 #include "platform/MessageSMS.h"
 #include "ui/ReviveOfferFrame.h"
 
-namespace {
-constexpr float DESIGN_WIDTH = 540.0f;
-constexpr float DESIGN_HEIGHT = 960.0f;
-}  // namespace
+void AppDelegate::setDesignResolution() {
+    eng::Director::getInstance()->setDesignResolutionSize(static_cast<float>(DESIGN_WIDTH),
+                                                          static_cast<float>(DESIGN_HEIGHT),
+                                                          eng::ResolutionPolicy::SHOW_ALL);
+}
 
 bool AppDelegate::applicationDidFinishLaunching() {
     eng::Director* director = eng::Director::getInstance();
-    director->setDesignResolutionSize(DESIGN_WIDTH, DESIGN_HEIGHT, eng::ResolutionPolicy::SHOW_ALL);
+    setDesignResolution();
     director->setAnimationInterval(1.0 / 60.0);
     eng::Scene* first = nullptr;
     if (startScene == StartScene::Round) {

@@ -5,6 +5,13 @@ class AppDelegate {
 public:
     enum class StartScene { Menu, Round };
 
+    /// The game's design area in points: a portrait 9:16 field every layout is written for.
+    static constexpr int DESIGN_WIDTH = 540;
+    static constexpr int DESIGN_HEIGHT = 960;
+    /// Gives the director the game's design area (launching does; so does anything that builds
+    /// the game's scenes without launching, such as tests and benchmarks).
+    static void setDesignResolution();
+
     /// Which scene the application opens on (a round straight away is a desktop convenience).
     void setStartScene(StartScene start) { startScene = start; }
 

@@ -4,7 +4,7 @@
 
 #include "DesktopApp.h"
 #include "game/GameRun.h"
-#include "game/ui/HudTest.h"
+#include "support/HudTest.h"
 #include "ui/LayerData.h"
 #include "ui/ReviveOfferFrame.h"
 
@@ -78,7 +78,7 @@ TEST_F(PauseKeyTest, DoesNothingWhereThePauseButtonCannotBePressed) {
 }
 
 TEST_F(PauseKeyTest, DoesNothingOnTheMenu) {
-    eng::Director::getInstance()->reset();
+    resetDirector();
     eng::Director::getInstance()->runWithScene(MenuScene::createScene());
     frames(1);
     eng::Scene* menu = running();

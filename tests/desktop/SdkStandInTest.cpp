@@ -123,7 +123,7 @@ TEST_F(SdkStandInTest, WatchedVideoPaysOnTheMainLoopOnceTheGameSceneIsBack) {
 }
 
 TEST_F(SdkStandInTest, ReviveVideoOverARoundReachesTheGameLayer) {
-    eng::Director::getInstance()->reset();
+    resetDirector();
     ASSERT_NE(startRound(), nullptr);
     frames(2);
     MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 7);
@@ -171,7 +171,7 @@ TEST_F(SdkStandInTest, RoundEndingInTheFrameOfARequestLeavesNoVideoWaitingAndNoR
     eng::Director* director = eng::Director::getInstance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        director->reset();
+        resetDirector();
         MessageSMS::resetForTests();
         SdkStandIn::getInstance().resetForTests();
         ASSERT_NE(startRound(), nullptr);
@@ -250,7 +250,7 @@ TEST_F(SdkStandInTest, VideoAskedWhileOnePlaysIsRefused) {
 }
 
 TEST_F(SdkStandInTest, WithoutASceneTheVideoCountsAsNotWatched) {
-    eng::Director::getInstance()->reset();
+    resetDirector();
     MessageSMS::resetForTests();
     eng::LogCapture log;
     MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 13);
@@ -392,7 +392,7 @@ TEST_F(SdkStandInTest, QuitDialogNoGoesBackAndYesEndsTheGame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        eng::Director::getInstance()->reset();
+        resetDirector();
         scene = CountingScene::make();
         eng::Director::getInstance()->runWithScene(scene);
         SdkStandIn::getInstance().resetForTests();

@@ -11,14 +11,26 @@
 namespace testing_support {
 
 constexpr float FRAME = 1.0f / 60.0f;
+/// The design area engine tests lay themselves out in (the engine has none of its own): a
+/// portrait area, letterboxed on the square frames some tests use.
+constexpr float DESIGN_WIDTH = 540.0f;
+constexpr float DESIGN_HEIGHT = 960.0f;
 
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Director::getInstance()->reset();
+        resetDirector();
         eng::FileUtils::getInstance().setAssetsRoot(QUOBO_TEST_ASSETS);
     }
     void TearDown() override { eng::Director::getInstance()->reset(); }
+
+    /// A fresh director with the tests' design area.
+    static void resetDirector() {
+        eng::Director* director = eng::Director::getInstance();
+        director->reset();
+        director->setDesignResolutionSize(DESIGN_WIDTH, DESIGN_HEIGHT,
+                                          eng::ResolutionPolicy::SHOW_ALL);
+    }
 
     /// Runs `n` frames of the director at the fixed frame time.
     void frames(int n, float dt = FRAME) {

@@ -16,6 +16,7 @@
 #include "engine/scene/Texture2D.h"
 #include "engine/storage/KeyValueStore.h"
 
+#include "app/AppDelegate.h"
 #include "app/GameScene.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
@@ -38,17 +39,19 @@ protected:
 
     void SetUp() override {
         eng::Director* director = eng::Director::getInstance();
-        director->reset();
+        resetDirector();
         eng::TextureCache::getInstance().removeAllTextures();
         eng::FileUtils::getInstance().setAssetsRoot(QUOBO_TEST_ASSETS);
         eng::setClockSeed(1234);
         srand48(1234);
         store = eng::KeyValueStore::openInMemory();
         audio = std::make_unique<eng::AudioPlayerSilent>();
-        renderer = std::make_unique<eng::RendererHeadless>();
+        renderer = std::make_unique<eng::RendererHeadless>(AppDelegate::DESIGN_WIDTH,
+                                                           AppDelegate::DESIGN_HEIGHT);
         director->setKeyValueStore(store.get());
         director->setAudioPlayer(audio.get());
         director->setRenderer(renderer.get());
+        director->setFrameSize(renderer->frameWidth(), renderer->frameHeight());
         GameData::resetInstanceForTests();
         GlobalsData::resetForTests();
         Audio::isNoMusic = true;
@@ -65,6 +68,15 @@ protected:
         director->setAudioPlayer(nullptr);
         director->setRenderer(nullptr);
         eng::clearClockSeed();
+    }
+
+    /// Drops every scene and schedule, as a host starting the game afresh would; the frame and
+    /// the game's design area stay as the game sets them.
+    void resetDirector() {
+        eng::Director* director = eng::Director::getInstance();
+        director->reset();
+        AppDelegate::setDesignResolution();
+        if (renderer) director->setFrameSize(renderer->frameWidth(), renderer->frameHeight());
     }
 
     /// Builds and runs a round scene; returns its game layer.

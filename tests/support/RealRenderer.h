@@ -8,6 +8,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
 
+#include "app/AppDelegate.h"
 #include "ui/ReviveOfferFrame.h"
 
 #include <memory>
@@ -37,6 +38,8 @@ public:
 
     static void dropRendererResources() {
         eng::Director::getInstance()->reset();
+        // A reset forgets the design area; the game's scenes are laid out for theirs.
+        AppDelegate::setDesignResolution();
         ReviveOfferFrame::resetForTests();
         // Animation descriptions stay registered with their frames, or both go.
         eng::ArmatureDataManager::getInstance()->removeAll();

@@ -5,7 +5,7 @@
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
 
-#include "ActionFixture.h"
+#include "support/ActionFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Playing movements: timing at the file's fps, loops, blending, events, displays and lifetime.
-#include "engine/anim/AnimFixture.h"
+#include "support/AnimFixture.h"
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureAnimation.h"
 #include "engine/anim/Bone.h"

@@ -1,5 +1,5 @@
 // Loading animation exports and sprite sheets: what is registered, and what a broken file does.
-#include "engine/anim/AnimFixture.h"
+#include "support/AnimFixture.h"
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/Log.h"

@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 
 #include "support/EngineTest.h"
+#include "support/InputLog.h"
 
 #include <gtest/gtest.h>
 
@@ -31,37 +32,9 @@ protected:
 
     // A layer in a running scene that writes down every touch and key it hears.
     eng::Layer* runListeningLayer() {
-        eng::Scene* scene = runEmptyScene();
-        eng::Layer* layer = eng::Layer::create();
-        scene->addChild(layer);
-        auto* touches = eng::EventListenerTouchOneByOne::create();
-        touches->onTouchBegan = [this](eng::Touch* t, eng::Event*) {
-            heard.push_back(describe("began", t->getLocation()));
-            return true;
-        };
-        touches->onTouchMoved = [this](eng::Touch* t, eng::Event*) {
-            heard.push_back(describe("moved", t->getLocation()));
-        };
-        touches->onTouchEnded = [this](eng::Touch* t, eng::Event*) {
-            heard.push_back(describe("ended", t->getLocation()));
-        };
-        auto* keys = eng::EventListenerKeyboard::create();
-        keys->onKeyPressed = [this](eng::KeyCode k, eng::Event*) {
-            heard.push_back(k == eng::KeyCode::BACK ? "back down" : "key down");
-        };
-        keys->onKeyReleased = [this](eng::KeyCode k, eng::Event*) {
-            heard.push_back(k == eng::KeyCode::BACK ? "back up" : "key up");
-        };
-        eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
-        dispatcher->addEventListenerWithSceneGraphPriority(touches, layer);
-        dispatcher->addEventListenerWithSceneGraphPriority(keys, layer);
+        eng::Layer* layer = testing_support::listenForInput(runEmptyScene(), heard);
         frames(1);  // the scene is entered and its listeners live
         return layer;
-    }
-
-    static std::string describe(const char* phase, const eng::Vec2& p) {
-        return std::string(phase) + " " + std::to_string(static_cast<int>(p.x)) + "," +
-               std::to_string(static_cast<int>(p.y));
     }
 
     eng::BackendHeadless backend;

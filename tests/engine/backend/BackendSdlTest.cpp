@@ -1,25 +1,34 @@
 // The desktop backend under the dummy video driver: mouse as one finger, keys, focus, resize, quit.
 #include "engine/backend/BackendSdl.h"
+#include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
 #include "support/EngineTest.h"
+#include "support/InputLog.h"
 
 #include <SDL2/SDL.h>  // tests get no SDL include path
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// The window these tests open: a portrait shape, as on a phone.
+constexpr int WINDOW_WIDTH = 540;
+constexpr int WINDOW_HEIGHT = 960;
 
 class BackendSdlTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         eng::BackendSdl::Definition definition;
+        definition.width = WINDOW_WIDTH;
+        definition.height = WINDOW_HEIGHT;
         definition.onEnterBackground = [this] { heard.push_back("background"); };
         definition.onEnterForeground = [this] { heard.push_back("foreground"); };
         definition.onPauseKey = [this] { ++pauseKeys; };
@@ -35,39 +44,8 @@ protected:
     }
 
     void listen() {
-        eng::Scene* scene = runEmptyScene();
-        eng::Layer* layer = eng::Layer::create();
-        scene->addChild(layer);
-        auto* touches = eng::EventListenerTouchOneByOne::create();
-        touches->onTouchBegan = [this](eng::Touch* t, eng::Event*) {
-            heard.push_back(describe("began", t->getLocation()));
-            return true;
-        };
-        touches->onTouchMoved = [this](eng::Touch* t, eng::Event*) {
-            heard.push_back(describe("moved", t->getLocation()));
-        };
-        touches->onTouchEnded = [this](eng::Touch* t, eng::Event*) {
-            heard.push_back(describe("ended", t->getLocation()));
-        };
-        touches->onTouchCancelled = [this](eng::Touch* t, eng::Event*) {
-            heard.push_back(describe("cancelled", t->getLocation()));
-        };
-        auto* keys = eng::EventListenerKeyboard::create();
-        keys->onKeyPressed = [this](eng::KeyCode k, eng::Event*) {
-            heard.push_back(k == eng::KeyCode::BACK ? "back down" : "other key down");
-        };
-        keys->onKeyReleased = [this](eng::KeyCode k, eng::Event*) {
-            heard.push_back(k == eng::KeyCode::BACK ? "back up" : "other key up");
-        };
-        eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
-        dispatcher->addEventListenerWithSceneGraphPriority(touches, layer);
-        dispatcher->addEventListenerWithSceneGraphPriority(keys, layer);
+        testing_support::listenForInput(runEmptyScene(), heard);
         frames(1);
-    }
-
-    static std::string describe(const char* phase, const eng::Vec2& p) {
-        return std::string(phase) + " " + std::to_string(static_cast<int>(std::lround(p.x))) + "," +
-               std::to_string(static_cast<int>(std::lround(p.y)));
     }
 
     void mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
@@ -188,6 +166,18 @@ TEST_F(BackendSdlTest, ClosingTheWindowEndsPolling) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     EXPECT_FALSE(backend->pollEvents());
+}
+
+TEST(BackendSdlSize, NoDesignSizeOpensNoWindowAndSaysWhy) {
+    // The engine has no design size of its own: a window needs the game's.
+    for (auto [width, height] : {std::pair{0, 0}, std::pair{540, 0}, std::pair{-1, 960}}) {
+        eng::LogCapture log;
+        eng::BackendSdl::Definition definition;
+        definition.width = width;
+        definition.height = height;
+        EXPECT_EQ(eng::BackendSdl::create(definition), nullptr) << width << " x " << height;
+        EXPECT_TRUE(log.contains("no window without a design size")) << width << " x " << height;
+    }
 }
 
 TEST_F(BackendSdlTest, FrameTimeIsRealAndBounded) {

@@ -1,5 +1,5 @@
 // The headless renderer: texture ids, target bookkeeping and per-frame counts.
-#include "engine/backend/RenderFixture.h"
+#include "support/RenderFixture.h"
 #include "engine/backend/RendererHeadless.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Layer.h"

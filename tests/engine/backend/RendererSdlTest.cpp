@@ -1,6 +1,6 @@
 // The SDL renderer drawing off-screen: colours, blending, the design-to-pixel mapping and
 // letterbox.
-#include "engine/backend/RenderFixture.h"
+#include "support/RenderFixture.h"
 #include "engine/backend/RendererSdl.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Layer.h"

@@ -86,12 +86,13 @@ TEST_F(DirectorTest, ShowAllLetterboxesAndMapsPixelsToDesignPoints) {
         float scale, offX, offY;
     };
     const Case cases[] = {
-        {540, 960, 1.0f, 0, 0},
-        {1080, 1920, 2.0f, 0, 0},
-        {1080, 1080, 1.125f, 236.25f, 0},  // bars left and right
-        {540, 1200, 1.0f, 0, 120},         // bars above and below
+        {400, 800, 1.0f, 0, 0},
+        {800, 1600, 2.0f, 0, 0},
+        {900, 900, 1.125f, 225.0f, 0},  // bars left and right
+        {400, 1000, 1.0f, 0, 100},      // bars above and below
     };
     Director* director = Director::getInstance();
+    director->setDesignResolutionSize(400, 800, eng::ResolutionPolicy::SHOW_ALL);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frameW << "x" << c.frameH);
         director->setFrameSize(c.frameW, c.frameH);
@@ -99,12 +100,38 @@ TEST_F(DirectorTest, ShowAllLetterboxesAndMapsPixelsToDesignPoints) {
         EXPECT_NEAR(v.scale, c.scale, 1e-4f);
         EXPECT_NEAR(v.offsetX, c.offX, 1e-3f);
         EXPECT_NEAR(v.offsetY, c.offY, 1e-3f);
-        EXPECT_EQ(director->getVisibleSize(), eng::Size(540, 960));
-        // The frame's top-left inside the letterbox is design (0, 960).
+        EXPECT_EQ(director->getVisibleSize(), eng::Size(400, 800));
+        // The frame's top-left inside the letterbox is design (0, 800).
         eng::Vec2 p = director->convertFrameToDesign(c.offX, c.offY);
         EXPECT_NEAR(p.x, 0, 1e-3f);
-        EXPECT_NEAR(p.y, 960, 1e-3f);
+        EXPECT_NEAR(p.y, 800, 1e-3f);
     }
+}
+
+TEST_F(DirectorTest, WithoutADesignSizeTheDesignAreaIsTheFrame) {
+    Director* director = Director::getInstance();
+    director->reset();
+    // Nothing set yet: no size of anyone's, and a viewport of a point a pixel.
+    EXPECT_EQ(director->getVisibleSize(), eng::Size());
+    EXPECT_EQ(director->getViewport().scale, 1.0f);
+    director->setFrameSize(300, 200);
+    EXPECT_EQ(director->getVisibleSize(), eng::Size(300, 200));
+    EXPECT_EQ(director->getWinSize(), eng::Size(300, 200));
+    eng::Viewport v = director->getViewport();
+    EXPECT_EQ(v.scale, 1.0f);
+    EXPECT_EQ(v.offsetX, 0.0f);
+    EXPECT_EQ(v.offsetY, 0.0f);
+    EXPECT_EQ(v.designHeight, 200.0f);
+    eng::Vec2 p = director->convertFrameToDesign(10, 0);
+    EXPECT_NEAR(p.x, 10, 1e-4f);
+    EXPECT_NEAR(p.y, 200, 1e-4f);
+
+    // A design size set, then dropped by a reset: the engine keeps none of its own.
+    director->setDesignResolutionSize(100, 100, eng::ResolutionPolicy::SHOW_ALL);
+    EXPECT_EQ(director->getVisibleSize(), eng::Size(100, 100));
+    director->reset();
+    EXPECT_EQ(director->getVisibleSize(), eng::Size());
+    EXPECT_EQ(director->getFrameSize(), eng::Size());
 }
 
 // A scene that remembers whether it ever ran and keeps a timer of its own until cleaned up.

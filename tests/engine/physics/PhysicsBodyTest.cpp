@@ -2,7 +2,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 
-#include "PhysicsFixture.h"
+#include "support/PhysicsFixture.h"
 
 #include <gtest/gtest.h>
 

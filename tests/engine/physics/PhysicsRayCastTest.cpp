@@ -1,5 +1,5 @@
 // Ray casts through the physics world: every shape crossed, nearest first, with its normal.
-#include "PhysicsFixture.h"
+#include "support/PhysicsFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Which pairs push apart and which are reported: masks, groups, and the listeners' answers.
 #include "engine/base/Ref.h"
 
-#include "PhysicsFixture.h"
+#include "support/PhysicsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -110,8 +110,8 @@ TEST_F(PhysicsRulesTest, RefusedPairPassesThroughUntilItSeparates) {
 }
 
 TEST_F(PhysicsRulesTest, ContactNamesBothShapesWithTheirBodiesAndNodes) {
-    eng::Node* ball = addBall({100, 100}, {300, 0}, FLYING, 1001);
-    eng::Node* block = addBlock({160, 100}, {40, 40}, SOLID, 2004);
+    eng::Node* ball = addBall({100, 100}, {300, 0}, FLYING, 21);
+    eng::Node* block = addBlock({160, 100}, {40, 40}, SOLID, 34);
     bool seen = false;
     listen([&](eng::PhysicsContact& contact) {
         eng::PhysicsShape* a = contact.getShapeA();
@@ -128,7 +128,7 @@ TEST_F(PhysicsRulesTest, ContactNamesBothShapesWithTheirBodiesAndNodes) {
     steps(60);
     EXPECT_TRUE(seen);
     ASSERT_EQ(heard.size(), 1u);
-    EXPECT_TRUE(heard[0].involves(1001, 2004));
+    EXPECT_TRUE(heard[0].involves(21, 34));
 }
 
 TEST_F(PhysicsRulesTest, ListenersOfTheRunningSceneDoNotHearAnotherWorld) {

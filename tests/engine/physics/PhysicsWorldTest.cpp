@@ -3,7 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 
-#include "PhysicsFixture.h"
+#include "support/PhysicsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +20,14 @@ using physics_test::SOLID;
 
 namespace {
 
-constexpr int TAG_WALL = 0;
-constexpr int TAG_BALL = 1001;
+// Tags of these tests' own.
+constexpr int TAG_WALL = 7;
+constexpr int TAG_BALL = 21;
 constexpr float BALL_RADIUS = 11.2f;
 
 class PhysicsWorldTest : public PhysicsFixture {
 protected:
-    /// The walls of a round: a static edge box spanning x -5..545 and y 80..800, border 10.
+    /// A walled box: a static edge box spanning x -5..545 and y 80..800, border 10.
     eng::Node* addField(eng::Node* parent = nullptr) {
         eng::Node* walls = eng::Node::create();
         walls->setPosition(270, 440);

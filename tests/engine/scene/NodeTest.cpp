@@ -173,11 +173,13 @@ TEST_F(NodeTest, NodesRunOnlyWhileInTheRunningScene) {
 }
 
 TEST_F(NodeTest, SpriteTakesThePictureSizeAndAMissingPictureGivesNull) {
-    eng::Sprite* ball = eng::Sprite::create("ball/ball007.png");
-    ASSERT_NE(ball, nullptr);
-    EXPECT_EQ(ball->getContentSize(), eng::Size(200, 200));
-    EXPECT_EQ(ball->getAnchorPoint(), Vec2(0.5f, 0.5f));
-    EXPECT_EQ(eng::Sprite::create("ball/no-such-ball.png"), nullptr);
+    // The engine's own small picture, wider than high, so a swapped size shows.
+    eng::FileUtils::getInstance().setAssetsRoot(QUOBO_SOURCE_DIR "/tests/engine/fixtures");
+    eng::Sprite* oval = eng::Sprite::create("pictures/oval.png");
+    ASSERT_NE(oval, nullptr);
+    EXPECT_EQ(oval->getContentSize(), eng::Size(24, 16));
+    EXPECT_EQ(oval->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    EXPECT_EQ(eng::Sprite::create("pictures/no-such-picture.png"), nullptr);
     EXPECT_EQ(eng::Sprite::create("../outside.png"), nullptr);
 }
 

@@ -1,7 +1,7 @@
 // The picture cache: asset pictures are PNG files of a sane size, and nothing else is decoded.
 #include "engine/base/Log.h"
 #include "engine/scene/Texture2D.h"
-#include "engine/ui/UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 #include <SDL2/SDL.h>  // tests get no SDL include path
 #include <gtest/gtest.h>

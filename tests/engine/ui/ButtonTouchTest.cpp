@@ -10,7 +10,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 

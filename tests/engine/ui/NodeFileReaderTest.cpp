@@ -19,7 +19,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
 
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -116,7 +116,7 @@ TEST_F(SceneFlowTest, BackKeyAsksForTheExitDialogOnTheMenuAndNothingInARound) {
     EXPECT_EQ(exitCalls, 0);
     EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), game);
 
-    eng::Director::getInstance()->reset();
+    resetDirector();
     eng::Director::getInstance()->runWithScene(MenuScene::createScene());
     dispatcher->dispatchKey(eng::KeyCode::OTHER, false);
     dispatcher->dispatchKey(eng::KeyCode::BACK, false);

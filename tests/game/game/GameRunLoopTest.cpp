@@ -1,5 +1,5 @@
 // The round loop between turns: the wait for the new row and the loss check that follows it.
-#include "game/ui/HudTest.h"
+#include "support/HudTest.h"
 #include "objects/ObjBall.h"
 #include "objects/ObjBlock.h"
 #include "objects/ObjTags.h"

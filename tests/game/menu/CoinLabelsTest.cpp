@@ -40,7 +40,7 @@ TEST_F(CoinLabelsTest, EveryCoinLabelShowsTheSavedTotalAtOnceAfterAnySpend) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        eng::Director::getInstance()->reset();
+        resetDirector();
         MenuScene* menu = MenuScene::createScene();
         ASSERT_NE(menu, nullptr);
         eng::Director::getInstance()->runWithScene(menu);

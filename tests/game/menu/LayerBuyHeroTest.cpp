@@ -3,7 +3,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
 
-#include "game/menu/ShopTest.h"
+#include "support/ShopTest.h"
 
 #include <gtest/gtest.h>
 
@@ -209,7 +209,7 @@ TEST_F(LayerBuyHeroTest, WithoutAnyAssetsTheShopStillBuildsAndDrags) {
     shop->buyBallProp(2);
     EXPECT_EQ(GameData::getInstance()->getMoneyNum(), 0);
     EXPECT_EQ(GameData::getInstance()->getOpenHeroProp(2), 1);
-    eng::Director::getInstance()->reset();
+    resetDirector();
     eng::FileUtils::getInstance().setAssetsRoot(QUOBO_TEST_ASSETS);
     fs::remove_all(empty);
 }

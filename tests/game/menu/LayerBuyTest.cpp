@@ -7,7 +7,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/storage/KeyValueStore.h"
 
-#include "game/menu/ShopTest.h"
+#include "support/ShopTest.h"
 #include "support/RealRenderer.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +102,7 @@ TEST_F(LayerBuyTest, BuildingTheShopOpensTheFirstTwoBallsAndGiftsCoinsToAnEmptyP
     const Case cases[] = {{0, 100}, {-30, 70}, {1, 1}, {250, 250}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.coinsBefore);
-        eng::Director::getInstance()->reset();
+        resetDirector();
         store = eng::KeyValueStore::openInMemory();
         eng::Director::getInstance()->setKeyValueStore(store.get());
         store->setIntegerForKey("z_moneynum", c.coinsBefore);
@@ -270,7 +270,7 @@ TEST_F(LayerBuyTest, BuyingTakesThePriceOnceAndRefusesWhenCoinsAreShort) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        eng::Director::getInstance()->reset();
+        resetDirector();
         store = eng::KeyValueStore::openInMemory();
         eng::Director::getInstance()->setKeyValueStore(store.get());
         store->setIntegerForKey("z_moneynum", c.coins);
@@ -467,7 +467,7 @@ TEST_F(LayerBuyTest, AMissingUiFileLeavesASafeShop) {
     EXPECT_EQ(tipsOn(shop, "coins not enough"), 1);
     EXPECT_EQ(text(shop->getCoinLabel()), "0");
 
-    eng::Director::getInstance()->reset();
+    resetDirector();
     eng::FileUtils::getInstance().setAssetsRoot(QUOBO_TEST_ASSETS);
     fs::remove_all(root);
 }

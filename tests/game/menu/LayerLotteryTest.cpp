@@ -154,7 +154,7 @@ TEST_F(LayerLotteryTest, DrawPaysHundredCoinsOrOffersAVideo) {
         EXPECT_EQ(lottery->getDrawState(), c.stateAfter);
         frames(1);
         EXPECT_EQ(lottery->getMoneyLabel()->getString(), std::to_string(c.coinsAfter));
-        director()->reset();
+        resetDirector();
         director()->setKeyValueStore(store.get());
         director()->setAudioPlayer(audio.get());
         director()->setRenderer(renderer.get());
@@ -235,7 +235,7 @@ TEST_F(LayerLotteryTest, OneDrawOneChargeHoweverThePressesCome) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        director()->reset();
+        resetDirector();
         if (c.withoutBottle) {
             eng::FileUtils::getInstance().setAssetsRoot(assetsWithout("pingzi/pingzi.ExportJson"));
         }
@@ -339,7 +339,7 @@ TEST_F(LayerLotteryTest, RulesAndVideoPagesOpenOncePerTapHoweverFast) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        director()->reset();
+        resetDirector();
         LayerLottery* lottery = openLottery(c.coins);
         ASSERT_NE(lottery, nullptr);
         for (int round = 0; round < 2; ++round) {
@@ -490,7 +490,7 @@ TEST_F(LayerLotteryTest, PrizePageAndAPlayInTheSameFrameShowThePrizeAndStayOnThe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        director()->reset();
+        resetDirector();
         LayerLottery* lottery = openLottery(100);
         ASSERT_NE(lottery, nullptr);
         tapPanel(lottery, LayerLottery::TAG_DRAW);

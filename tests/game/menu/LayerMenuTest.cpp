@@ -132,7 +132,7 @@ TEST_F(LayerMenuTest, LevelNumbersShowTheSavedLevelsNotTheLevelBeingPlayed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        eng::Director::getInstance()->reset();
+        resetDirector();
         GameData::getInstance()->savePreLevel(c.preLevel);
         GameData::getInstance()->saveMaxLevel(c.maxLevel);
         GlobalsData::_curLevel = c.curLevel;
@@ -181,7 +181,7 @@ TEST_F(LayerMenuTest, ButtonsOpenTheirPanelsOverTheMenu) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
-        eng::Director::getInstance()->reset();
+        resetDirector();
         ASSERT_NE(buildMenu(), nullptr);
         LayerBase* panel = c.panel(menu);
         ASSERT_NE(panel, nullptr);
@@ -314,7 +314,7 @@ TEST_F(LayerMenuTest, BuildingTheMenuStartsTheTuneResetsTheHeroAndDropsTheBanner
 
     // Sound switched off in a round: the tune starts and is paused in the same step.
     Audio::isNoMusic = false;
-    eng::Director::getInstance()->reset();
+    resetDirector();
     ASSERT_NE(buildMenu(), nullptr);
     EXPECT_EQ(audio->currentMusic(), TUNE);
     EXPECT_TRUE(audio->isBackgroundMusicPaused());

@@ -1,6 +1,6 @@
 // The ball's picture decides its body's size: pictures too small for a body are refused.
 #include "engine/base/Log.h"
-#include "engine/ui/UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 #include "objects/ObjBall.h"
 #include "support/GameTest.h"

@@ -2,7 +2,7 @@
 #include "engine/audio/AudioPlayerSilent.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
-#include "engine/bridge/JvmFixture.h"
+#include "support/JvmFixture.h"
 #include "engine/director/TransitionFade.h"
 #include "engine/scene/LabelAtlas.h"
 

@@ -9,7 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/TextBMFont.h"
 
-#include "game/ui/HudTest.h"
+#include "support/HudTest.h"
 #include "support/RealRenderer.h"
 #include "ui/NodeTool.h"
 
@@ -134,7 +134,7 @@ TEST_F(LayerDataTest, RoundClockAtZeroSavesTheLevelAndGoesToTheMenu) {
         SCOPED_TRACE(c.curLevel);
         if (c.curLevel != 0) {
             // A fresh round for the second case.
-            eng::Director::getInstance()->reset();
+            resetDirector();
             ReviveOfferFrame::resetForTests();
             run = startRound();
             hud = game->getDataLayer();

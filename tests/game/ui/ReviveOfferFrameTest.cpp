@@ -1,7 +1,7 @@
 // The revive offer over a real round: opening, waiting, watching the video and giving up.
 #include "engine/ui/Button.h"
 
-#include "game/ui/HudTest.h"
+#include "support/HudTest.h"
 #include "objects/ObjBall.h"
 #include "objects/ObjBlock.h"
 #include "objects/ObjTags.h"

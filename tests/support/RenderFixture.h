@@ -96,7 +96,7 @@ protected:
 
     void dropRenderer() {
         eng::Director* director = eng::Director::getInstance();
-        director->reset();
+        resetDirector();
         eng::TextureCache::getInstance().removeAllTextures();
         eng::AutoreleasePool::getInstance().clear();
         director->setRenderer(nullptr);

@@ -6,7 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/TextBMFont.h"
 
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Render textures: a scene drawn off-screen and shown again, upright, on the SDL and headless
 // paths.
-#include "engine/backend/RenderFixture.h"
+#include "support/RenderFixture.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/RenderTexture.h"

@@ -1,5 +1,5 @@
 // System-font labels: sizes follow the text, layout options, missing fonts, and a drawn label.
-#include "engine/backend/RenderFixture.h"
+#include "support/RenderFixture.h"
 #include "engine/base/Log.h"
 #include "engine/scene/FontRegistry.h"
 #include "engine/scene/LabelTTF.h"

@@ -1,10 +1,10 @@
 // The shipped animation exports: heroes, the block and the hint load, and have the shape the game
 // relies on (movement layout, bones, sizes, triangle legs, damage colours, drawn pixels).
-#include "engine/anim/AnimFixture.h"
+#include "support/AnimFixture.h"
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/anim/Bone.h"
-#include "engine/backend/RenderFixture.h"
+#include "support/RenderFixture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"

@@ -1,0 +1,148 @@
+// tools/check_layers.py: the tree has no upward include, and the checker sees the ones planted.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CheckRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+CheckRun checkLayers(const std::string& root) {
+    std::string command =
+        "/usr/bin/python3 '" QUOBO_SOURCE_DIR "/tools/check_layers.py' --root '" + root + "' 2>&1";
+    CheckRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
+    int status = ::pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(LayerCheck, TheTreeHasNoUpwardInclude) {
+    CheckRun run = checkLayers(QUOBO_SOURCE_DIR);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+struct Case {
+    const char* name;
+    Files files;
+    bool passes;
+    const char* says;  // a part of the verdict line when it fails
+};
+
+// A small tree of its own per case: the headers every case may land on, and the case's files.
+class LayerCheckTree : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("quobo-layers-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    void write(const Files& files) {
+        fs::remove_all(root);
+        const Files common = {
+            {"engine/base/Types.h", "#pragma once\n"},
+            {"src/app/Delegate.h", "#pragma once\n"},
+            {"src/menu/Menu.h", "#pragma once\n"},
+            {"src/game/Round.h", "#pragma once\n"},
+            {"src/data/Store.h", "#pragma once\n"},
+            {"desktop/Runner.h", "#pragma once\n"},
+            {"tests/support/EngineHelper.h", "#include \"engine/base/Types.h\"\n"},
+            {"tests/support/GameHelper.h", "#include \"app/Delegate.h\"\n"}};
+        for (const Files* list : {&common, &files}) {
+            for (const auto& [path, text] : *list) {
+                fs::create_directories((root / path).parent_path());
+                std::ofstream(root / path) << text;
+            }
+        }
+    }
+
+    fs::path root;
+};
+
+TEST_F(LayerCheckTree, UpwardIncludesFailAndTheRestPass) {
+    const Case cases[] = {
+        {"engine_names_the_game_from_the_root",
+         {{"engine/base/Log.cpp", "#include \"src/app/Delegate.h\"\n"}},
+         false,
+         "engine/base/Log.cpp:1: #include \"src/app/Delegate.h\": engine/ may not include src/"},
+        {"engine_climbs_out_by_a_relative_path",
+         {{"engine/base/Log.cpp", "#include \"../../src/app/Delegate.h\"\n"}},
+         false,
+         "engine/ may not include src/"},
+        {"engine_names_the_game_in_angle_brackets",
+         {{"engine/base/Log.cpp", "#include <app/Delegate.h>\n"}},
+         false,
+         "engine/ may not include src/"},
+        {"engine_includes_itself_and_the_system",
+         {{"engine/base/Log.cpp",
+           "#include \"engine/base/Types.h\"\n#include <engine/base/Types.h>\n#include <vector>\n"
+           "// #include \"app/Delegate.h\" in a comment is no include\n"}},
+         true,
+         ""},
+        {"game_names_the_desktop",
+         {{"src/game/Round.cpp", "#include \"Runner.h\"\n"}},
+         false,
+         "src/ may not include desktop/"},
+        {"game_names_a_test_helper",
+         {{"src/game/Round.cpp", "#include \"support/EngineHelper.h\"\n"}},
+         false,
+         "src/ may not include tests/"},
+        {"a_checked_floor_reaches_up",
+         {{"src/data/Store.cpp", "#include \"game/Round.h\"\n"}},
+         false,
+         "src/data/ may not include src/game/"},
+        {"the_top_floor_reaches_down",
+         {{"src/app/Delegate.cpp", "#include \"menu/Menu.h\"\n#include \"data/Store.h\"\n"}},
+         true,
+         ""},
+        {"an_unchecked_floor_is_left_alone",
+         {{"src/menu/Menu.cpp", "#include \"app/Delegate.h\"\n"}},
+         true,
+         ""},
+        {"the_desktop_uses_the_game",
+         {{"desktop/Runner.cpp", "#include \"app/Delegate.h\"\n#include \"Runner.h\"\n"}},
+         true,
+         ""},
+        {"an_engine_test_reaches_the_game_through_a_helper",
+         {{"tests/engine/base/LogTest.cpp", "#include \"support/GameHelper.h\"\n"}},
+         false,
+         "tests/support/GameHelper.h:1: #include \"app/Delegate.h\": engine tests may not reach "
+         "src/ (reached from tests/engine/base/LogTest.cpp)"},
+        {"an_engine_test_with_an_engine_helper",
+         {{"tests/engine/base/LogTest.cpp", "#include \"support/EngineHelper.h\"\n"}},
+         true,
+         ""},
+        {"a_game_test_uses_the_game_helper",
+         {{"tests/game/app/DelegateTest.cpp", "#include \"support/GameHelper.h\"\n"}},
+         true,
+         ""},
+    };
+    for (const Case& c : cases) {
+        write(c.files);
+        CheckRun run = checkLayers(root.string());
+        EXPECT_EQ(run.exitCode, c.passes ? 0 : 1) << c.name << "\n" << run.output;
+        if (!c.passes) {
+            EXPECT_NE(run.output.find(c.says), std::string::npos) << c.name << "\n" << run.output;
+        }
+    }
+}
+
+}  // namespace
