@@ -15,7 +15,9 @@ public:
     /// A frame of `width` x `height` pixels (the design size by default).
     explicit RendererHeadless(int width = 540, int height = 960);
 
+    /// Needs only the image's size; its pixels may be left empty.
     TextureId createTexture(const Image& image) override;
+    bool needsPixels() const override { return false; }
     void destroyTexture(TextureId texture) override;
     TextureId createRenderTarget(int width, int height) override;
     void setRenderTarget(TextureId target, const Viewport& viewport) override;
