@@ -248,6 +248,10 @@ void RendererSdl::drawTriangles(TextureId texture, const Vertex* vertices, int c
     if (!batching_) flush();
 }
 
+int RendererSdl::drawCallsThisFrame() const {
+    return drawCalls_ + (scratch_->vertices.empty() ? 0 : 1);
+}
+
 void RendererSdl::flush() {
     std::vector<SDL_Vertex>& out = scratch_->vertices;
     if (out.empty()) return;
@@ -287,6 +291,7 @@ void RendererSdl::present() {
         }
     }
     if (!offscreen_) SDL_RenderPresent(renderer_);
+    lastDrawCalls_ = drawCalls_;
     drawCalls_ = 0;
     vertices_ = 0;
 }

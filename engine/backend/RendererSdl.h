@@ -56,8 +56,11 @@ public:
 
     int frameWidth() const override { return frameWidth_; }
     int frameHeight() const override { return frameHeight_; }
-    int drawCallsThisFrame() const override { return drawCalls_; }
+    /// Gathered triangles not drawn yet count as the one call they will make.
+    int drawCallsThisFrame() const override;
     int verticesThisFrame() const override { return vertices_; }
+    /// Draw calls of the frame shown by the last present.
+    int lastFrameDrawCalls() const { return lastDrawCalls_; }
 
     /// Whether present() copies the frame for readFrame. On by default off-screen; on a window
     /// it costs a read-back per frame, so it is off until a caller wants screenshots.
@@ -111,6 +114,7 @@ private:
     bool batching_ = true;
     Image lastFrame_;
     int drawCalls_ = 0;
+    int lastDrawCalls_ = 0;
     int vertices_ = 0;
 };
 

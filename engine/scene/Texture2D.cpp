@@ -109,7 +109,17 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         log("texture: cannot decode picture '%s': %s", name.c_str(), error.c_str());
         return nullptr;
     }
-    Texture2D* texture = Texture2D::createDeferred(name, std::move(bytes), width, height);
+    Texture2D* texture = nullptr;
+    if (deferred_) {
+        texture = Texture2D::createDeferred(name, std::move(bytes), width, height);
+    } else {
+        Image image;
+        if (!decodePicture(bytes.data(), bytes.size(), image, error)) {
+            log("texture: cannot decode picture '%s': %s", name.c_str(), error.c_str());
+            return nullptr;
+        }
+        texture = Texture2D::create(image);
+    }
     textures_[key] = texture;
     return texture;
 }

@@ -59,8 +59,12 @@ public:
     static bool loadImage(const std::string& name, Image& out);
     /// Drops every cached texture (the renderer changed, or tests start afresh).
     void removeAllTextures();
+    /// Whether pictures wait for their first draw to be decoded (the default); off, addImage
+    /// decodes and uploads at once (benchmarks compare the two, tests check they draw alike).
+    void setDecodeOnFirstUse(bool deferred) { deferred_ = deferred; }
 
 private:
+    bool deferred_ = true;
     std::map<std::string, RefPtr<Texture2D>> textures_;
 };
 
