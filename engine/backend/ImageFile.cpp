@@ -102,6 +102,15 @@ bool decodePicture(const unsigned char* data, size_t size, Image& out, std::stri
     return true;
 }
 
+bool readPictureSize(const unsigned char* data, size_t size, int& width, int& height,
+                     std::string& error) {
+    if (!data || !checkPngHeader(data, size, error)) return false;
+    // checkPngHeader bounds both sides by MAX_PICTURE_SIDE, so they fit an int.
+    width = static_cast<int>(bigEndian32(data + 16));
+    height = static_cast<int>(bigEndian32(data + 20));
+    return true;
+}
+
 bool readPicture(const std::string& path, Image& out) {
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),

@@ -24,4 +24,9 @@ bool readPicture(const std::string& path, Image& out);
 /// claim no pixels or more than MAX_PICTURE_SIDE on a side (checked before anything is decoded).
 bool decodePicture(const unsigned char* data, size_t size, Image& out, std::string& error);
 
+/// The size a PNG's header claims, with the checks decodePicture makes before decoding; reads
+/// only the first bytes, so a picture's size is known without decoding its pixels.
+bool readPictureSize(const unsigned char* data, size_t size, int& width, int& height,
+                     std::string& error);
+
 }  // namespace eng

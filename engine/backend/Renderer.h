@@ -73,6 +73,9 @@ public:
 
     /// Uploads pixels; returns 0 (and logs) on failure.
     virtual TextureId createTexture(const Image& image) = 0;
+    /// False for a renderer that never looks at pixels: createTexture then takes an image with
+    /// only its size set, and pictures are never decoded for it.
+    virtual bool needsPixels() const { return true; }
     virtual void destroyTexture(TextureId texture) = 0;
     /// A texture that can be drawn into with setRenderTarget; 0 on failure.
     virtual TextureId createRenderTarget(int width, int height) = 0;

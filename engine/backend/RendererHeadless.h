@@ -15,7 +15,9 @@ public:
     /// A frame of `width` x `height` pixels; 0 x 0 (the default) is a frame not sized yet.
     explicit RendererHeadless(int width = 0, int height = 0);
 
+    /// Needs only the image's size; its pixels may be left empty.
     TextureId createTexture(const Image& image) override;
+    bool needsPixels() const override { return false; }
     void destroyTexture(TextureId texture) override;
     TextureId createRenderTarget(int width, int height) override;
     void setRenderTarget(TextureId target, const Viewport& viewport) override;

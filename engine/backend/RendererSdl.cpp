@@ -88,6 +88,7 @@ bool RendererSdl::initialise(const std::string& title, int x, int y, int width, 
 }
 
 RendererSdl::~RendererSdl() {
+    scratch_->vertices.clear();  // never drawn: the frame goes with the renderer
     for (auto& entry : textures_) SDL_DestroyTexture(entry.second.texture);
     textures_.clear();
     if (frameTexture_) SDL_DestroyTexture(frameTexture_);
@@ -141,6 +142,7 @@ TextureId RendererSdl::createTexture(const Image& image) {
 void RendererSdl::destroyTexture(TextureId texture) {
     auto it = textures_.find(texture);
     if (it == textures_.end()) return;
+    if (it->second.texture == batchTexture_) flush();
     if (texture == target_) setRenderTarget(0, viewport_);
     SDL_DestroyTexture(it->second.texture);
     textures_.erase(it);
@@ -165,6 +167,7 @@ TextureId RendererSdl::createRenderTarget(int width, int height) {
 }
 
 void RendererSdl::setRenderTarget(TextureId target, const Viewport& viewport) {
+    flush();
     SDL_Texture* texture = frameTexture_;  // null on a window: its back buffer
     if (target != 0) {
         auto it = textures_.find(target);
@@ -197,6 +200,7 @@ void RendererSdl::applyClip() {
 }
 
 void RendererSdl::clear(const Color4B& color) {
+    flush();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     if (target_ != 0) {
         SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
@@ -225,11 +229,14 @@ void RendererSdl::drawTriangles(TextureId texture, const Vertex* vertices, int c
         if (!sdlTexture) return;
     }
     std::vector<SDL_Vertex>& out = scratch_->vertices;
-    out.resize(static_cast<size_t>(count));
+    if (!out.empty() && sdlTexture != batchTexture_) flush();
+    batchTexture_ = sdlTexture;
+    size_t first = out.size();
+    out.resize(first + static_cast<size_t>(count));
     const Viewport& vp = viewport_;
     for (int i = 0; i < count; ++i) {
         const Vertex& in = vertices[i];
-        SDL_Vertex& v = out[static_cast<size_t>(i)];
+        SDL_Vertex& v = out[first + static_cast<size_t>(i)];
         v.position.x = vp.offsetX + in.x * vp.scale;
         v.position.y = vp.rowsFromBottom ? vp.offsetY + in.y * vp.scale
                                          : vp.offsetY + (vp.designHeight - in.y) * vp.scale;
@@ -237,13 +244,40 @@ void RendererSdl::drawTriangles(TextureId texture, const Vertex* vertices, int c
         v.tex_coord.x = in.u;
         v.tex_coord.y = in.v;
     }
-    if (!sdlTexture) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, sdlTexture, out.data(), count, nullptr, 0);
-    ++drawCalls_;
     vertices_ += count;
+    if (!batching_) flush();
+}
+
+int RendererSdl::drawCallsThisFrame() const {
+    return drawCalls_ + (scratch_->vertices.empty() ? 0 : 1);
+}
+
+void RendererSdl::flush() {
+    std::vector<SDL_Vertex>& out = scratch_->vertices;
+    if (out.empty()) return;
+    if (!batchTexture_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, batchTexture_, out.data(), static_cast<int>(out.size()), nullptr,
+                       0);
+    ++drawCalls_;
+    out.clear();
+    batchTexture_ = nullptr;
+}
+
+void RendererSdl::setBatching(bool batching) {
+    flush();
+    batching_ = batching;
+}
+
+void RendererSdl::finish() {
+    flush();
+    // Reading a pixel back makes the driver finish every command queued before it.
+    uint8_t pixel[4];
+    SDL_Rect one = {0, 0, 1, 1};
+    SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, pixel, 4);
 }
 
 void RendererSdl::present() {
+    flush();
     if (keepFrames_) {
         // Read from the frame itself: a window's back buffer is undefined after presenting.
         if (target_ != 0) setRenderTarget(0, viewport_);
@@ -257,6 +291,7 @@ void RendererSdl::present() {
         }
     }
     if (!offscreen_) SDL_RenderPresent(renderer_);
+    lastDrawCalls_ = drawCalls_;
     drawCalls_ = 0;
     vertices_ = 0;
 }

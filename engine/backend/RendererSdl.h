@@ -23,6 +23,10 @@ namespace eng {
 /// of a fixed size in a hidden window, which works without a display (SDL_VIDEODRIVER=dummy gives
 /// the software renderer, offscreen an OpenGL one through EGL).
 ///
+/// Triangles of the same texture sent one after another are gathered and drawn by one geometry
+/// call, in the order given; anything that changes what a draw means (another texture, target or
+/// clear, a texture destroyed, the frame presented) draws what was gathered first.
+///
 /// Render targets are SDL target textures drawn through the viewport the caller gives (a render
 /// texture asks for rows from the bottom, so its picture is stored bottom-up).
 class RendererSdl : public Renderer {
@@ -52,8 +56,11 @@ public:
 
     int frameWidth() const override { return frameWidth_; }
     int frameHeight() const override { return frameHeight_; }
-    int drawCallsThisFrame() const override { return drawCalls_; }
+    /// Gathered triangles not drawn yet count as the one call they will make.
+    int drawCallsThisFrame() const override;
     int verticesThisFrame() const override { return vertices_; }
+    /// Draw calls of the frame shown by the last present.
+    int lastFrameDrawCalls() const { return lastDrawCalls_; }
 
     /// Whether present() copies the frame for readFrame. On by default off-screen; on a window
     /// it costs a read-back per frame, so it is off until a caller wants screenshots.
@@ -66,11 +73,19 @@ public:
     SDL_Window* getWindow() const { return window_; }
     /// The SDL render driver in use ("software", "opengl", ...).
     std::string driverName() const;
+    /// Whether draws of one texture are gathered into one call (on by default); off, every
+    /// drawTriangles is a call of its own (benchmarks compare the two).
+    void setBatching(bool batching);
+    /// Draws what was gathered and waits until the frame's pixels are done (drivers may queue
+    /// work). For benchmarks that time frames without reading them back.
+    void finish();
 
 private:
     RendererSdl();
     bool initialise(const std::string& title, int x, int y, int width, int height, bool offscreen);
     void applyClip();
+    /// Draws the gathered triangles, if any.
+    void flush();
     SDL_Texture* textureFor(TextureId id) const;
 
     SDL_Window* window_ = nullptr;
@@ -94,9 +109,12 @@ private:
     Viewport viewport_;
 
     struct Scratch;
-    std::unique_ptr<Scratch> scratch_;  // converted vertices, reused between draws
+    std::unique_ptr<Scratch> scratch_;     // gathered vertices, converted to frame pixels
+    SDL_Texture* batchTexture_ = nullptr;  // what the gathered vertices sample (null: none)
+    bool batching_ = true;
     Image lastFrame_;
     int drawCalls_ = 0;
+    int lastDrawCalls_ = 0;
     int vertices_ = 0;
 };
 

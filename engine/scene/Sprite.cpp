@@ -61,6 +61,10 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& world, uint8_t opac
     float tw = static_cast<float>(texture_->getPixelsWide());
     float th = static_cast<float>(texture_->getPixelsHigh());
     if (tw <= 0 || th <= 0) return;
+    // The first draw of a picture decodes it; one that cannot be shown draws nothing rather
+    // than an untextured block.
+    TextureId id = texture_->getId();
+    if (id == 0) return;
     // A rotated sheet frame is stored turned 90 degrees clockwise; its stored size is swapped.
     float rw = rotated_ ? textureRect_.size.height : textureRect_.size.width;
     float rh = rotated_ ? textureRect_.size.width : textureRect_.size.height;
@@ -68,7 +72,7 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& world, uint8_t opac
     float u1 = (textureRect_.origin.x + rw) / tw, v1 = (textureRect_.origin.y + rh) / th;
     if (flippedX_) std::swap(u0, u1);
     if (flippedY_) std::swap(v0, v1);
-    drawTexturedQuad(renderer, world, getContentSize(), texture_->getId(), u0, v0, u1, v1,
+    drawTexturedQuad(renderer, world, getContentSize(), id, u0, v0, u1, v1,
                      Color4B(color.r, color.g, color.b, opacity), rotated_);
 }
 

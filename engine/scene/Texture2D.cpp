@@ -28,9 +28,50 @@ Texture2D* Texture2D::createWithId(TextureId id, int width, int height) {
     return texture;
 }
 
+Texture2D* Texture2D::createDeferred(const std::string& name, std::vector<unsigned char> bytes,
+                                     int width, int height) {
+    auto* texture = new Texture2D();
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->bytes_ = std::move(bytes);
+    texture->name_ = name;
+    texture->autorelease();
+    return texture;
+}
+
 Texture2D::~Texture2D() {
     if (id_ == 0) return;
     if (Renderer* renderer = Director::getInstance()->getRenderer()) renderer->destroyTexture(id_);
+}
+
+TextureId Texture2D::getId() const {
+    if (!bytes_.empty()) upload();
+    return id_;
+}
+
+void Texture2D::upload() const {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    if (!renderer) return;  // kept for when there is one
+    Image image;
+    if (renderer->needsPixels()) {
+        std::string error;
+        if (!decodePicture(bytes_.data(), bytes_.size(), image, error)) {
+            log("texture: cannot decode picture '%s': %s", name_.c_str(), error.c_str());
+            bytes_ = {};
+            return;
+        }
+        if (image.width != width_ || image.height != height_) {
+            log("texture: picture '%s' is %dx%d, its header said %dx%d", name_.c_str(), image.width,
+                image.height, width_, height_);
+            bytes_ = {};
+            return;
+        }
+    } else {
+        image.width = width_;
+        image.height = height_;
+    }
+    std::vector<unsigned char>().swap(bytes_);
+    id_ = renderer->createTexture(image);
 }
 
 TextureCache& TextureCache::getInstance() {
@@ -57,9 +98,28 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     std::string key = FileUtils::getInstance().fullPath(name);
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second.get();
-    Image image;
-    if (!loadImage(name, image)) return nullptr;
-    Texture2D* texture = Texture2D::create(image);
+    std::vector<unsigned char> bytes;
+    if (!FileUtils::getInstance().readBytes(name, bytes)) {
+        log("texture: missing picture '%s'", name.c_str());
+        return nullptr;
+    }
+    int width = 0, height = 0;
+    std::string error;
+    if (!readPictureSize(bytes.data(), bytes.size(), width, height, error)) {
+        log("texture: cannot decode picture '%s': %s", name.c_str(), error.c_str());
+        return nullptr;
+    }
+    Texture2D* texture = nullptr;
+    if (deferred_) {
+        texture = Texture2D::createDeferred(name, std::move(bytes), width, height);
+    } else {
+        Image image;
+        if (!decodePicture(bytes.data(), bytes.size(), image, error)) {
+            log("texture: cannot decode picture '%s': %s", name.c_str(), error.c_str());
+            return nullptr;
+        }
+        texture = Texture2D::create(image);
+    }
     textures_[key] = texture;
     return texture;
 }

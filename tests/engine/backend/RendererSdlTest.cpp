@@ -146,6 +146,36 @@ TEST_F(RendererSdlTest, CountsDrawCallsAndVerticesOfTheFrame) {
     EXPECT_EQ(sdl->verticesThisFrame(), 12);
 }
 
+TEST_F(RendererSdlTest, DrawsOfOneTextureInARowGoOutAsOneCallAndDrawTheSame) {
+    eng::RendererSdl* sdl = installSdl();
+    ASSERT_NE(sdl, nullptr);
+    // Red, red, blue, red: three runs of one texture, the last red drawn over the blue.
+    eng::Texture2D* red = eng::Texture2D::create(solidImage(40, 40, RED));
+    eng::Texture2D* blue = eng::Texture2D::create(solidImage(40, 40, BLUE));
+    eng::Scene* scene = eng::Scene::create();
+    struct Place {
+        eng::Texture2D* texture;
+        float x, y;
+    };
+    const Place places[] = {{red, 50, 50}, {red, 150, 50}, {blue, 100, 100}, {red, 110, 110}};
+    for (const Place& p : places) {
+        eng::Sprite* sprite = eng::Sprite::createWithTexture(p.texture);
+        sprite->setPosition(p.x, p.y);
+        scene->addChild(sprite);
+    }
+    eng::Director::getInstance()->runWithScene(scene);
+    eng::Image gathered = drawFrame();
+    EXPECT_EQ(sdl->lastFrameDrawCalls(), 3);
+    sdl->setBatching(false);
+    eng::Image single = drawFrame();
+    EXPECT_EQ(sdl->lastFrameDrawCalls(), 4);
+    ASSERT_EQ(gathered.rgba.size(), single.rgba.size());
+    EXPECT_TRUE(gathered.rgba == single.rgba);
+    // Design y up: (110, 110) is row 960 - 110 of the frame; the red on top wins there.
+    EXPECT_TRUE(pixelIs(gathered, 115, 960 - 115, RED));
+    EXPECT_TRUE(pixelIs(gathered, 85, 960 - 100, BLUE));
+}
+
 TEST_F(RendererSdlTest, RefusesBadInputWithOneLogLine) {
     eng::RendererSdl* sdl = installSdl();
     ASSERT_NE(sdl, nullptr);

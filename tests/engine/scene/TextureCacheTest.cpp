@@ -1,5 +1,10 @@
 // The picture cache: asset pictures are PNG files of a sane size, and nothing else is decoded.
+#include "engine/backend/RendererHeadless.h"
+#include "engine/backend/RendererSdl.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
 #include "support/UiTestSupport.h"
 
@@ -46,7 +51,90 @@ std::string pngClaiming(uint32_t width, uint32_t height) {
     return png;
 }
 
-class TextureCacheTest : public ui_test::UiTest {};
+class TextureCacheTest : public ui_test::UiTest {
+protected:
+    void TearDown() override {
+        eng::Director::getInstance()->reset();
+        eng::TextureCache::getInstance().removeAllTextures();
+        eng::AutoreleasePool::getInstance().clear();
+        eng::Director::getInstance()->setRenderer(nullptr);
+        renderer_.reset();
+        UiTest::TearDown();
+    }
+    void install(std::unique_ptr<eng::Renderer> renderer) {
+        renderer_ = std::move(renderer);
+        eng::Director::getInstance()->setRenderer(renderer_.get());
+        eng::Director::getInstance()->setFrameSize(540, 960);
+    }
+    // One frame showing only a sprite of the asset picture `name`.
+    void drawOnly(const std::string& name) {
+        eng::Scene* scene = eng::Scene::create();
+        eng::Sprite* sprite = eng::Sprite::create(name);
+        ASSERT_NE(sprite, nullptr);
+        sprite->setPosition(100, 100);
+        scene->addChild(sprite);
+        eng::Director::getInstance()->runWithScene(scene);
+        eng::Director::getInstance()->mainLoop(1.0f / 60.0f);
+    }
+    std::unique_ptr<eng::Renderer> renderer_;
+};
+
+TEST_F(TextureCacheTest, PicturesAreDecodedWhenFirstDrawn) {
+    std::unique_ptr<eng::RendererSdl> sdl = eng::RendererSdl::createOffscreen(540, 960);
+    ASSERT_NE(sdl, nullptr);
+    eng::RendererSdl* raw = sdl.get();
+    install(std::move(sdl));
+    writeFile("pictures/good.png", ui_test::makePng(3, 2));
+    // A sane header (the signature and the whole first chunk) with no pixel data behind it.
+    writeFile("pictures/cut.png", ui_test::makePng(3, 2).substr(0, 33));
+
+    eng::LogCapture log;
+    eng::Texture2D* good = eng::TextureCache::getInstance().addImage("pictures/good.png");
+    eng::Texture2D* cut = eng::TextureCache::getInstance().addImage("pictures/cut.png");
+    ASSERT_NE(good, nullptr);
+    ASSERT_NE(cut, nullptr) << "only the header is read before the first draw";
+    EXPECT_TRUE(good->isDeferred());
+    EXPECT_EQ(cut->getContentSize(), eng::Size(3, 2)) << "sizes come from the header";
+    EXPECT_TRUE(log.lines().empty());
+
+    drawOnly("pictures/good.png");
+    EXPECT_FALSE(good->isDeferred());
+    EXPECT_NE(good->getId(), 0u);
+    EXPECT_EQ(raw->lastFrameDrawCalls(), 1);
+
+    drawOnly("pictures/cut.png");
+    EXPECT_EQ(raw->lastFrameDrawCalls(), 0) << "a picture that cannot be decoded draws nothing";
+    EXPECT_EQ(cut->getId(), 0u);
+    ASSERT_EQ(log.lines().size(), 1u) << "logged once, not on every frame";
+    EXPECT_NE(log.lines()[0].find("pictures/cut.png"), std::string::npos) << log.lines()[0];
+    eng::Director::getInstance()->mainLoop(1.0f / 60.0f);
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST_F(TextureCacheTest, ARendererWithoutPixelsGetsTheSizeOnly) {
+    auto headless = std::make_unique<eng::RendererHeadless>();
+    eng::RendererHeadless* raw = headless.get();
+    install(std::move(headless));
+    // Its pixels are never decoded, so even a picture cut short after its header draws.
+    writeFile("pictures/cut.png", ui_test::makePng(5, 4).substr(0, 33));
+    drawOnly("pictures/cut.png");
+    eng::Texture2D* texture = eng::TextureCache::getInstance().addImage("pictures/cut.png");
+    int w = 0, h = 0;
+    ASSERT_TRUE(raw->textureSize(texture->getId(), w, h));
+    EXPECT_EQ(w, 5);
+    EXPECT_EQ(h, 4);
+}
+
+TEST_F(TextureCacheTest, DecodingUpFrontRefusesWhatCannotBeDecoded) {
+    install(std::make_unique<eng::RendererHeadless>());
+    writeFile("pictures/cut.png", ui_test::makePng(3, 2).substr(0, 33));
+    eng::TextureCache::getInstance().setDecodeOnFirstUse(false);
+    eng::LogCapture log;
+    eng::Texture2D* texture = eng::TextureCache::getInstance().addImage("pictures/cut.png");
+    eng::TextureCache::getInstance().setDecodeOnFirstUse(true);
+    EXPECT_EQ(texture, nullptr);
+    EXPECT_EQ(log.lines().size(), 1u);
+}
 
 TEST_F(TextureCacheTest, OnlyPngPicturesOfASaneSizeAreLoaded) {
     struct Case {
