@@ -5,6 +5,7 @@
 #include "engine/input/EventDispatcher.h"
 
 #include "app/GameScene.h"
+#include "platform/MessageSMS.h"
 
 void LayerBase::cancelBreakResult(int id) {
     if (id != VIDEO_ID_REVIVE) return;

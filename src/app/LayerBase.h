@@ -7,9 +7,6 @@
 
 #include "app/PanelName.h"
 
-/// The id of the revive offer among rewarded-video requests.
-constexpr int VIDEO_ID_REVIVE = 7;
-
 class LayerBase : public eng::Layer {
 public:
     bool init() override { return eng::Layer::init(); }

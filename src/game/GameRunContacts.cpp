@@ -26,11 +26,6 @@
 #include <cstdlib>
 
 namespace {
-constexpr int EFFECT_HIT = 1;
-constexpr int EFFECT_ITEM = 2;
-constexpr int EFFECT_BEAM_HIT = 3;
-constexpr int EFFECT_COIN = 4;
-constexpr int EFFECT_BEAM = 8;
 constexpr float DEG_TO_RAD = 0.017453292f;
 constexpr float LAND_MIN_X = 50.0f;
 constexpr float LAND_MAX_X = 500.0f;

@@ -31,8 +31,6 @@ bool GameRun::isGameOver = false;
 
 namespace {
 constexpr float RANDOM_UNIT = 4.656613e-10f;  // 2^-31
-constexpr int EFFECT_LEVEL_UP = 9;
-constexpr int LABEL_STYLE_BALLS = 12;
 constexpr float REVIVE_SAFE_Y = 481.0f;
 constexpr float REVIVE_CLEAR_CHANCE = 60.0f;
 constexpr float LOSS_LINE_Y = 170.0f;
@@ -117,7 +115,7 @@ void GameRun::initData() {
         addChild(ballNumCross, 16, 3000);
     }
     ballNumLabel = NodeTool::createLabelAtlas(static_cast<float>(waitBallNum + 1),
-                                              BALL_COUNT_POSITION, LABEL_STYLE_BALLS);
+                                              BALL_COUNT_POSITION, LABEL_BALL_COUNT);
     if (ballNumLabel) {
         ballNumLabel->setAnchorPoint(eng::Vec2(0, 0.5f));
         ballNumLabel->setScale(0.6f);

@@ -60,7 +60,6 @@ public:
     static constexpr int TAG_WATCH = 10;
 
     static constexpr int DRAW_PRICE = 100;
-    static constexpr int VIDEO_COINS = 11;
     static constexpr int PRIZE_BALLS = 7;  // the prize is one of balls 1 to 7
 
     // The bottle's movements, by index in its export.

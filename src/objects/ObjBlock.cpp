@@ -18,7 +18,6 @@ namespace {
 
 constexpr float RANDOM_UNIT = 4.656613e-10f;  // 2^-31
 constexpr const char* BLOCK_ANIMATION = "zhuankuaiAnimation";
-constexpr int LABEL_STYLE_BLOCK = 9;
 constexpr float ITEM_SCALE = 0.8f;
 constexpr float ITEM_RADIUS = 18.0f;
 constexpr float REDIRECT_RADIUS = 16.0f;
@@ -78,8 +77,7 @@ bool ObjBlock::init(int kind) {
     }
     startHitNum = hitNum;
 
-    numberLabel =
-        NodeTool::createLabelAtlas(static_cast<float>(hitNum + 1), centre, LABEL_STYLE_BLOCK);
+    numberLabel = NodeTool::createLabelAtlas(static_cast<float>(hitNum + 1), centre, LABEL_SMALL);
     if (numberLabel) {
         numberLabel->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
         addChild(numberLabel);

@@ -27,12 +27,6 @@ int callSdk(const char* name, const char* signature, const std::vector<int>& arg
     return found ? result : 0;
 }
 
-constexpr int VIDEO_LOTTERY = 11;
-constexpr int VIDEO_STORE_SECOND = 12;
-constexpr int VIDEO_DOUBLE_SKILL = 13;
-constexpr int VIDEO_STORE_FIRST = 14;
-constexpr int VIDEO_REVIVE = 7;
-
 }  // namespace
 
 MessageSMS* MessageSMS::getInstance() {
@@ -105,18 +99,18 @@ void MessageSMS::sms_VideoSuccGain(int id) {
     busyCounter = 0;
     GameData* data = GameData::getInstance();
     switch (id) {
-        case VIDEO_REVIVE:
+        case VIDEO_ID_REVIVE:
             GlobalsData::_isRevive = true;
             break;
-        case VIDEO_LOTTERY:
+        case VIDEO_ID_LOTTERY:
             data->saveMoneyNum(5);
             break;
-        case VIDEO_STORE_SECOND:
-        case VIDEO_STORE_FIRST:
+        case VIDEO_ID_STORE_SECOND:
+        case VIDEO_ID_STORE_FIRST:
             GlobalsData::curWatchVideoSum += 1;
             data->saveMoneyNum(GlobalsData::curWatchVideoSum > 1 ? 10 : 5);
             break;
-        case VIDEO_DOUBLE_SKILL:
+        case VIDEO_ID_DOUBLE_SKILL:
             data->saveDoubleSkillNum(1);
             GlobalsData::isShowUsedTips = true;
             break;

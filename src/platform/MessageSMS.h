@@ -5,6 +5,15 @@
 
 class LayerBase;
 
+/// Rewarded videos by what they pay: the id is what the platform is asked for and answers with.
+enum VideoId : int {
+    VIDEO_ID_REVIVE = 7,
+    VIDEO_ID_LOTTERY = 11,
+    VIDEO_ID_STORE_SECOND = 12,
+    VIDEO_ID_DOUBLE_SKILL = 13,
+    VIDEO_ID_STORE_FIRST = 14,
+};
+
 /// External pages the platform can open.
 enum URL_TYPE_INDEX { URL_TYPE_MORE_GAMES = 0 };
 

@@ -44,13 +44,6 @@ constexpr int TAG_SOUND = 169;
 constexpr int FRAMES_PER_SECOND = 60;
 constexpr int ROUND_FRAMES = 108000;  // 30 minutes
 constexpr int FIRST_COOLDOWN_FRAMES = 1800;
-constexpr int VIDEO_DOUBLE_SKILL = 13;
-
-constexpr int LABEL_LEVEL = 8;
-constexpr int LABEL_SMALL = 9;
-constexpr int LABEL_CHARGES = 10;
-constexpr int TEXT_COOLDOWN = 1;
-constexpr int TEXT_ROUND_CLOCK = 2;
 
 constexpr int HUD_Z = 1;
 constexpr int HINT_Z = 18;
@@ -145,7 +138,7 @@ void LayerData::initView() {
 
     GameData* data = GameData::getInstance();
     float level = static_cast<float>(GlobalsData::_curLevel + 1);
-    levelLabel = NodeTool::createLabelAtlas(level, eng::Vec2(w * 0.5f, h - 130), LABEL_LEVEL);
+    levelLabel = NodeTool::createLabelAtlas(level, eng::Vec2(w * 0.5f, h - 130), LABEL_LARGE);
     addLabel(this, levelLabel, CENTRE_ANCHOR);
     // Shows the level until the first refresh writes the best one.
     maxLevelLabel = NodeTool::createLabelAtlas(level, eng::Vec2(w - 50, h - 140), LABEL_SMALL);
@@ -168,7 +161,8 @@ void LayerData::initView() {
     addLabel(this, skillTimeLabel, LEFT_MIDDLE_ANCHOR);
 
     float charges = static_cast<float>(data->getDoubleSkillNum());
-    doubleSkillNumLabel = NodeTool::createLabelAtlas(charges, eng::Vec2(w - 20, 15), LABEL_CHARGES);
+    doubleSkillNumLabel =
+        NodeTool::createLabelAtlas(charges, eng::Vec2(w - 20, 15), LABEL_SMALL_LIGHT);
     addLabel(this, doubleSkillNumLabel, LEFT_MIDDLE_ANCHOR);
     if (doubleSkillNumLabel) {
         doubleSkillNumLabel->setColor(eng::Color3B::yellow());
@@ -308,7 +302,7 @@ void LayerData::useDoubleSkill() {
 
     if (data->getDoubleSkillNum() < 1) {
         // The video's reward gives the charge; the next update shows it.
-        MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_DOUBLE_SKILL);
+        MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_DOUBLE_SKILL);
         return;
     }
     doubleSkillUseNum += 1;
