@@ -159,21 +159,18 @@ void LayerLottery::playBottle(int movement) {
     if (bottle) bottle->getAnimation()->playWithIndex(movement);
 }
 
-void LayerLottery::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
-    auto* widget = dynamic_cast<eng::Node*>(sender);
-    if (!widget) return;
-    int tag = widget->getTag();
-    if (type == eng::ui::Widget::TouchEventType::BEGAN) {
-        if (tag == TAG_DRAW) {
-            Audio::getInstance()->playEffect(EFFECT_DRAW);
-        } else {
-            Audio::getInstance()->playBtnM();
-        }
-        return;
+void LayerLottery::playPressSound(int tag) {
+    if (tag == TAG_DRAW) {
+        Audio::getInstance()->playEffect(EFFECT_DRAW);
+    } else {
+        LayerBase::playPressSound(tag);
     }
-    if (type != eng::ui::Widget::TouchEventType::ENDED) return;
+}
 
-    switch (tag) {
+void LayerLottery::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
+    auto* widget = releasedButton(sender, type);
+    if (!widget) return;
+    switch (widget->getTag()) {
         case TAG_CLOSE:
             setShowHide(false);
             break;

@@ -33,6 +33,8 @@ public:
     /// Every frame, also while hidden: the coin label always shows the coins owned.
     void update(float dt) override;
     void touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
+    /// The draw button rattles the bottle; every other button makes the button sound.
+    void playPressSound(int tag) override;
 
     /// The bottle's movement events: the end of a shake picks an ending, the end of an ending
     /// opens the prize page.

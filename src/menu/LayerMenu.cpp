@@ -114,12 +114,7 @@ void LayerMenu::setShowHide(bool show) {
 }
 
 void LayerMenu::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
-    if (type == eng::ui::Widget::TouchEventType::BEGAN) {
-        Audio::getInstance()->playBtnM();
-        return;
-    }
-    if (type != eng::ui::Widget::TouchEventType::ENDED) return;
-    auto* button = dynamic_cast<eng::Node*>(sender);
+    auto* button = releasedButton(sender, type);
     if (!button) return;
     switch (button->getTag()) {
         case TAG_PLAY:

@@ -217,13 +217,8 @@ void LayerShopBase::onTouchMoved(eng::Touch* touch, eng::Event*) {
 }
 
 void LayerShopBase::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
-    auto* widget = dynamic_cast<eng::ui::Widget*>(sender);
+    auto* widget = releasedButton(sender, type);
     if (!widget) return;
-    if (type == eng::ui::Widget::TouchEventType::BEGAN) {
-        Audio::getInstance()->playBtnM();
-        return;
-    }
-    if (type != eng::ui::Widget::TouchEventType::ENDED) return;
     const int tag = widget->getTag();
     if (tag == TAG_PLAY) {
         onPlay();

@@ -128,12 +128,7 @@ void LayerStore::update(float) {
 }
 
 void LayerStore::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
-    if (type == eng::ui::Widget::TouchEventType::BEGAN) {
-        Audio::getInstance()->playBtnM();
-        return;
-    }
-    if (type != eng::ui::Widget::TouchEventType::ENDED) return;
-    auto* widget = dynamic_cast<eng::Node*>(sender);
+    auto* widget = releasedButton(sender, type);
     if (!widget) return;
 
     switch (widget->getTag()) {

@@ -8,13 +8,13 @@
 
 #include "data/GlobalsData.h"
 #include "game/GameRun.h"
+#include "objects/ObjMath.h"
 #include "objects/ObjTags.h"
 #include "ui/NodeTool.h"
 
 #include <cmath>
 
 namespace {
-constexpr float DEG_TO_RAD = 0.017453292f;
 // The height every ball picture is drawn at; used when a picture is missing so the body
 // keeps its designed size.
 constexpr float DESIGN_PICTURE_HEIGHT = 200.0f;
@@ -58,9 +58,9 @@ bool ObjBall::init() {
     return true;
 }
 
-float ObjBall::bodyRadius(float pictureHeight) {
-    return (pictureHeight * 0.5f - 90.0f) * 0.12f + 10.0f;
-}
+float ObjBall::bodyRadius(float pictureHeight) { return sizeOffset(pictureHeight) + 10.0f; }
+
+float ObjBall::sizeOffset(float pictureHeight) { return (pictureHeight * 0.5f - 90.0f) * 0.12f; }
 
 void ObjBall::setState(int s) {
     state = s;

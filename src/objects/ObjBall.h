@@ -36,6 +36,9 @@ public:
     /// The body's radius for a picture `pictureHeight` pixels tall; 0 or less for pictures of 13
     /// pixels or less, which are refused.
     static float bodyRadius(float pictureHeight);
+    /// How much a ball of a picture `pictureHeight` pixels tall is larger than the smallest
+    /// designed one (radius 10): the launch line and the landing line are raised by it.
+    static float sizeOffset(float pictureHeight);
     /// "ball/ball007.png" for id 7, "ball/ball012.png" for id 12.
     static std::string imagePath(int ballId);
 

@@ -71,12 +71,6 @@ void setText(eng::LabelAtlas* label, const std::string& text) {
     if (label) label->setString(text);
 }
 
-// The level last played, as the menu shows it.
-void savePlayedLevel() {
-    int level = GlobalsData::_curLevel;
-    GameData::getInstance()->savePreLevel(level < 1 ? level : level + 1);
-}
-
 void addLabel(eng::Node* parent, eng::LabelAtlas* label, const eng::Vec2& anchor) {
     if (!label) return;
     label->setAnchorPoint(anchor);
@@ -200,7 +194,7 @@ void LayerData::update(float) {
         gameTimeLeft -= 1;
         setText(gameTimeLabel, NodeTool::timeStr(gameTimeLeft / FRAMES_PER_SECOND, 1));
         if (gameTimeLeft == 0) {
-            savePlayedLevel();
+            GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
             scheduleOnce(&GameScene::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
         }
     }
@@ -254,12 +248,7 @@ int LayerData::getCurMoney() const {
 }
 
 void LayerData::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
-    if (type == eng::ui::Widget::TouchEventType::BEGAN) {
-        Audio::getInstance()->playBtnM();
-        return;
-    }
-    if (type != eng::ui::Widget::TouchEventType::ENDED) return;
-    auto* widget = dynamic_cast<eng::Node*>(sender);
+    auto* widget = releasedButton(sender, type);
     if (!widget) return;
     switch (widget->getTag()) {
         case TAG_PAUSE:
@@ -398,12 +387,7 @@ bool LayerData::popDialog(eng::Node* button) {
 }
 
 void LayerData::stopTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
-    if (type == eng::ui::Widget::TouchEventType::BEGAN) {
-        Audio::getInstance()->playBtnM();
-        return;
-    }
-    if (type != eng::ui::Widget::TouchEventType::ENDED) return;
-    auto* widget = dynamic_cast<eng::ui::Widget*>(sender);
+    auto* widget = releasedButton(sender, type);
     if (!widget) return;
     switch (widget->getTag()) {
         case TAG_RESUME:
@@ -421,7 +405,7 @@ void LayerData::stopTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType
             break;
         case TAG_GIVE_UP:
             if (popDialog(widget)) {
-                savePlayedLevel();
+                GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
                 scheduleOnce(&GameScene::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
             }
             break;
