@@ -139,7 +139,7 @@ void GameRun::initView() {
 }
 
 ObjBall* GameRun::addBall(const eng::Vec2& position) {
-    ObjBall* ball = ObjBall::create();
+    ObjBall* ball = ObjBall::create(isStartGame);
     if (!ball) return nullptr;
     ball->setPosition(position);
     addChild(ball, 2, TAG_BALL);

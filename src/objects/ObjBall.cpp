@@ -7,7 +7,6 @@
 #include "engine/physics/PhysicsShape.h"
 
 #include "data/GlobalsData.h"
-#include "game/GameRun.h"
 #include "objects/ObjMath.h"
 #include "objects/ObjTags.h"
 #include "ui/NodeTool.h"
@@ -29,7 +28,11 @@ std::string ObjBall::imagePath(int ballId) {
     return NodeTool::makeStr("%s%s%d%s", "ball/", ballId <= 9 ? "ball00" : "ball0", ballId, ".png");
 }
 
-ObjBall* ObjBall::create() { return eng::createNode<ObjBall>(); }
+ObjBall* ObjBall::create(bool inFlight) {
+    auto* ball = new ObjBall();
+    ball->bornInFlight = inFlight;
+    return eng::createWith(ball, ball->init());
+}
 
 bool ObjBall::init() {
     if (!eng::Sprite::init()) return false;
@@ -83,7 +86,7 @@ void ObjBall::setPhysicsShape() {
     }
     ballBody->setDynamic(true);
     ballBody->setGravityEnable(false);
-    if (GameRun::isStartGame) isStartGame(true, 45.0f);
+    if (bornInFlight) isStartGame(true, 45.0f);
     setPhysicsBody(ballBody);
 }
 

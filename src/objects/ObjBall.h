@@ -12,7 +12,8 @@ class PhysicsBody;
 
 class ObjBall : public eng::Sprite {
 public:
-    static ObjBall* create();
+    /// A new ball; one made while a shot is in flight (`inFlight`) leaves at 45 degrees at once.
+    static ObjBall* create(bool inFlight = false);
     bool init() override;
     void update(float dt) override;
 
@@ -23,7 +24,7 @@ public:
     void doTypeCommon() {}
     void doTypeDie();
 
-    /// Builds the circle body; a ball made while a shot is in flight leaves at 45 degrees.
+    /// Builds the circle body; a ball made in flight leaves at 45 degrees.
     void setPhysicsShape();
     /// Launches (flag set: `angle` degrees at LAUNCH_SPEED) or parks (flag clear) the ball.
     void isStartGame(bool start, float angle);
@@ -47,6 +48,7 @@ public:
 
 private:
     int classId = 0;
+    bool bornInFlight = false;
     int state = 0;
     eng::Sprite* ballSprite = nullptr;
     eng::PhysicsBody* ballBody = nullptr;

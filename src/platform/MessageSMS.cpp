@@ -6,7 +6,6 @@
 #include "engine/bridge/JavaBridge.h"
 #include "engine/director/Director.h"
 
-#include "app/SceneBase.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
 
@@ -15,6 +14,11 @@ namespace {
 MessageSMS::RewardHook& rewardHook() {
     static MessageSMS::RewardHook hook;
     return hook;
+}
+
+MessageSMS::SceneRefresh& sceneRefresh() {
+    static MessageSMS::SceneRefresh refresh = nullptr;
+    return refresh;
 }
 
 // Calls an SDK method; logs `missingLine` (when given) if the platform does not have it.
@@ -42,6 +46,8 @@ void MessageSMS::resetRequests() {
 }
 
 void MessageSMS::setRewardHook(RewardHook hook) { rewardHook() = std::move(hook); }
+
+void MessageSMS::setSceneRefresh(SceneRefresh refresh) { sceneRefresh() = refresh; }
 
 void MessageSMS::sendVideoInfoMessage(LayerBase* who, int id) {
     requestId = id;
@@ -117,9 +123,7 @@ void MessageSMS::sms_VideoSuccGain(int id) {
         default:
             break;
     }
-    if (auto* scene = dynamic_cast<SceneBase*>(eng::Director::getInstance()->getRunningScene())) {
-        scene->refreshData();
-    }
+    if (sceneRefresh()) sceneRefresh()();
     if (rewardHook()) {
         RewardHook hook = rewardHook();
         hook(id);

@@ -51,6 +51,10 @@ public:
     /// pop-up installs itself here to close.
     using RewardHook = std::function<void(int id)>;
     static void setRewardHook(RewardHook hook);
+    /// Redraws the running scene after a reward; the scenes install it as they are made, so
+    /// the bridge needs to know nothing of them.
+    using SceneRefresh = void (*)();
+    static void setSceneRefresh(SceneRefresh refresh);
 
     static constexpr const char* SDK_CLASS = "com/ravine/quobo/sdk/SdkManager";
     static constexpr int BUSY = 50;
