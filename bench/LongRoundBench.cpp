@@ -22,6 +22,7 @@
 #include "data/GlobalsData.h"
 #include "game/GameRun.h"
 #include "objects/ObjBall.h"
+#include "platform/MessageSMS.h"
 #include "ui/ReviveOfferFrame.h"
 
 #include <benchmark/benchmark.h>

@@ -51,7 +51,6 @@ constexpr const char* BUTTON_CLOSE = "panel/close.png";
 constexpr const char* TRACK = "panel/track.png";
 constexpr const char* FILL = "panel/fill.png";
 // The effect of the game's table that belongs to system messages.
-constexpr int EFFECT_SYSTEM = 13;
 // Float frame times add up to a hair under the whole video; a tenth of a millisecond is slack.
 constexpr float TIME_SLACK = 1e-4f;
 constexpr const char* VIDEO_TICK = "sdkStandIn.video";

@@ -2,13 +2,11 @@
 #pragma once
 
 #include "app/SceneBase.h"
+#include "objects/ObjTags.h"
 
 class GameRun;
 class LayerBg;
 class LayerData;
-
-/// Tag of the walls' node: a ball touching it has reached a wall (or the bottom).
-constexpr int TAG_WALL = 0;
 
 class GameScene : public SceneBase {
 public:

@@ -5,6 +5,8 @@
 #include "engine/input/EventDispatcher.h"
 
 #include "app/GameScene.h"
+#include "platform/Audio.h"
+#include "platform/MessageSMS.h"
 
 void LayerBase::cancelBreakResult(int id) {
     if (id != VIDEO_ID_REVIVE) return;
@@ -37,3 +39,15 @@ void LayerBase::listenForTouches(bool swallow) {
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         touchListener.get(), this);
 }
+
+eng::ui::Widget* LayerBase::releasedButton(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
+    auto* button = dynamic_cast<eng::ui::Widget*>(sender);
+    if (!button) return nullptr;
+    if (type == eng::ui::Widget::TouchEventType::BEGAN) {
+        playPressSound(button->getTag());
+        return nullptr;
+    }
+    return type == eng::ui::Widget::TouchEventType::ENDED ? button : nullptr;
+}
+
+void LayerBase::playPressSound(int) { Audio::getInstance()->playBtnM(); }

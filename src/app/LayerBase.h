@@ -4,11 +4,9 @@
 #include "engine/base/Ref.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/Layer.h"
+#include "engine/ui/Widget.h"
 
 #include "app/PanelName.h"
-
-/// The id of the revive offer among rewarded-video requests.
-constexpr int VIDEO_ID_REVIVE = 7;
 
 class LayerBase : public eng::Layer {
 public:
@@ -44,5 +42,11 @@ protected:
     /// Registers the layer's one-by-one touch listener at its place in the scene graph, bound
     /// to the three touch hooks, and keeps it for the layer's life.
     void listenForTouches(bool swallow);
+    /// The opening every button handler shares: a press plays the button's press sound, a
+    /// release hands the button back. Every other phase, and a sender that is no widget, gives
+    /// null, so the handler goes on only for a release.
+    eng::ui::Widget* releasedButton(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
+    /// The sound of pressing the button tagged `tag`: the button sound unless the panel says else.
+    virtual void playPressSound(int tag);
     eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener;
 };

@@ -5,6 +5,18 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/physics/PhysicsWorld.h"
 
+#include "platform/MessageSMS.h"
+
+namespace {
+void refreshRunningScene() {
+    if (auto* scene = dynamic_cast<SceneBase*>(eng::Director::getInstance()->getRunningScene())) {
+        scene->refreshData();
+    }
+}
+}  // namespace
+
+SceneBase::SceneBase() { MessageSMS::setSceneRefresh(&refreshRunningScene); }
+
 bool SceneBase::initWithHandSteppedWorld(const eng::Vec2& gravity) {
     if (!initWithPhysics()) return false;
     getPhysicsWorld()->setGravity(gravity);

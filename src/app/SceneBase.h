@@ -9,6 +9,8 @@
 
 class SceneBase : public eng::Scene {
 public:
+    /// Every scene made tells the bridge how to redraw the running one after a reward.
+    SceneBase();
     /// Saved data changed (a rewarded video paid out): redraw every panel.
     virtual void refreshData() {}
 

@@ -95,6 +95,10 @@ void GameData::savePreLevel(int value) {
     writeInteger(KEY_PRE_LEVEL, preLevel);
 }
 
+void GameData::savePlayedLevel(int curLevel) {
+    savePreLevel(curLevel < 1 ? curLevel : curLevel + 1);
+}
+
 void GameData::saveIsFirstTime(bool value) {
     isFirstTime = value;
     if (eng::KeyValueStore* kv = store()) kv->setBoolForKey(KEY_FIRST_TIME, isFirstTime);

@@ -24,6 +24,9 @@ public:
     void saveMaxLevel(int value);
     int getMaxLevel() const { return maxLevel; }
     void savePreLevel(int value);
+    /// Saves the level last played, as the menu shows it, for a round that ended at level index
+    /// `curLevel`: the first level stays 0, every later one is kept one past its index.
+    void savePlayedLevel(int curLevel);
     int getPreLevel() const { return preLevel; }
     void saveIsFirstTime(bool value);
     bool getIsFirstTime() const { return isFirstTime; }

@@ -138,6 +138,8 @@ public:
 
 private:
     void placeArrows();
+    /// The hero's x, or where it starts while there is none.
+    float heroX() const;
     /// Creates a ball at `position`, adds it and appends it to `balls`.
     ObjBall* addBall(const eng::Vec2& position);
     void removeAllBalls();

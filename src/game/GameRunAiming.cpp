@@ -8,6 +8,7 @@
 #include "game/GameRun.h"
 #include "objects/ObjBall.h"
 #include "objects/ObjHero.h"
+#include "objects/ObjMath.h"
 #include "objects/ObjTags.h"
 #include "ui/LayerData.h"
 
@@ -17,7 +18,6 @@
 int GameRun::streamCountdown = 0;
 
 namespace {
-constexpr float RAD_TO_DEG = 57.29578f;
 constexpr float MIN_AIM = -170.0f;
 constexpr float MAX_AIM = -10.0f;
 constexpr float WALL_STEEP_RIGHT = -40.0f;
@@ -25,7 +25,6 @@ constexpr float WALL_STEEP_LEFT = -140.0f;
 constexpr float NEAR_RIGHT_WALL = 480.0f;
 constexpr float NEAR_LEFT_WALL = 60.0f;
 constexpr float DRAG_THRESHOLD = 2.0f;
-constexpr float HERO_TO_LAUNCH = 50.0f;
 
 void hideIfShown(eng::Node* node) {
     if (node && node->isVisible()) node->setVisible(false);
@@ -39,9 +38,10 @@ bool GameRun::onTouchBegan(eng::Touch* touch, eng::Event*) {
     return true;
 }
 
+float GameRun::heroX() const { return hero ? hero->getPositionX() : ObjHero::START_X; }
+
 void GameRun::placeArrows() {
-    float heroX = hero ? hero->getPositionX() : 220.0f;
-    eng::Vec2 at((heroX - HERO_TO_LAUNCH) + 100.0f, ballLineOffset + 100.0f);
+    eng::Vec2 at((heroX() - ObjHero::TO_LAUNCH) + 100.0f, ballLineOffset + 100.0f);
     for (eng::Sprite* arrow : {aimArrow, powerArrow}) {
         if (!arrow) continue;
         arrow->setPosition(at);
@@ -71,12 +71,12 @@ void GameRun::onTouchMoved(eng::Touch* touch, eng::Event*) {
     eng::Vec2 n = (touchCurrent - touchStart).normalized();
     aimAngle = std::atan2(n.y, -n.x) * RAD_TO_DEG;
 
-    float heroX = hero ? hero->getPositionX() : 220.0f;
+    float x = heroX();
     if (aimAngle > MAX_AIM) aimAngle = MAX_AIM;
     if (aimAngle < MIN_AIM) aimAngle = MIN_AIM;
-    if (heroX + HERO_TO_LAUNCH > NEAR_RIGHT_WALL && aimAngle > WALL_STEEP_RIGHT)
+    if (x + ObjHero::TO_LAUNCH > NEAR_RIGHT_WALL && aimAngle > WALL_STEEP_RIGHT)
         aimAngle = WALL_STEEP_RIGHT;
-    if (heroX + HERO_TO_LAUNCH < NEAR_LEFT_WALL && aimAngle < WALL_STEEP_LEFT)
+    if (x + ObjHero::TO_LAUNCH < NEAR_LEFT_WALL && aimAngle < WALL_STEEP_LEFT)
         aimAngle = WALL_STEEP_LEFT;
 
     placeArrows();

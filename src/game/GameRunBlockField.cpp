@@ -6,6 +6,7 @@
 #include "data/GlobalsData.h"
 #include "game/GameRun.h"
 #include "objects/ObjBlock.h"
+#include "objects/ObjMath.h"
 #include "objects/ObjTags.h"
 
 #include <cstdlib>
@@ -14,7 +15,6 @@ int GameRun::columnToggle = 0;
 int GameRun::mirrorToggle = 1;
 
 namespace {
-constexpr float RANDOM_UNIT = 4.656613e-10f;  // 2^-31
 constexpr float SLIDE_IN_HEIGHT = 480.0f;
 constexpr float SLIDE_TIME = 1.0f;
 constexpr float ITEM_CHANCE = 40.0f;
@@ -22,9 +22,7 @@ constexpr float ITEM_FLOOR_Y = 290.0f;
 constexpr float DAMAGE_FADE_TIME = 0.2f;
 constexpr int COLUMNS = 7;
 
-bool chance(float percent) {
-    return static_cast<float>(lrand48()) * RANDOM_UNIT * 100.0f < percent;
-}
+bool chance(float percent) { return randomUnit() * 100.0f < percent; }
 
 // Empty cells for the level: 4-5 early on, down to 1-5 from level index 30.
 int drawEmptyCells(int level) {

@@ -18,6 +18,7 @@
 #include "objects/ObjBlock.h"
 #include "objects/ObjEliminate.h"
 #include "objects/ObjHero.h"
+#include "objects/ObjMath.h"
 #include "objects/ObjTags.h"
 #include "platform/Audio.h"
 #include "ui/LayerData.h"
@@ -26,16 +27,9 @@
 #include <cstdlib>
 
 namespace {
-constexpr int EFFECT_HIT = 1;
-constexpr int EFFECT_ITEM = 2;
-constexpr int EFFECT_BEAM_HIT = 3;
-constexpr int EFFECT_COIN = 4;
-constexpr int EFFECT_BEAM = 8;
-constexpr float DEG_TO_RAD = 0.017453292f;
 constexpr float LAND_MIN_X = 50.0f;
 constexpr float LAND_MAX_X = 500.0f;
 constexpr float HERO_Y = 60.0f;
-constexpr float HERO_TO_LAUNCH = 50.0f;
 constexpr float RETURN_TIME = 0.1f;
 constexpr float SIGN_TIME = 1.0f;
 constexpr float POP_SCALE = 1.2f;
@@ -114,8 +108,7 @@ bool GameRun::collision(eng::Node* blockNode, eng::Node* ballNode) {
         if (hintAnimation) {
             hintAnimation->setVisible(true);
             hintAnimation->getAnimation()->playWithIndex(1);
-            eng::Vec2 at((hero ? hero->getPositionX() : 220.0f) - HERO_TO_LAUNCH,
-                         ballLineOffset + 250.0f);
+            eng::Vec2 at(heroX() - ObjHero::TO_LAUNCH, ballLineOffset + 250.0f);
             hintAnimation->setPosition(at);
             hintAnimation->runAction(
                 eng::Sequence::create({eng::MoveTo::create(SIGN_TIME, at), eng::Hide::create()}));
@@ -180,7 +173,7 @@ void GameRun::ballCollision(eng::Node* ballNode) {
             if (p.x < LAND_MIN_X) p.x = LAND_MIN_X;
             if (p.x > LAND_MAX_X) p.x = LAND_MAX_X;
             ball->setPosition(p);
-            if (hero) hero->setPositionXY(eng::Vec2(p.x - HERO_TO_LAUNCH, HERO_Y));
+            if (hero) hero->setPositionXY(eng::Vec2(p.x - ObjHero::TO_LAUNCH, HERO_Y));
             launchPos = p;
             eng::Vec2 countAt(launchPos.x, launchPos.y + 20.0f);
             if (ballNumCross) ballNumCross->setPosition(countAt);

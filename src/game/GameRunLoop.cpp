@@ -17,6 +17,7 @@
 #include "objects/ObjBall.h"
 #include "objects/ObjBlock.h"
 #include "objects/ObjHero.h"
+#include "objects/ObjMath.h"
 #include "objects/ObjTags.h"
 #include "platform/Audio.h"
 #include "platform/MessageSMS.h"
@@ -30,14 +31,11 @@ bool GameRun::isStartGame = false;
 bool GameRun::isGameOver = false;
 
 namespace {
-constexpr float RANDOM_UNIT = 4.656613e-10f;  // 2^-31
-constexpr int EFFECT_LEVEL_UP = 9;
-constexpr int LABEL_STYLE_BALLS = 12;
 constexpr float REVIVE_SAFE_Y = 481.0f;
 constexpr float REVIVE_CLEAR_CHANCE = 60.0f;
 constexpr float LOSS_LINE_Y = 170.0f;
 const eng::Vec2 FIRST_BALL(270, 100);
-const eng::Vec2 HERO_START(220, 60);
+const eng::Vec2 HERO_START(ObjHero::START_X, 60);
 const eng::Vec2 HINT_POSITION(270, 480);
 const eng::Vec2 ARROW_START(370, 100);
 const eng::Vec2 BALL_COUNT_POSITION(270, 120);
@@ -50,12 +48,7 @@ GameRun* GameRun::create(GameScene* scene) {
 }
 
 bool GameRun::init() {
-    if (!LayerBase::init()) return false;
-    visibleSize = eng::Director::getInstance()->getVisibleSize();
-    initData();
-    initView();
-    scheduleUpdate();
-    registerTouch();
+    if (!initPanel()) return false;
     contact();
     return true;
 }
@@ -63,6 +56,7 @@ bool GameRun::init() {
 LayerData* GameRun::getHud() const { return gameScene ? gameScene->getDataLayer() : nullptr; }
 
 void GameRun::initData() {
+    visibleSize = eng::Director::getInstance()->getVisibleSize();
     isStartGame = false;
     isGameOver = false;
     launchAngle = shotAngle = launchLock = dragDx = aimAngle = 0.0f;
@@ -117,7 +111,7 @@ void GameRun::initData() {
         addChild(ballNumCross, 16, 3000);
     }
     ballNumLabel = NodeTool::createLabelAtlas(static_cast<float>(waitBallNum + 1),
-                                              BALL_COUNT_POSITION, LABEL_STYLE_BALLS);
+                                              BALL_COUNT_POSITION, LABEL_BALL_COUNT);
     if (ballNumLabel) {
         ballNumLabel->setAnchorPoint(eng::Vec2(0, 0.5f));
         ballNumLabel->setScale(0.6f);
@@ -141,11 +135,11 @@ void GameRun::initView() {
     float h = first && first->getBallSprite() ? first->getBallSprite()->getContentSize().height
               : first                         ? first->getContentSize().height
                                               : 200.0f;
-    ballLineOffset = (h * 0.5f - 90.0f) * 0.12f;
+    ballLineOffset = ObjBall::sizeOffset(h);
 }
 
 ObjBall* GameRun::addBall(const eng::Vec2& position) {
-    ObjBall* ball = ObjBall::create();
+    ObjBall* ball = ObjBall::create(isStartGame);
     if (!ball) return nullptr;
     ball->setPosition(position);
     addChild(ball, 2, TAG_BALL);
@@ -269,8 +263,7 @@ void GameRun::setPopupFuHuo(float) {
         isGameOver = true;
         return;
     }
-    int level = GlobalsData::_curLevel;
-    GameData::getInstance()->savePreLevel(level <= 0 ? level : level + 1);
+    GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
     scheduleOnce(&GameScene::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
 }
 
@@ -287,7 +280,7 @@ void GameRun::setFuHuo(float) {
             block->setState(OBJ_STATE_DIE);
             continue;
         }
-        if (static_cast<float>(lrand48()) * RANDOM_UNIT * 100.0f < REVIVE_CLEAR_CHANCE) {
+        if (randomUnit() * 100.0f < REVIVE_CLEAR_CHANCE) {
             block->setState(OBJ_STATE_DIE);
         }
     }

@@ -42,12 +42,8 @@ constexpr int CORNER_BUTTON_Z = 20;
 constexpr int PAGE_Z = 1;
 constexpr int BURST_Z = 4;
 
-constexpr int LABEL_COINS = 2;
 constexpr float DRAW_BUTTON_SCALE = 0.8f;
 constexpr uint8_t PAGE_VEIL_OPACITY = 210;
-
-constexpr int SOUND_DRAW = 12;
-constexpr int SOUND_PRIZE = 14;
 
 constexpr float LOWER_BURST_INTERVAL = 2.0f;
 constexpr float UPPER_BURST_INTERVAL = 1.2f;
@@ -133,7 +129,7 @@ void LayerLottery::initView() {
     }
 
     float coins = static_cast<float>(GameData::getInstance()->getMoneyNum());
-    moneyLabel = NodeTool::createLabelAtlas(coins, eng::Vec2(w - 150, h - 34), LABEL_COINS);
+    moneyLabel = NodeTool::createLabelAtlas(coins, eng::Vec2(w - 150, h - 34), LABEL_TINY);
     if (moneyLabel) {
         moneyLabel->setAnchorPoint(eng::Vec2(0, 0.5f));
         moneyLabel->setColor(eng::Color3B::yellow());
@@ -163,21 +159,18 @@ void LayerLottery::playBottle(int movement) {
     if (bottle) bottle->getAnimation()->playWithIndex(movement);
 }
 
-void LayerLottery::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
-    auto* widget = dynamic_cast<eng::Node*>(sender);
-    if (!widget) return;
-    int tag = widget->getTag();
-    if (type == eng::ui::Widget::TouchEventType::BEGAN) {
-        if (tag == TAG_DRAW) {
-            Audio::getInstance()->playEffect(SOUND_DRAW);
-        } else {
-            Audio::getInstance()->playBtnM();
-        }
-        return;
+void LayerLottery::playPressSound(int tag) {
+    if (tag == TAG_DRAW) {
+        Audio::getInstance()->playEffect(EFFECT_DRAW);
+    } else {
+        LayerBase::playPressSound(tag);
     }
-    if (type != eng::ui::Widget::TouchEventType::ENDED) return;
+}
 
-    switch (tag) {
+void LayerLottery::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
+    auto* widget = releasedButton(sender, type);
+    if (!widget) return;
+    switch (widget->getTag()) {
         case TAG_CLOSE:
             setShowHide(false);
             break;
@@ -206,7 +199,7 @@ void LayerLottery::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType 
                 playBottle(BOTTLE_SHAKE);
             } else {
                 drawState = STATE_IDLE;
-                Audio::getInstance()->playEffect(SOUND_PRIZE);
+                Audio::getInstance()->playEffect(EFFECT_PRIZE);
                 openTakeBall();
             }
             break;
@@ -216,7 +209,7 @@ void LayerLottery::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType 
             break;
         case TAG_WATCH:
             if (popPage(widget))
-                MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_COINS);
+                MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_LOTTERY);
             break;
         case TAG_COLLECT:
             if (!popPage(widget)) break;
@@ -244,7 +237,7 @@ void LayerLottery::bome_end(eng::Armature*, eng::MovementEventType movementType,
     if (movementType == eng::MovementEventType::COMPLETE &&
         (drawState == STATE_ENDING_A || drawState == STATE_ENDING_B)) {
         drawState = STATE_IDLE;
-        Audio::getInstance()->playEffect(SOUND_PRIZE);
+        Audio::getInstance()->playEffect(EFFECT_PRIZE);
         openTakeBall();
     }
 }

@@ -33,6 +33,8 @@ public:
     /// Every frame, also while hidden: the coin label always shows the coins owned.
     void update(float dt) override;
     void touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
+    /// The draw button rattles the bottle; every other button makes the button sound.
+    void playPressSound(int tag) override;
 
     /// The bottle's movement events: the end of a shake picks an ending, the end of an ending
     /// opens the prize page.
@@ -60,7 +62,6 @@ public:
     static constexpr int TAG_WATCH = 10;
 
     static constexpr int DRAW_PRICE = 100;
-    static constexpr int VIDEO_COINS = 11;
     static constexpr int PRIZE_BALLS = 7;  // the prize is one of balls 1 to 7
 
     // The bottle's movements, by index in its export.

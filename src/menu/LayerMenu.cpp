@@ -26,14 +26,13 @@ namespace {
 
 constexpr int UI_Z = 1;
 constexpr int LABEL_Z = 1;
-constexpr int LABEL_STYLE = 9;
 // Where the two level numbers sit, from the top of the screen.
 constexpr float PRE_LEVEL_X_FROM_CENTRE = -100.0f;
 constexpr float MAX_LEVEL_X_FROM_RIGHT = 150.0f;
 constexpr float LEVEL_Y_FROM_TOP = 300.0f;
 
 eng::LabelAtlas* addLevelLabel(LayerMenu* panel, float value, const eng::Vec2& at) {
-    eng::LabelAtlas* label = NodeTool::createLabelAtlas(value, at, LABEL_STYLE);
+    eng::LabelAtlas* label = NodeTool::createLabelAtlas(value, at, LABEL_SMALL);
     if (!label) return nullptr;  // the digit strip is missing (logged by the label)
     label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     panel->addChild(label, LABEL_Z);
@@ -115,12 +114,7 @@ void LayerMenu::setShowHide(bool show) {
 }
 
 void LayerMenu::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
-    if (type == eng::ui::Widget::TouchEventType::BEGAN) {
-        Audio::getInstance()->playBtnM();
-        return;
-    }
-    if (type != eng::ui::Widget::TouchEventType::ENDED) return;
-    auto* button = dynamic_cast<eng::Node*>(sender);
+    auto* button = releasedButton(sender, type);
     if (!button) return;
     switch (button->getTag()) {
         case TAG_PLAY:

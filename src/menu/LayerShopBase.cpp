@@ -25,8 +25,6 @@ const char* const SCENE_FILE = "publish/04tihuanScene.json";
 const char* const UI_FILE = "publish/tumboUi_4.json";
 const char* const TIP_NOT_ENOUGH = "coins not enough";
 
-constexpr int PRICE_STYLE = 10;
-constexpr int COIN_STYLE = 9;
 constexpr int PRICE_FIRST_TEXT = 2000;
 constexpr float PRICE_X_FROM_CENTRE = -50;
 constexpr float PRICE_Y = 205;
@@ -103,7 +101,7 @@ void LayerShopBase::initView() {
     setShown(playBtn, false);
 
     priceLabel = NodeTool::createLabelAtlas(
-        PRICE_FIRST_TEXT, eng::Vec2(w * 0.5f + PRICE_X_FROM_CENTRE, PRICE_Y), PRICE_STYLE);
+        PRICE_FIRST_TEXT, eng::Vec2(w * 0.5f + PRICE_X_FROM_CENTRE, PRICE_Y), LABEL_SMALL_LIGHT);
     if (priceLabel) {
         priceLabel->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
         priceLabel->setColor(eng::Color3B(255, 255, 0));
@@ -111,7 +109,7 @@ void LayerShopBase::initView() {
     }
     coinLabel = NodeTool::createLabelAtlas(
         GameData::getInstance()->getMoneyNum(),
-        eng::Vec2(w * 0.5f + COIN_X_FROM_CENTRE, h - COIN_Y_FROM_TOP), COIN_STYLE);
+        eng::Vec2(w * 0.5f + COIN_X_FROM_CENTRE, h - COIN_Y_FROM_TOP), LABEL_SMALL);
     if (coinLabel) {
         coinLabel->setAnchorPoint(eng::Vec2(0, 0.5f));
         coinLabel->setScale(COIN_SCALE);
@@ -219,13 +217,8 @@ void LayerShopBase::onTouchMoved(eng::Touch* touch, eng::Event*) {
 }
 
 void LayerShopBase::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
-    auto* widget = dynamic_cast<eng::ui::Widget*>(sender);
+    auto* widget = releasedButton(sender, type);
     if (!widget) return;
-    if (type == eng::ui::Widget::TouchEventType::BEGAN) {
-        Audio::getInstance()->playBtnM();
-        return;
-    }
-    if (type != eng::ui::Widget::TouchEventType::ENDED) return;
     const int tag = widget->getTag();
     if (tag == TAG_PLAY) {
         onPlay();

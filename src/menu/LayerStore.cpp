@@ -28,9 +28,6 @@ constexpr const char* UI_FILE = "publish/tumboUi_2.json";
 constexpr int PANEL_Z = 1;
 constexpr uint8_t VEIL_OPACITY = 160;
 
-constexpr int LABEL_COINS = 9;
-constexpr int LABEL_LEVEL = 10;
-constexpr int LABEL_BEST = 9;
 constexpr float SMALL_NUMBER_SCALE = 0.8f;
 
 const eng::Color3B USED_UP(100, 100, 100);
@@ -96,9 +93,9 @@ void LayerStore::initView() {
         if (secondVideoBtn) secondVideoBtn->setVisible(false);
     }
 
-    moneyLabel = addNumber(this, LABEL_COINS, eng::Vec2(200, h - 398), SMALL_NUMBER_SCALE);
-    levelLabel = addNumber(this, LABEL_LEVEL, eng::Vec2(w * 0.5f, h - 325), 1.0f);
-    maxLevelLabel = addNumber(this, LABEL_BEST, eng::Vec2(w - 140, h - 398), SMALL_NUMBER_SCALE);
+    moneyLabel = addNumber(this, LABEL_SMALL, eng::Vec2(200, h - 398), SMALL_NUMBER_SCALE);
+    levelLabel = addNumber(this, LABEL_SMALL_LIGHT, eng::Vec2(w * 0.5f, h - 325), 1.0f);
+    maxLevelLabel = addNumber(this, LABEL_SMALL, eng::Vec2(w - 140, h - 398), SMALL_NUMBER_SCALE);
 
     refreshData();
     // Both videos are offered again with every menu scene, that is after every round.
@@ -131,12 +128,7 @@ void LayerStore::update(float) {
 }
 
 void LayerStore::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
-    if (type == eng::ui::Widget::TouchEventType::BEGAN) {
-        Audio::getInstance()->playBtnM();
-        return;
-    }
-    if (type != eng::ui::Widget::TouchEventType::ENDED) return;
-    auto* widget = dynamic_cast<eng::Node*>(sender);
+    auto* widget = releasedButton(sender, type);
     if (!widget) return;
 
     switch (widget->getTag()) {
@@ -145,7 +137,7 @@ void LayerStore::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType ty
         case TAG_SECOND_VIDEO: {
             int watched = GlobalsData::curWatchVideoSum;
             if (watched > 1) break;  // both videos of this round are used up
-            int id = watched == 0 ? VIDEO_FIRST : VIDEO_SECOND;
+            int id = watched == 0 ? VIDEO_ID_STORE_FIRST : VIDEO_ID_STORE_SECOND;
             MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, id);
             break;
         }

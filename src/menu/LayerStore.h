@@ -40,10 +40,6 @@ public:
     static constexpr int TAG_RANK = 520005;
     static constexpr int TAG_SHARE = 520006;
 
-    // Rewarded-video ids of this panel: the first video, then the second.
-    static constexpr int VIDEO_FIRST = 14;
-    static constexpr int VIDEO_SECOND = 12;
-
     eng::LabelAtlas* getMoneyLabel() const { return moneyLabel; }
     eng::LabelAtlas* getLevelLabel() const { return levelLabel; }
     eng::LabelAtlas* getMaxLevelLabel() const { return maxLevelLabel; }

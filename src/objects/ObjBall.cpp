@@ -7,14 +7,13 @@
 #include "engine/physics/PhysicsShape.h"
 
 #include "data/GlobalsData.h"
-#include "game/GameRun.h"
+#include "objects/ObjMath.h"
 #include "objects/ObjTags.h"
 #include "ui/NodeTool.h"
 
 #include <cmath>
 
 namespace {
-constexpr float DEG_TO_RAD = 0.017453292f;
 // The height every ball picture is drawn at; used when a picture is missing so the body
 // keeps its designed size.
 constexpr float DESIGN_PICTURE_HEIGHT = 200.0f;
@@ -29,7 +28,11 @@ std::string ObjBall::imagePath(int ballId) {
     return NodeTool::makeStr("%s%s%d%s", "ball/", ballId <= 9 ? "ball00" : "ball0", ballId, ".png");
 }
 
-ObjBall* ObjBall::create() { return eng::createNode<ObjBall>(); }
+ObjBall* ObjBall::create(bool inFlight) {
+    auto* ball = new ObjBall();
+    ball->bornInFlight = inFlight;
+    return eng::createWith(ball, ball->init());
+}
 
 bool ObjBall::init() {
     if (!eng::Sprite::init()) return false;
@@ -58,9 +61,9 @@ bool ObjBall::init() {
     return true;
 }
 
-float ObjBall::bodyRadius(float pictureHeight) {
-    return (pictureHeight * 0.5f - 90.0f) * 0.12f + 10.0f;
-}
+float ObjBall::bodyRadius(float pictureHeight) { return sizeOffset(pictureHeight) + 10.0f; }
+
+float ObjBall::sizeOffset(float pictureHeight) { return (pictureHeight * 0.5f - 90.0f) * 0.12f; }
 
 void ObjBall::setState(int s) {
     state = s;
@@ -83,7 +86,7 @@ void ObjBall::setPhysicsShape() {
     }
     ballBody->setDynamic(true);
     ballBody->setGravityEnable(false);
-    if (GameRun::isStartGame) isStartGame(true, 45.0f);
+    if (bornInFlight) isStartGame(true, 45.0f);
     setPhysicsBody(ballBody);
 }
 

@@ -12,7 +12,8 @@ class PhysicsBody;
 
 class ObjBall : public eng::Sprite {
 public:
-    static ObjBall* create();
+    /// A new ball; one made while a shot is in flight (`inFlight`) leaves at 45 degrees at once.
+    static ObjBall* create(bool inFlight = false);
     bool init() override;
     void update(float dt) override;
 
@@ -23,7 +24,7 @@ public:
     void doTypeCommon() {}
     void doTypeDie();
 
-    /// Builds the circle body; a ball made while a shot is in flight leaves at 45 degrees.
+    /// Builds the circle body; a ball made in flight leaves at 45 degrees.
     void setPhysicsShape();
     /// Launches (flag set: `angle` degrees at LAUNCH_SPEED) or parks (flag clear) the ball.
     void isStartGame(bool start, float angle);
@@ -36,6 +37,9 @@ public:
     /// The body's radius for a picture `pictureHeight` pixels tall; 0 or less for pictures of 13
     /// pixels or less, which are refused.
     static float bodyRadius(float pictureHeight);
+    /// How much a ball of a picture `pictureHeight` pixels tall is larger than the smallest
+    /// designed one (radius 10): the launch line and the landing line are raised by it.
+    static float sizeOffset(float pictureHeight);
     /// "ball/ball007.png" for id 7, "ball/ball012.png" for id 12.
     static std::string imagePath(int ballId);
 
@@ -44,6 +48,7 @@ public:
 
 private:
     int classId = 0;
+    bool bornInFlight = false;
     int state = 0;
     eng::Sprite* ballSprite = nullptr;
     eng::PhysicsBody* ballBody = nullptr;

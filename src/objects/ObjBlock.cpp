@@ -8,6 +8,7 @@
 #include "engine/scene/LabelAtlas.h"
 
 #include "data/GlobalsData.h"
+#include "objects/ObjMath.h"
 #include "objects/ObjTags.h"
 #include "ui/NodeTool.h"
 
@@ -16,16 +17,12 @@
 
 namespace {
 
-constexpr float RANDOM_UNIT = 4.656613e-10f;  // 2^-31
 constexpr const char* BLOCK_ANIMATION = "zhuankuaiAnimation";
-constexpr int LABEL_STYLE_BLOCK = 9;
 constexpr float ITEM_SCALE = 0.8f;
 constexpr float ITEM_RADIUS = 18.0f;
 constexpr float REDIRECT_RADIUS = 16.0f;
 constexpr float HALF_LEG = 34.0f;
 constexpr int MOVEMENT_COLLECT = 20;
-
-float unitDraw() { return static_cast<float>(lrand48()) * RANDOM_UNIT; }
 
 // Where the number (and the badge) of each triangle sits, away from the cut corner.
 const eng::Vec2 NUMBER_OFFSET[5] = {{0, 0}, {12, -15}, {-12, -15}, {-12, 15}, {12, 15}};
@@ -49,7 +46,7 @@ ObjBlock* ObjBlock::create(int kind) {
 bool ObjBlock::init(int kind) {
     if (!eng::Sprite::init()) return false;
     if (kind < KIND_PLUS_ONE || kind > KIND_COIN) {
-        kind = unitDraw() * 100.0f < 70.0f ? KIND_SQUARE : 1 + static_cast<int>(lrand48() % 4);
+        kind = randomUnit() * 100.0f < 70.0f ? KIND_SQUARE : 1 + static_cast<int>(lrand48() % 4);
     }
     classId = kind;
     isUsed = false;
@@ -71,15 +68,14 @@ bool ObjBlock::init(int kind) {
     }
 
     int level = GlobalsData::_curLevel;
-    if (unitDraw() * 100.0f < 70.0f && (level + 1) % 10 == 0) {
+    if (randomUnit() * 100.0f < 70.0f && (level + 1) % 10 == 0) {
         hitNum = 2 * level + 1;
     } else {
         hitNum = level;
     }
     startHitNum = hitNum;
 
-    numberLabel =
-        NodeTool::createLabelAtlas(static_cast<float>(hitNum + 1), centre, LABEL_STYLE_BLOCK);
+    numberLabel = NodeTool::createLabelAtlas(static_cast<float>(hitNum + 1), centre, LABEL_SMALL);
     if (numberLabel) {
         numberLabel->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
         addChild(numberLabel);

@@ -10,6 +10,10 @@ class Armature;
 
 class ObjHero : public eng::Sprite {
 public:
+    /// The launch point is this far right of the hero.
+    static constexpr float TO_LAUNCH = 50.0f;
+    /// Where the hero's x is taken from while a round has no hero.
+    static constexpr float START_X = 220.0f;
     static constexpr int POSE_STAND = 0;
     static constexpr int POSE_RUN = 1;
     static constexpr int POSE_HANDS = 2;

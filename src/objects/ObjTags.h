@@ -1,6 +1,8 @@
 // Child tags by which the round recognises its objects (and the walls, tag 0).
 #pragma once
 
+/// The walls' node: a ball touching it has reached a wall (or the bottom).
+constexpr int TAG_WALL = 0;
 constexpr int TAG_HERO = 1000;
 constexpr int TAG_BALL = 1001;
 constexpr int TAG_BLOCK = 2004;

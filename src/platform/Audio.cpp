@@ -11,23 +11,24 @@ const char* const BUTTON_FILE = "music/02pop3.mp3";
 
 // Effect number to file; null numbers are silent.
 const char* const EFFECT_FILES[] = {
-    "music/02pop3.mp3",    // 0
-    "music/04pop.mp3",     // 1
-    "music/06pop3.mp3",    // 2
-    "music/07lazer.mp3",   // 3
-    "music/08coin.mp3",    // 4
+    "music/02pop3.mp3",    // EFFECT_POP
+    "music/04pop.mp3",     // EFFECT_HIT
+    "music/06pop3.mp3",    // EFFECT_ITEM
+    "music/07lazer.mp3",   // EFFECT_BEAM_HIT
+    "music/08coin.mp3",    // EFFECT_COIN
     nullptr,               // 5
     nullptr,               // 6
     nullptr,               // 7
-    nullptr,               // 8
-    nullptr,               // 9
+    nullptr,               // EFFECT_BEAM
+    nullptr,               // EFFECT_LEVEL_UP
     nullptr,               // 10
-    "music/01intro.mp3",   // 11
-    "music/11kick.mp3",    // 12
-    "music/12system.mp3",  // 13
-    "music/13wow.mp3",     // 14
+    "music/01intro.mp3",   // EFFECT_INTRO
+    "music/11kick.mp3",    // EFFECT_DRAW
+    "music/12system.mp3",  // EFFECT_SYSTEM
+    "music/13wow.mp3",     // EFFECT_PRIZE
 };
 constexpr int EFFECT_COUNT = sizeof EFFECT_FILES / sizeof EFFECT_FILES[0];
+static_assert(EFFECT_COUNT == EFFECT_PRIZE + 1, "every effect id has its row");
 
 // Preloaded by prepare(), in this order.
 const char* const PRELOAD_EFFECTS[] = {

@@ -5,6 +5,22 @@ namespace eng {
 class AudioPlayer;
 }
 
+/// The numbered effects. Numbers without a file (5 to 10) are silent: the level-up and the beam
+/// keep their numbers so a sound can be given to them by the table alone.
+enum SoundEffect : int {
+    EFFECT_POP = 0,
+    EFFECT_HIT = 1,
+    EFFECT_ITEM = 2,
+    EFFECT_BEAM_HIT = 3,
+    EFFECT_COIN = 4,
+    EFFECT_BEAM = 8,
+    EFFECT_LEVEL_UP = 9,
+    EFFECT_INTRO = 11,
+    EFFECT_DRAW = 12,
+    EFFECT_SYSTEM = 13,
+    EFFECT_PRIZE = 14,
+};
+
 class Audio {
 public:
     /// The one object, made on first use and never destroyed.

@@ -6,7 +6,6 @@
 #include "engine/bridge/JavaBridge.h"
 #include "engine/director/Director.h"
 
-#include "app/SceneBase.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
 
@@ -15,6 +14,11 @@ namespace {
 MessageSMS::RewardHook& rewardHook() {
     static MessageSMS::RewardHook hook;
     return hook;
+}
+
+MessageSMS::SceneRefresh& sceneRefresh() {
+    static MessageSMS::SceneRefresh refresh = nullptr;
+    return refresh;
 }
 
 // Calls an SDK method; logs `missingLine` (when given) if the platform does not have it.
@@ -26,12 +30,6 @@ int callSdk(const char* name, const char* signature, const std::vector<int>& arg
     if (!found && missingLine) eng::log("%s", missingLine);
     return found ? result : 0;
 }
-
-constexpr int VIDEO_LOTTERY = 11;
-constexpr int VIDEO_STORE_SECOND = 12;
-constexpr int VIDEO_DOUBLE_SKILL = 13;
-constexpr int VIDEO_STORE_FIRST = 14;
-constexpr int VIDEO_REVIVE = 7;
 
 }  // namespace
 
@@ -48,6 +46,8 @@ void MessageSMS::resetRequests() {
 }
 
 void MessageSMS::setRewardHook(RewardHook hook) { rewardHook() = std::move(hook); }
+
+void MessageSMS::setSceneRefresh(SceneRefresh refresh) { sceneRefresh() = refresh; }
 
 void MessageSMS::sendVideoInfoMessage(LayerBase* who, int id) {
     requestId = id;
@@ -105,27 +105,25 @@ void MessageSMS::sms_VideoSuccGain(int id) {
     busyCounter = 0;
     GameData* data = GameData::getInstance();
     switch (id) {
-        case VIDEO_REVIVE:
+        case VIDEO_ID_REVIVE:
             GlobalsData::_isRevive = true;
             break;
-        case VIDEO_LOTTERY:
+        case VIDEO_ID_LOTTERY:
             data->saveMoneyNum(5);
             break;
-        case VIDEO_STORE_SECOND:
-        case VIDEO_STORE_FIRST:
+        case VIDEO_ID_STORE_SECOND:
+        case VIDEO_ID_STORE_FIRST:
             GlobalsData::curWatchVideoSum += 1;
             data->saveMoneyNum(GlobalsData::curWatchVideoSum > 1 ? 10 : 5);
             break;
-        case VIDEO_DOUBLE_SKILL:
+        case VIDEO_ID_DOUBLE_SKILL:
             data->saveDoubleSkillNum(1);
             GlobalsData::isShowUsedTips = true;
             break;
         default:
             break;
     }
-    if (auto* scene = dynamic_cast<SceneBase*>(eng::Director::getInstance()->getRunningScene())) {
-        scene->refreshData();
-    }
+    if (sceneRefresh()) sceneRefresh()();
     if (rewardHook()) {
         RewardHook hook = rewardHook();
         hook(id);

@@ -5,6 +5,15 @@
 
 class LayerBase;
 
+/// Rewarded videos by what they pay: the id is what the platform is asked for and answers with.
+enum VideoId : int {
+    VIDEO_ID_REVIVE = 7,
+    VIDEO_ID_LOTTERY = 11,
+    VIDEO_ID_STORE_SECOND = 12,
+    VIDEO_ID_DOUBLE_SKILL = 13,
+    VIDEO_ID_STORE_FIRST = 14,
+};
+
 /// External pages the platform can open.
 enum URL_TYPE_INDEX { URL_TYPE_MORE_GAMES = 0 };
 
@@ -42,6 +51,10 @@ public:
     /// pop-up installs itself here to close.
     using RewardHook = std::function<void(int id)>;
     static void setRewardHook(RewardHook hook);
+    /// Redraws the running scene after a reward; the scenes install it as they are made, so
+    /// the bridge needs to know nothing of them.
+    using SceneRefresh = void (*)();
+    static void setSceneRefresh(SceneRefresh refresh);
 
     static constexpr const char* SDK_CLASS = "com/ravine/quobo/sdk/SdkManager";
     static constexpr int BUSY = 50;

@@ -44,13 +44,6 @@ constexpr int TAG_SOUND = 169;
 constexpr int FRAMES_PER_SECOND = 60;
 constexpr int ROUND_FRAMES = 108000;  // 30 minutes
 constexpr int FIRST_COOLDOWN_FRAMES = 1800;
-constexpr int VIDEO_DOUBLE_SKILL = 13;
-
-constexpr int LABEL_LEVEL = 8;
-constexpr int LABEL_SMALL = 9;
-constexpr int LABEL_CHARGES = 10;
-constexpr int TEXT_COOLDOWN = 1;
-constexpr int TEXT_ROUND_CLOCK = 2;
 
 constexpr int HUD_Z = 1;
 constexpr int HINT_Z = 18;
@@ -76,12 +69,6 @@ bool shown(const eng::Node* node) { return node && node->isVisible(); }
 
 void setText(eng::LabelAtlas* label, const std::string& text) {
     if (label) label->setString(text);
-}
-
-// The level last played, as the menu shows it.
-void savePlayedLevel() {
-    int level = GlobalsData::_curLevel;
-    GameData::getInstance()->savePreLevel(level < 1 ? level : level + 1);
 }
 
 void addLabel(eng::Node* parent, eng::LabelAtlas* label, const eng::Vec2& anchor) {
@@ -145,7 +132,7 @@ void LayerData::initView() {
 
     GameData* data = GameData::getInstance();
     float level = static_cast<float>(GlobalsData::_curLevel + 1);
-    levelLabel = NodeTool::createLabelAtlas(level, eng::Vec2(w * 0.5f, h - 130), LABEL_LEVEL);
+    levelLabel = NodeTool::createLabelAtlas(level, eng::Vec2(w * 0.5f, h - 130), LABEL_LARGE);
     addLabel(this, levelLabel, CENTRE_ANCHOR);
     // Shows the level until the first refresh writes the best one.
     maxLevelLabel = NodeTool::createLabelAtlas(level, eng::Vec2(w - 50, h - 140), LABEL_SMALL);
@@ -168,7 +155,8 @@ void LayerData::initView() {
     addLabel(this, skillTimeLabel, LEFT_MIDDLE_ANCHOR);
 
     float charges = static_cast<float>(data->getDoubleSkillNum());
-    doubleSkillNumLabel = NodeTool::createLabelAtlas(charges, eng::Vec2(w - 20, 15), LABEL_CHARGES);
+    doubleSkillNumLabel =
+        NodeTool::createLabelAtlas(charges, eng::Vec2(w - 20, 15), LABEL_SMALL_LIGHT);
     addLabel(this, doubleSkillNumLabel, LEFT_MIDDLE_ANCHOR);
     if (doubleSkillNumLabel) {
         doubleSkillNumLabel->setColor(eng::Color3B::yellow());
@@ -206,7 +194,7 @@ void LayerData::update(float) {
         gameTimeLeft -= 1;
         setText(gameTimeLabel, NodeTool::timeStr(gameTimeLeft / FRAMES_PER_SECOND, 1));
         if (gameTimeLeft == 0) {
-            savePlayedLevel();
+            GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
             scheduleOnce(&GameScene::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
         }
     }
@@ -260,12 +248,7 @@ int LayerData::getCurMoney() const {
 }
 
 void LayerData::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
-    if (type == eng::ui::Widget::TouchEventType::BEGAN) {
-        Audio::getInstance()->playBtnM();
-        return;
-    }
-    if (type != eng::ui::Widget::TouchEventType::ENDED) return;
-    auto* widget = dynamic_cast<eng::Node*>(sender);
+    auto* widget = releasedButton(sender, type);
     if (!widget) return;
     switch (widget->getTag()) {
         case TAG_PAUSE:
@@ -308,7 +291,7 @@ void LayerData::useDoubleSkill() {
 
     if (data->getDoubleSkillNum() < 1) {
         // The video's reward gives the charge; the next update shows it.
-        MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_DOUBLE_SKILL);
+        MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_DOUBLE_SKILL);
         return;
     }
     doubleSkillUseNum += 1;
@@ -404,12 +387,7 @@ bool LayerData::popDialog(eng::Node* button) {
 }
 
 void LayerData::stopTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
-    if (type == eng::ui::Widget::TouchEventType::BEGAN) {
-        Audio::getInstance()->playBtnM();
-        return;
-    }
-    if (type != eng::ui::Widget::TouchEventType::ENDED) return;
-    auto* widget = dynamic_cast<eng::ui::Widget*>(sender);
+    auto* widget = releasedButton(sender, type);
     if (!widget) return;
     switch (widget->getTag()) {
         case TAG_RESUME:
@@ -427,7 +405,7 @@ void LayerData::stopTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType
             break;
         case TAG_GIVE_UP:
             if (popDialog(widget)) {
-                savePlayedLevel();
+                GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
                 scheduleOnce(&GameScene::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
             }
             break;

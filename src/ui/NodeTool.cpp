@@ -16,7 +16,7 @@
 
 namespace {
 
-struct LabelStyle {
+struct LabelStrip {
     const char* image;
     int cellWidth;
     int cellHeight;
@@ -26,7 +26,7 @@ struct LabelStyle {
 };
 
 // The fourteen number styles, by index.
-const LabelStyle LABEL_STYLES[NodeTool::LABEL_STYLE_COUNT] = {
+const LabelStrip LABEL_STYLES[NodeTool::LABEL_STYLE_COUNT] = {
     {"effe/combonum.png", 56, 66, '0', {0, 1}, false},
     {"effe/levelnum.png", 44, 60, '0', {0, 1}, false},
     {"number/num0.png", 13, 19, '.', {0, 1}, false},
@@ -44,7 +44,7 @@ const LabelStyle LABEL_STYLES[NodeTool::LABEL_STYLE_COUNT] = {
 };
 
 // The three text styles (clock strings), by type.
-const LabelStyle TEXT_STYLES[NodeTool::TEXT_STYLE_COUNT] = {
+const LabelStrip TEXT_STYLES[NodeTool::TEXT_STYLE_COUNT] = {
     {"number/shuzi.png", 8, 13, '0', {0, 1}, false},
     {"number/num0112.png", 12, 21, '0', {0, 1}, false},
     {"number/num100.png", 44, 54, '0', {0, 1}, false},
@@ -63,7 +63,7 @@ std::string twoDigits(int value) { return NodeTool::makeStr(value <= 9 ? "0%d" :
 
 eng::LabelAtlas* NodeTool::createLabelAtlas(float value, const eng::Vec2& position, int style) {
     if (style < 0 || style >= LABEL_STYLE_COUNT) return nullptr;
-    const LabelStyle& s = LABEL_STYLES[style];
+    const LabelStrip& s = LABEL_STYLES[style];
     std::string text =
         s.oneDecimal ? makeStr("%.1f", value) : makeStr("%d", static_cast<int>(value));
     eng::LabelAtlas* label =
@@ -77,7 +77,7 @@ eng::LabelAtlas* NodeTool::createLabelAtlas(float value, const eng::Vec2& positi
 eng::LabelAtlas* NodeTool::createLabelAtlasStr(const std::string& text, const eng::Vec2& position,
                                                int type) {
     if (type < 0 || type >= TEXT_STYLE_COUNT) return nullptr;
-    const LabelStyle& s = TEXT_STYLES[type];
+    const LabelStrip& s = TEXT_STYLES[type];
     eng::LabelAtlas* label =
         eng::LabelAtlas::create(text, s.image, s.cellWidth, s.cellHeight, s.start);
     if (!label) return nullptr;

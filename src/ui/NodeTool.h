@@ -10,10 +10,35 @@ class LabelAtlas;
 class Node;
 }  // namespace eng
 
+/// The number strips, by what they are drawn with; each panel names the one it uses from here.
+enum LabelStyle : int {
+    LABEL_COMBO = 0,
+    LABEL_LEVEL_UP = 1,
+    LABEL_TINY = 2,
+    LABEL_PLAIN = 3,
+    LABEL_GOLD = 4,
+    LABEL_SIGN_IN = 5,
+    LABEL_SIGN_IN_LIT = 6,
+    LABEL_GREEN = 7,
+    LABEL_LARGE = 8,
+    LABEL_SMALL = 9,
+    LABEL_SMALL_LIGHT = 10,
+    LABEL_DOTTED = 11,
+    LABEL_BALL_COUNT = 12,
+    LABEL_TINY_DECIMAL = 13,
+};
+
+/// The clock strips (a colon after the nine).
+enum TextStyle : int {
+    TEXT_TINY = 0,
+    TEXT_COOLDOWN = 1,
+    TEXT_ROUND_CLOCK = 2,
+};
+
 class NodeTool {
 public:
-    static constexpr int LABEL_STYLE_COUNT = 14;
-    static constexpr int TEXT_STYLE_COUNT = 3;
+    static constexpr int LABEL_STYLE_COUNT = LABEL_TINY_DECIMAL + 1;
+    static constexpr int TEXT_STYLE_COUNT = TEXT_ROUND_CLOCK + 1;
 
     /// A number label of style 0..13 showing `value` (whole for 0..12, one decimal for 13), not
     /// yet added anywhere; null for any other style.

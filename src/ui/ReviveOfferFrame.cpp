@@ -119,12 +119,7 @@ void ReviveOfferFrame::buildView() {
 
 void ReviveOfferFrame::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
     if (isExitIng) return;
-    if (type == eng::ui::Widget::TouchEventType::BEGAN) {
-        Audio::getInstance()->playBtnM();
-        return;
-    }
-    if (type != eng::ui::Widget::TouchEventType::ENDED) return;
-    auto* widget = dynamic_cast<eng::Node*>(sender);
+    auto* widget = releasedButton(sender, type);
     if (!widget) return;
     if (widget->getTag() == TAG_WATCH) {
         // The offer stays open: the reward (or the player giving up) closes it.

@@ -92,7 +92,7 @@ protected:
 
 TEST_F(SdkStandInTest, WatchedVideoPaysOnTheMainLoopOnceTheGameSceneIsBack) {
     GameData* data = GameData::getInstance();
-    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 13);
+    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_DOUBLE_SKILL);
     EXPECT_TRUE(busy()) << "no answer inside the call that asked";
 
     frames(1);
@@ -126,7 +126,7 @@ TEST_F(SdkStandInTest, ReviveVideoOverARoundReachesTheGameLayer) {
     resetDirector();
     ASSERT_NE(startRound(), nullptr);
     frames(2);
-    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 7);
+    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_REVIVE);
     frames(1);
     ASSERT_EQ(running(), SdkStandIn::getInstance().getVideoScene());
     frames(185);
@@ -152,12 +152,12 @@ TEST_F(SdkStandInTest, RoundEndingInTheFrameOfARequestLeavesNoVideoWaitingAndNoR
         {"x2 on the clock's last frame",
          [&](GameScene* round) {
              clockRunsOut(round);
-             MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 13);
+             MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_DOUBLE_SKILL);
          },
          13},
         {"REVIVE then NO THANKS",
          [](GameScene* round) {
-             MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 7);
+             MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_REVIVE);
              round->getGameLayer()->cancelBreakResult(7);
          },
          7},
@@ -192,7 +192,7 @@ TEST_F(SdkStandInTest, RoundEndingInTheFrameOfARequestLeavesNoVideoWaitingAndNoR
 
         // Later requests are served as usual, and the cancelled one sends no second answer.
         int coins = GameData::getInstance()->getMoneyNum();
-        MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 11);
+        MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_LOTTERY);
         frames(1);
         ASSERT_NE(SdkStandIn::getInstance().getVideoScene(), nullptr);
         EXPECT_EQ(running(), SdkStandIn::getInstance().getVideoScene());
@@ -206,7 +206,7 @@ TEST_F(SdkStandInTest, RoundEndingInTheFrameOfARequestLeavesNoVideoWaitingAndNoR
 }
 
 TEST_F(SdkStandInTest, SkipPopsTheVideoAndAnswersZeroLater) {
-    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 7);
+    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_REVIVE);
     frames(30);
     ASSERT_EQ(running(), SdkStandIn::getInstance().getVideoScene());
 
@@ -220,7 +220,7 @@ TEST_F(SdkStandInTest, SkipPopsTheVideoAndAnswersZeroLater) {
     EXPECT_EQ(scene->refreshes, 0);
 
     // The bridge is idle again: the next request plays a new video.
-    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 11);
+    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_LOTTERY);
     frames(1);
     EXPECT_NE(SdkStandIn::getInstance().getVideoScene(), nullptr);
     frames(185);
@@ -228,7 +228,7 @@ TEST_F(SdkStandInTest, SkipPopsTheVideoAndAnswersZeroLater) {
 }
 
 TEST_F(SdkStandInTest, TouchesOutsideSkipDoNotEndTheVideo) {
-    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 7);
+    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_REVIVE);
     frames(10);
     tap(270, 700);
     tap(SKIP_X + 120, SKIP_Y);
@@ -238,11 +238,11 @@ TEST_F(SdkStandInTest, TouchesOutsideSkipDoNotEndTheVideo) {
 }
 
 TEST_F(SdkStandInTest, VideoAskedWhileOnePlaysIsRefused) {
-    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 7);
+    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_REVIVE);
     frames(5);
     eng::Scene* first = SdkStandIn::getInstance().getVideoScene();
     eng::LogCapture log;
-    EXPECT_EQ(SdkStandIn::getInstance().sendVideoInfo(13), 0);
+    EXPECT_EQ(SdkStandIn::getInstance().sendVideoInfo(VIDEO_ID_DOUBLE_SKILL), 0);
     EXPECT_TRUE(log.contains("sdk stand-in:"));
     frames(1);
     EXPECT_EQ(running(), first);
@@ -253,7 +253,7 @@ TEST_F(SdkStandInTest, WithoutASceneTheVideoCountsAsNotWatched) {
     resetDirector();
     MessageSMS::resetForTests();
     eng::LogCapture log;
-    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 13);
+    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_DOUBLE_SKILL);
     EXPECT_TRUE(log.contains("no scene"));
     EXPECT_TRUE(busy());
     frames(1);

@@ -243,6 +243,22 @@ TEST_F(GameDataTest, CoinCountNeverWrapsAround) {
     EXPECT_EQ(store_->getIntegerForKey("z_moneynum", 0), INT_MIN);
 }
 
+TEST_F(GameDataTest, TheLevelLastPlayedIsKeptOnePastItsIndexAfterTheFirst) {
+    struct Case {
+        int curLevel;
+        int saved;
+    };
+    // A round given up, timed out or lost at these level indexes; the menu shows what is saved.
+    const Case cases[] = {{0, 0}, {1, 2}, {2, 3}, {29, 30}, {-1, -1}};
+    GameData* data = GameData::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.curLevel);
+        data->savePlayedLevel(c.curLevel);
+        EXPECT_EQ(data->getPreLevel(), c.saved);
+        EXPECT_EQ(store_->getIntegerForKey("prelevel", -99), c.saved);
+    }
+}
+
 // Runs first (death tests do), before any other thread exists.
 using GameDataDeathTest = GameDataTest;
 

@@ -374,10 +374,10 @@ TEST_F(LayerLotteryTest, VideoPageWatchesForFiveCoinsOrCloses) {
     ASSERT_EQ(pages(), 1u);
     frames(30);
     tapPage(LayerLottery::TAG_WATCH);
-    EXPECT_EQ(videoAsks, std::vector<int>({LayerLottery::VIDEO_COINS}));
+    EXPECT_EQ(videoAsks, std::vector<int>({VIDEO_ID_LOTTERY}));
     frames(1);
     EXPECT_EQ(pages(), 0u) << "the page closes before the video";
-    videoResult(LayerLottery::VIDEO_COINS, 1);
+    videoResult(VIDEO_ID_LOTTERY, 1);
     frames(1);
     EXPECT_EQ(coins(), 45);
     EXPECT_EQ(lottery->getMoneyLabel()->getString(), "45");

@@ -171,8 +171,8 @@ TEST_F(LayerStoreTest, FirstVideoPaysFiveSecondPaysTenAndAThirdIsNotOffered) {
     ASSERT_NE(panel, nullptr);
 
     tapWidget(panel, LayerStore::TAG_FIRST_VIDEO);
-    ASSERT_EQ(videoAsks, std::vector<int>({LayerStore::VIDEO_FIRST}));
-    videoResult(LayerStore::VIDEO_FIRST, 1);
+    ASSERT_EQ(videoAsks, std::vector<int>({VIDEO_ID_STORE_FIRST}));
+    videoResult(VIDEO_ID_STORE_FIRST, 1);
     EXPECT_EQ(text(panel->getMoneyLabel()), "25") << "the reward refreshes the panel at once";
     frames(1);
     EXPECT_FALSE(widget(panel, LayerStore::TAG_FIRST_VIDEO)->isVisible());
@@ -181,8 +181,8 @@ TEST_F(LayerStoreTest, FirstVideoPaysFiveSecondPaysTenAndAThirdIsNotOffered) {
     EXPECT_EQ(widget(panel, LayerStore::TAG_VIDEO_PLATE)->getColor(), eng::Color3B::white());
 
     tapWidget(panel, LayerStore::TAG_SECOND_VIDEO);
-    ASSERT_EQ(videoAsks, std::vector<int>({LayerStore::VIDEO_FIRST, LayerStore::VIDEO_SECOND}));
-    videoResult(LayerStore::VIDEO_SECOND, 1);
+    ASSERT_EQ(videoAsks, std::vector<int>({VIDEO_ID_STORE_FIRST, VIDEO_ID_STORE_SECOND}));
+    videoResult(VIDEO_ID_STORE_SECOND, 1);
     EXPECT_EQ(GameData::getInstance()->getMoneyNum(), 35);
     EXPECT_EQ(text(panel->getMoneyLabel()), "35");
     frames(1);
@@ -205,10 +205,10 @@ TEST_F(LayerStoreTest, VideoButtonsAskForTheVideoTheCounterCallsFor) {
         std::vector<int> asked;
     };
     const Case cases[] = {
-        {"screen, none watched", 0, LayerStore::TAG_VIDEO_PLATE, {LayerStore::VIDEO_FIRST}},
-        {"first button, none watched", 0, LayerStore::TAG_FIRST_VIDEO, {LayerStore::VIDEO_FIRST}},
-        {"screen, one watched", 1, LayerStore::TAG_VIDEO_PLATE, {LayerStore::VIDEO_SECOND}},
-        {"second button, one watched", 1, LayerStore::TAG_SECOND_VIDEO, {LayerStore::VIDEO_SECOND}},
+        {"screen, none watched", 0, LayerStore::TAG_VIDEO_PLATE, {VIDEO_ID_STORE_FIRST}},
+        {"first button, none watched", 0, LayerStore::TAG_FIRST_VIDEO, {VIDEO_ID_STORE_FIRST}},
+        {"screen, one watched", 1, LayerStore::TAG_VIDEO_PLATE, {VIDEO_ID_STORE_SECOND}},
+        {"second button, one watched", 1, LayerStore::TAG_SECOND_VIDEO, {VIDEO_ID_STORE_SECOND}},
         {"screen, both watched", 2, LayerStore::TAG_VIDEO_PLATE, {}},
         {"second button, both watched", 2, LayerStore::TAG_SECOND_VIDEO, {}},
     };
@@ -230,11 +230,11 @@ TEST_F(LayerStoreTest, SecondPressBeforeTheRewardAsksAgainButTheBridgeDropsIt) {
     ASSERT_NE(panel, nullptr);
     tapWidget(panel, LayerStore::TAG_FIRST_VIDEO);
     tapWidget(panel, LayerStore::TAG_VIDEO_PLATE);
-    EXPECT_EQ(videoAsks, std::vector<int>({LayerStore::VIDEO_FIRST}));
-    EXPECT_EQ(MessageSMS::getInstance()->getRequestId(), LayerStore::VIDEO_FIRST);
+    EXPECT_EQ(videoAsks, std::vector<int>({VIDEO_ID_STORE_FIRST}));
+    EXPECT_EQ(MessageSMS::getInstance()->getRequestId(), VIDEO_ID_STORE_FIRST);
 
     // A video not watched to the end pays nothing and the offer stays as it was.
-    videoResult(LayerStore::VIDEO_FIRST, 0);
+    videoResult(VIDEO_ID_STORE_FIRST, 0);
     frames(1);
     EXPECT_EQ(GlobalsData::curWatchVideoSum, 0);
     EXPECT_TRUE(widget(panel, LayerStore::TAG_FIRST_VIDEO)->isVisible());

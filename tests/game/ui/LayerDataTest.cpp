@@ -207,7 +207,7 @@ TEST_F(LayerDataTest, ReadyButtonWithoutAChargeAsksForVideo13AndHidesTheHint) {
         EXPECT_FALSE(hud->isDoubleSkill);
         EXPECT_FALSE(hud->crossSprite->isVisible());
 
-        videoResult(13, 1);
+        videoResult(VIDEO_ID_DOUBLE_SKILL, 1);
         frames(1);
         EXPECT_EQ(GameData::getInstance()->getDoubleSkillNum(), 1);
         EXPECT_TRUE(hud->crossSprite->isVisible());
@@ -228,7 +228,7 @@ TEST_F(LayerDataTest, ReadyButtonWithoutAChargeAsksForVideo13AndHidesTheHint) {
 TEST_F(LayerDataTest, FailedVideoLeavesTheButtonUsableForAnotherRequest) {
     finishCooldown();
     tap(SKILL_X, SKILL_Y);
-    videoResult(13, 0);
+    videoResult(VIDEO_ID_DOUBLE_SKILL, 0);
     frames(1);
     EXPECT_EQ(GameData::getInstance()->getDoubleSkillNum(), 0);
     EXPECT_FALSE(hud->crossSprite->isVisible());

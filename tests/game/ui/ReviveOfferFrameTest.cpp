@@ -91,7 +91,7 @@ TEST_F(ReviveOfferFrameTest, WatchingTheVideoClosesTheOfferAndTheReviveRunsNextF
 
     int level = GlobalsData::_curLevel;
     int clock = hud->gameTimeLeft;
-    videoResult(7, 1);
+    videoResult(VIDEO_ID_REVIVE, 1);
     EXPECT_FALSE(ReviveOfferFrame::isHasFrame());
     EXPECT_EQ(offer->getParent(), nullptr);
     EXPECT_FALSE(offer->isVisible());
@@ -110,13 +110,13 @@ TEST_F(ReviveOfferFrameTest, WatchingTheVideoClosesTheOfferAndTheReviveRunsNextF
 TEST_F(ReviveOfferFrameTest, FailedVideoLeavesTheOfferOpenForAnotherTry) {
     openOffer();
     tap(WATCH_X, BUTTONS_Y);
-    videoResult(7, 0);
+    videoResult(VIDEO_ID_REVIVE, 0);
     frames(1);
     EXPECT_TRUE(ReviveOfferFrame::isHasFrame());
     EXPECT_FALSE(GlobalsData::_isRevive);
     tap(WATCH_X, BUTTONS_Y);
     EXPECT_EQ(videoAsks, (std::vector<int>{7, 7}));
-    videoResult(7, 1);
+    videoResult(VIDEO_ID_REVIVE, 1);
     EXPECT_FALSE(ReviveOfferFrame::isHasFrame());
 }
 
@@ -126,7 +126,7 @@ TEST_F(ReviveOfferFrameTest, RewardWithNoOfferOpenChangesNothing) {
     EXPECT_FALSE(idle->isVisible());
     EXPECT_EQ(idle->popupId, -1);
     EXPECT_EQ(ReviveOfferFrame::getOpen(), nullptr) << "an offer not shown is not open";
-    videoResult(13, 1);
+    videoResult(VIDEO_ID_DOUBLE_SKILL, 1);
     EXPECT_EQ(idle->frameCount, 0);
     EXPECT_FALSE(idle->isExitIng);
     EXPECT_FALSE(inOrFadingToMenu());
