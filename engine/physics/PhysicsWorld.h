@@ -83,6 +83,10 @@ private:
     void carryNodesToBodies();
     void writeBodiesToNodes();
     void flushPending();
+    /// Keeps the cells a static body's shapes cover now, before they move or leave.
+    void noteStaticCells(const PhysicsBody* body);
+    /// Clears the entries the spatial hash left behind in the noted cells.
+    void sweepStaticCells();
 
     enum class Pending { ADD, REMOVE, REFRESH };
     struct PendingChange {
@@ -94,6 +98,12 @@ private:
     cpSpace* space_;  // owned
     std::vector<RefPtr<PhysicsBody>> bodies_;
     std::vector<PendingChange> pending_;
+    struct LeftCells {
+        cpShape* shape;
+        double left, bottom, right, top;
+    };
+    std::vector<LeftCells> staticLeft_;
+    bool spatialHash_ = false;
     bool autoStep_ = true;
     bool locked_ = false;
 };
