@@ -11,6 +11,7 @@
 namespace eng {
 
 class Node;
+class Scene;
 
 class EventDispatcher {
 public:
@@ -38,7 +39,8 @@ public:
     bool isEnabled() const { return enabled_; }
 
 private:
-    std::vector<EventListener*> sortedListeners(EventListener::Type type);
+    /// Listeners of the type in the running scene, topmost first; only the live ones if asked.
+    std::vector<EventListener*> sortedListeners(EventListener::Type type, bool liveOnly) const;
 
     std::vector<EventListener*> listeners_;
     struct ActiveTouch {
@@ -47,11 +49,12 @@ private:
     };
     std::map<int, ActiveTouch> touches_;
     bool enabled_ = true;
-    // forEachListener is called for every physics contact: its order is worked out once per
-    // frame and kept until a listener comes or goes.
+    // The order forEachListener walks, and what it was worked out from.
     struct Cache {
-        unsigned frame = ~0u;
-        unsigned version = ~0u;
+        bool valid = false;
+        unsigned version = 0;
+        unsigned graph = 0;
+        const Scene* scene = nullptr;
         std::vector<EventListener*> listeners;
     };
     std::map<EventListener::Type, Cache> cache_;
