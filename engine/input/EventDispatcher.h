@@ -34,6 +34,9 @@ public:
     void forEachListener(EventListener::Type type,
                          const std::function<bool(EventListener*)>& visit);
 
+    /// Every registered listener, in the order they were added.
+    const std::vector<EventListener*>& getListeners() const { return listeners_; }
+
     /// Turns all delivery off (during scene transitions).
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }

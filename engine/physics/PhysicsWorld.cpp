@@ -237,6 +237,7 @@ void PhysicsWorld::addNow(PhysicsBody* body) {
     bodies_.emplace_back(body);
     body->world_ = this;
     body->needsSync_ = true;
+    body->applyFilter();
     reconcile(body);
 }
 
@@ -245,6 +246,7 @@ void PhysicsWorld::removeNow(PhysicsBody* body) {
     RefPtr<PhysicsBody> keep(body);
     body->world_ = nullptr;
     reconcile(body);
+    body->applyFilter();
     auto it = std::find(bodies_.begin(), bodies_.end(), keep);
     if (it != bodies_.end()) bodies_.erase(it);
 }
@@ -278,12 +280,35 @@ void PhysicsWorld::step(float dt) {
         log("physics: ignoring a step asked for inside a step");
         return;
     }
+    updateGroupFilter();
     locked_ = true;
     carryNodesToBodies();
     cpSpaceStep(space_, dt);
     writeBodiesToNodes();
     locked_ = false;
     flushPending();
+}
+
+bool PhysicsWorld::wantsSameNegativeGroupFiltered() const {
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    if (!dispatcher) return false;
+    bool any = false;
+    for (const EventListener* listener : dispatcher->getListeners()) {
+        if (listener->getType() != EventListener::Type::PhysicsContact) continue;
+        const Node* owner = listener->getNode();
+        if (!owner || owner->getScene() != scene_) continue;
+        if (!static_cast<const EventListenerPhysicsContact*>(listener)->ignoresSameNegativeGroup())
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+void PhysicsWorld::updateGroupFilter() {
+    const bool wanted = wantsSameNegativeGroupFiltered();
+    if (wanted == filtersSameNegativeGroup_) return;
+    filtersSameNegativeGroup_ = wanted;
+    for (auto& body : bodies_) body->applyFilter();
 }
 
 void PhysicsWorld::carryNodesToBodies() {
@@ -351,6 +376,7 @@ bool PhysicsWorld::contactBegin(cpShape* a, cpShape* b) {
     RefPtr<Node> keepNodeA(bodyA->getNode());
     RefPtr<Node> keepNodeB(bodyB->getNode());
     PhysicsContact contact(shapeA, shapeB);
+    const bool sameNegativeGroup = bodyA->group_ < 0 && bodyA->group_ == bodyB->group_;
     bool everyoneAgrees = true;
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     if (dispatcher) {
@@ -359,6 +385,7 @@ bool PhysicsWorld::contactBegin(cpShape* a, cpShape* b) {
                 Node* owner = listener->getNode();
                 if (!owner || owner->getScene() != scene_) return true;
                 auto* contactListener = static_cast<EventListenerPhysicsContact*>(listener);
+                if (sameNegativeGroup && contactListener->ignoresSameNegativeGroup()) return true;
                 // Every listener hears the contact; any one of them can veto resolving it.
                 if (contactListener->onContactBegin && !contactListener->onContactBegin(contact)) {
                     everyoneAgrees = false;

@@ -22,6 +22,10 @@ class Scene;
 /// first; it is resolved (the shapes push apart) only when the rules say they collide and every
 /// listener answered true. Otherwise the pair passes through until it separates.
 ///
+/// Bodies sharing a negative group never collide and are reported only to listeners that do
+/// not ignore them (EventListenerPhysicsContact::setIgnoresSameNegativeGroup); when every
+/// listener ignores them the library's broad phase drops those pairs, with the same results.
+///
 /// Inside a step (contact listeners) adding, removing, switching bodies on or off and changing
 /// their kind are deferred to the end of the step and applied in the order they were asked for.
 class PhysicsWorld {
@@ -66,6 +70,10 @@ public:
     /// the size of the shapes). Refused (logged, false) with bad values or inside a step.
     bool useSpatialHash(float cellSize, int count);
 
+    /// True while pairs sharing a negative group are left out of the search (decided at the
+    /// start of each step from the scene's contact listeners).
+    bool isFilteringSameNegativeGroup() const { return filtersSameNegativeGroup_; }
+
 private:
     friend class PhysicsBody;
     friend struct PhysicsWorldCallbacks;
@@ -80,6 +88,10 @@ private:
     /// Called by a body whose switch or kind changed.
     void bodyChanged(PhysicsBody* body);
     bool contactBegin(cpShape* a, cpShape* b);
+    /// Whether pairs sharing a negative group are left out of the library's search: only while
+    /// the scene has contact listeners and every one of them ignores such meetings.
+    bool wantsSameNegativeGroupFiltered() const;
+    void updateGroupFilter();
     void carryNodesToBodies();
     void writeBodiesToNodes();
     void flushPending();
@@ -104,6 +116,7 @@ private:
     };
     std::vector<LeftCells> staticLeft_;
     bool spatialHash_ = false;
+    bool filtersSameNegativeGroup_ = false;
     bool autoStep_ = true;
     bool locked_ = false;
 };
