@@ -1,8 +1,8 @@
 // The round loop between turns: the wait for the new row and the loss check that follows it.
-#include "support/HudTest.h"
 #include "objects/ObjBall.h"
 #include "objects/ObjBlock.h"
 #include "objects/ObjTags.h"
+#include "support/HudTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The ball's picture decides its body's size: pictures too small for a body are refused.
 #include "engine/base/Log.h"
-#include "support/UiTestSupport.h"
 
 #include "objects/ObjBall.h"
 #include "support/GameTest.h"
+#include "support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 

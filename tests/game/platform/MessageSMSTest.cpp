@@ -2,7 +2,6 @@
 #include "engine/audio/AudioPlayerSilent.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
-#include "support/JvmFixture.h"
 #include "engine/director/TransitionFade.h"
 #include "engine/scene/LabelAtlas.h"
 
@@ -10,6 +9,7 @@
 #include "app/SceneBase.h"
 #include "menu/LayerMenu.h"
 #include "support/GameTest.h"
+#include "support/JvmFixture.h"
 
 #include <gtest/gtest.h>
 

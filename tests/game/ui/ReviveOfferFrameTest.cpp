@@ -1,10 +1,10 @@
 // The revive offer over a real round: opening, waiting, watching the video and giving up.
 #include "engine/ui/Button.h"
 
-#include "support/HudTest.h"
 #include "objects/ObjBall.h"
 #include "objects/ObjBlock.h"
 #include "objects/ObjTags.h"
+#include "support/HudTest.h"
 #include "ui/ReviveOfferFrame.h"
 
 #include <gtest/gtest.h>
