@@ -4,9 +4,9 @@
 #include "engine/scene/Sprite.h"
 
 #include "app/GameSnapshot.h"
-#include "game/ui/HudTest.h"
 #include "objects/ObjBlock.h"
 #include "objects/ObjTags.h"
+#include "support/HudTest.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -19,8 +19,8 @@ protected:
         ObjectTest::TearDown();
     }
 
-    ObjBall* newBall(eng::Vec2 at) {
-        ObjBall* ball = add(ObjBall::create(), TAG_BALL);
+    ObjBall* newBall(eng::Vec2 at, bool inFlight = false) {
+        ObjBall* ball = add(ObjBall::create(inFlight), TAG_BALL);
         if (ball) ball->setPosition(at);
         return ball;
     }
@@ -57,8 +57,7 @@ TEST_F(ObjBallTest, MasksAndVelocityFollowMadeParkedAndLaunched) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GameRun::isStartGame = c.step == Step::MADE_DURING_A_SHOT;
-        ObjBall* ball = newBall({270, 400});
+        ObjBall* ball = newBall({270, 400}, c.step == Step::MADE_DURING_A_SHOT);
         ASSERT_NE(ball, nullptr);
         if (c.step == Step::PARKED) {
             ball->isStartGame(true, 45);
