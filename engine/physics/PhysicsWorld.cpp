@@ -397,7 +397,13 @@ bool PhysicsWorld::useSpatialHash(float cellSize, int count) {
 
 void PhysicsWorld::rayCast(const Vec2& from, const Vec2& to,
                            const std::function<bool(const PhysicsRayCastInfo&)>& visit) const {
+    rayCast(from, to, 0.0f, visit);
+}
+
+void PhysicsWorld::rayCast(const Vec2& from, const Vec2& to, float radius,
+                           const std::function<bool(const PhysicsRayCastInfo&)>& visit) const {
     if (!visit) return;
+    if (!(radius >= 0.0f)) radius = 0.0f;
     std::vector<PhysicsRayCastInfo> hits;
     auto collect = [](cpShape* shape, cpVect point, cpVect normal, cpFloat alpha, void* data) {
         auto* shapeOf = static_cast<PhysicsShape*>(cpShapeGetUserData(shape));
@@ -409,7 +415,7 @@ void PhysicsWorld::rayCast(const Vec2& from, const Vec2& to,
         hit.fraction = static_cast<float>(alpha);
         static_cast<std::vector<PhysicsRayCastInfo>*>(data)->push_back(hit);
     };
-    cpSpaceSegmentQuery(space_, cpv(from.x, from.y), cpv(to.x, to.y), 0.0, CP_SHAPE_FILTER_ALL,
+    cpSpaceSegmentQuery(space_, cpv(from.x, from.y), cpv(to.x, to.y), radius, CP_SHAPE_FILTER_ALL,
                         collect, &hits);
     std::stable_sort(hits.begin(), hits.end(),
                      [](const PhysicsRayCastInfo& a, const PhysicsRayCastInfo& b) {
