@@ -193,7 +193,8 @@ bool AudioPlayerSdl::isBackgroundMusicPlaying() const {
 void AudioPlayerSdl::setMusicVolume(float volume) {
     AudioPlayer::setMusicVolume(volume);
     impl_->musicVolume = getMusicVolume();
-    if (impl_->open) Mix_VolumeMusic(static_cast<int>(MUSIC_GAIN * impl_->musicVolume * MIX_MAX_VOLUME));
+    if (impl_->open)
+        Mix_VolumeMusic(static_cast<int>(MUSIC_GAIN * impl_->musicVolume * MIX_MAX_VOLUME));
 }
 
 void AudioPlayerSdl::preloadEffect(const std::string& path) {
