@@ -397,13 +397,7 @@ bool PhysicsWorld::useSpatialHash(float cellSize, int count) {
 
 void PhysicsWorld::rayCast(const Vec2& from, const Vec2& to,
                            const std::function<bool(const PhysicsRayCastInfo&)>& visit) const {
-    rayCast(from, to, 0.0f, visit);
-}
-
-void PhysicsWorld::rayCast(const Vec2& from, const Vec2& to, float radius,
-                           const std::function<bool(const PhysicsRayCastInfo&)>& visit) const {
     if (!visit) return;
-    if (!(radius >= 0.0f)) radius = 0.0f;
     std::vector<PhysicsRayCastInfo> hits;
     auto collect = [](cpShape* shape, cpVect point, cpVect normal, cpFloat alpha, void* data) {
         auto* shapeOf = static_cast<PhysicsShape*>(cpShapeGetUserData(shape));
@@ -415,8 +409,41 @@ void PhysicsWorld::rayCast(const Vec2& from, const Vec2& to, float radius,
         hit.fraction = static_cast<float>(alpha);
         static_cast<std::vector<PhysicsRayCastInfo>*>(data)->push_back(hit);
     };
-    cpSpaceSegmentQuery(space_, cpv(from.x, from.y), cpv(to.x, to.y), radius, CP_SHAPE_FILTER_ALL,
+    cpSpaceSegmentQuery(space_, cpv(from.x, from.y), cpv(to.x, to.y), 0.0, CP_SHAPE_FILTER_ALL,
                         collect, &hits);
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const PhysicsRayCastInfo& a, const PhysicsRayCastInfo& b) {
+                         return a.fraction < b.fraction;
+                     });
+    for (const PhysicsRayCastInfo& hit : hits) {
+        if (!visit(hit)) break;
+    }
+}
+
+void PhysicsWorld::rayCast(const Vec2& from, const Vec2& to, float radius,
+                           const std::function<bool(const PhysicsRayCastInfo&)>& visit) const {
+    if (!visit) return;
+    if (!(radius >= 0.0f)) radius = 0.0f;
+    // Each shape in the space is asked on its own: walking the world's index would tidy the
+    // spatial hash's cells as it goes, and that changes the order of later contacts, so a
+    // cast made while aiming would change how the next shot plays.
+    std::vector<PhysicsRayCastInfo> hits;
+    for (const RefPtr<PhysicsBody>& body : bodies_) {
+        if (!body->inSpace_) continue;
+        for (PhysicsShape* shape : body->getShapes()) {
+            cpSegmentQueryInfo info;
+            if (!cpShapeSegmentQuery(shape->shape_, cpv(from.x, from.y), cpv(to.x, to.y), radius,
+                                     &info)) {
+                continue;
+            }
+            PhysicsRayCastInfo hit;
+            hit.shape = shape;
+            hit.point = Vec2(static_cast<float>(info.point.x), static_cast<float>(info.point.y));
+            hit.normal = Vec2(static_cast<float>(info.normal.x), static_cast<float>(info.normal.y));
+            hit.fraction = static_cast<float>(info.alpha);
+            hits.push_back(hit);
+        }
+    }
     std::stable_sort(hits.begin(), hits.end(),
                      [](const PhysicsRayCastInfo& a, const PhysicsRayCastInfo& b) {
                          return a.fraction < b.fraction;
