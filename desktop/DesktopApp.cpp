@@ -29,6 +29,7 @@
 #include "app/GameScene.h"
 #include "app/GameSnapshot.h"
 #include "data/Settings.h"
+#include "game/FastForward.h"
 #include "ui/LayerData.h"
 
 #include <cstdio>
@@ -238,6 +239,7 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
         window.onEnterBackground = [&app] { app.applicationDidEnterBackground(); };
         window.onEnterForeground = [&app] { app.applicationWillEnterForeground(); };
         window.onPauseKey = pauseRunningRound;
+        window.onHold = [](bool held) { FastForward::getInstance().setHeld(held); };
         std::unique_ptr<eng::BackendSdl> sdl = eng::BackendSdl::create(window);
         if (!sdl) {
             std::fprintf(stderr, "quobo: cannot open a window (no display? try --headless)\n");
@@ -284,6 +286,13 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
     } else {
         // The frame is the window's (or the off-screen picture's), whatever launching assumed.
         director->setFrameSize(renderer->frameWidth(), renderer->frameHeight());
+        // A person playing in the window may speed a shot up; the bot's and recorded runs
+        // keep one game frame per shown frame, as their scripts count them.
+        FastForward::getInstance().reset();
+        if (!options.headless && !driver) {
+            eng::setFrameBatch(
+                [](int framesRun) { return FastForward::getInstance().runAnother(framesRun); });
+        }
         long frames = driver ? driver(*backend, options) : eng::runFrames(*backend, options.frames);
         if (!options.screenshotPath.empty()) {
             eng::Image frame;

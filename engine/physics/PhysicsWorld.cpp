@@ -479,4 +479,37 @@ void PhysicsWorld::rayCast(const Vec2& from, const Vec2& to,
     }
 }
 
+void PhysicsWorld::rayCast(const Vec2& from, const Vec2& to, float radius,
+                           const std::function<bool(const PhysicsRayCastInfo&)>& visit) const {
+    if (!visit) return;
+    if (!(radius >= 0.0f)) radius = 0.0f;
+    // Each shape in the space is asked on its own: walking the world's index would tidy the
+    // spatial hash's cells as it goes, and that changes the order of later contacts, so a
+    // cast made while aiming would change how the next shot plays.
+    std::vector<PhysicsRayCastInfo> hits;
+    for (const RefPtr<PhysicsBody>& body : bodies_) {
+        if (!body->inSpace_) continue;
+        for (PhysicsShape* shape : body->getShapes()) {
+            cpSegmentQueryInfo info;
+            if (!cpShapeSegmentQuery(shape->shape_, cpv(from.x, from.y), cpv(to.x, to.y), radius,
+                                     &info)) {
+                continue;
+            }
+            PhysicsRayCastInfo hit;
+            hit.shape = shape;
+            hit.point = Vec2(static_cast<float>(info.point.x), static_cast<float>(info.point.y));
+            hit.normal = Vec2(static_cast<float>(info.normal.x), static_cast<float>(info.normal.y));
+            hit.fraction = static_cast<float>(info.alpha);
+            hits.push_back(hit);
+        }
+    }
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const PhysicsRayCastInfo& a, const PhysicsRayCastInfo& b) {
+                         return a.fraction < b.fraction;
+                     });
+    for (const PhysicsRayCastInfo& hit : hits) {
+        if (!visit(hit)) break;
+    }
+}
+
 }  // namespace eng

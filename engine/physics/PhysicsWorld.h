@@ -86,6 +86,13 @@ public:
     /// would pass through is the caller's call); bodies switched off are not in the world.
     void rayCast(const Vec2& from, const Vec2& to,
                  const std::function<bool(const PhysicsRayCastInfo&)>& visit) const;
+    /// The same for a circle of `radius` swept from `from` to `to` (asked shape by shape, so
+    /// the cast leaves the world exactly as it was): every shape the circle
+    /// would touch on the way, nearest first. `point` is where the circle first touches the
+    /// shape and `normal` points from the shape to the circle's centre at that moment; the
+    /// centre then is `from + (to - from) * fraction`. A radius of 0 meets what the thin ray meets.
+    void rayCast(const Vec2& from, const Vec2& to, float radius,
+                 const std::function<bool(const PhysicsRayCastInfo&)>& visit) const;
 
     /// True while pairs sharing a negative group are left out of the search (decided at the
     /// start of each step from the scene's contact listeners).

@@ -5,6 +5,7 @@
 
 #include "app/GameScene.h"
 #include "app/MenuScene.h"
+#include "app/SettingsEffects.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
 #include "platform/Audio.h"
@@ -21,6 +22,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     eng::Director* director = eng::Director::getInstance();
     setDesignResolution();
     director->setAnimationInterval(1.0 / 60.0);
+    SettingsEffects::follow();
     eng::Scene* first = nullptr;
     if (startScene == StartScene::Round) {
         first = GameScene::createScene();

@@ -11,10 +11,12 @@
 
 #include "app/LayerBase.h"
 #include "app/MenuScene.h"
+#include "game/AimGuide.h"
 #include "game/GameRun.h"
 #include "menu/LayerStore.h"
 #include "ui/LayerBg.h"
 #include "ui/LayerData.h"
+#include "ui/SpeedButton.h"
 
 namespace {
 constexpr float WALL_THICKNESS = 10.0f;
@@ -53,8 +55,14 @@ bool GameScene::init() {
     if (bgLayer) addChild(bgLayer, -1);
     gameLayer = GameRun::create(this);
     if (gameLayer) addChild(gameLayer, 0);
+    // Over the field, under the HUD; it draws nothing unless the player switched it on.
+    if (gameLayer) {
+        if (AimGuide* guide = AimGuide::create(gameLayer)) addChild(guide, 0);
+    }
     dataLayer = LayerData::create(this);
     if (dataLayer) addChild(dataLayer, 1);
+    // Over the HUD, and shown only while a shot flies.
+    if (SpeedButton* speed = SpeedButton::create()) addChild(speed, 2);
 
     refreshData();
 
