@@ -509,9 +509,9 @@ def _strength_pattern(size, step, color, body_mask):
     if mark == MARK_NONE:
         return None
     if mark == MARK_DOTS:
-        for gy in range(4):
-            for gx in range(4):
-                c.circle(9 + gx * 18 + (9 if gy % 2 else 0), 9 + gy * 18, 3.4, ink)
+        for gy in range(6):
+            for gx in range(6):
+                c.circle(6 + gx * 13 + (6.5 if gy % 2 else 0), 6 + gy * 13, 3.6, ink)
     if mark in (MARK_STRIPES, MARK_HATCH, MARK_HATCH_EDGE):
         for i in range(-size, size * 2, 11):
             c.stroke([(i, size + 2), (i + size + 4, -2)], 3.4, ink)
