@@ -21,8 +21,12 @@ public:
     int getMoneyNum() const { return moneyNum; }
     void saveDoubleSkillNum(int value);
     int getDoubleSkillNum() const { return doubleSkillNum; }
+    /// Also remembers, in memory only, when `value` beats the best held until now.
     void saveMaxLevel(int value);
     int getMaxLevel() const { return maxLevel; }
+    /// Whether a new best level was saved since the last call; the mark is cleared. The store
+    /// panel asks when it shows a round's result.
+    bool takeNewBest();
     void savePreLevel(int value);
     int getPreLevel() const { return preLevel; }
     void saveIsFirstTime(bool value);
@@ -56,4 +60,5 @@ private:
     int preLevel = 0;
     bool isFirstTime = false;
     bool warnedNoStore = false;
+    bool newBest = false;
 };
