@@ -9,8 +9,8 @@
 #include "engine/scene/LabelAtlas.h"
 
 #include "data/GlobalsData.h"
-#include "objects/ObjMath.h"
 #include "data/Settings.h"
+#include "objects/ObjMath.h"
 #include "objects/ObjTags.h"
 #include "ui/NodeTool.h"
 

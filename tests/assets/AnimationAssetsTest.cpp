@@ -1,7 +1,6 @@
 // The shipped animation exports: heroes, the block and the hint load, and have the shape the game
 // relies on (movement layout, bones, sizes, triangle legs, damage colours, drawn pixels), and
 // the colour-blind twin of the block (the same layout; bands and items told apart by shape).
-#include "support/AnimFixture.h"
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/anim/Bone.h"
