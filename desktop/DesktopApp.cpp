@@ -14,22 +14,20 @@
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/director/Director.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/FontRegistry.h"
 #include "engine/storage/KeyValueStore.h"
 
-#include "ConsoleLog.h"
 #include "Bot.h"
+#include "ConsoleLog.h"
 #include "Recorder.h"
 #include "ScriptRunner.h"
 #include "SdkStandIn.h"
 #include "WindowMemory.h"
 #include "app/AppDelegate.h"
-#include "app/GameScene.h"
 #include "app/GameSnapshot.h"
 #include "data/Settings.h"
-#include "ui/LayerData.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -130,10 +128,7 @@ int runPlayed(DesktopOptions options) {
 
 }  // namespace
 
-void pauseRunningRound() {
-    auto* round = dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene());
-    if (round && round->getDataLayer()) round->getDataLayer()->pauseFromKey();
-}
+void pauseRunningRound() { AppDelegate::pauseRound(); }
 
 int runQuobo(int argc, char** argv) {
     std::vector<std::string> args;

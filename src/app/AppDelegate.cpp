@@ -4,22 +4,25 @@
 #include "engine/director/Director.h"
 
 #include "app/GameScene.h"
-#include "app/MenuScene.h"
+#include "common/SceneFlow.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
+#include "menu/MenuScene.h"
 #include "platform/Audio.h"
 #include "platform/MessageSMS.h"
+#include "ui/LayerData.h"
 #include "ui/ReviveOfferFrame.h"
 
-void AppDelegate::setDesignResolution() {
+void AppDelegate::prepareScenes() {
     eng::Director::getInstance()->setDesignResolutionSize(static_cast<float>(DESIGN_WIDTH),
                                                           static_cast<float>(DESIGN_HEIGHT),
                                                           eng::ResolutionPolicy::SHOW_ALL);
+    SceneFlow::install(&GameScene::gotoMainMenuScene, &GameScene::playGame);
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
     eng::Director* director = eng::Director::getInstance();
-    setDesignResolution();
+    prepareScenes();
     director->setAnimationInterval(1.0 / 60.0);
     eng::Scene* first = nullptr;
     if (startScene == StartScene::Round) {
@@ -30,6 +33,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (!first) return false;
     director->runWithScene(first);
     return true;
+}
+
+void AppDelegate::pauseRound() {
+    auto* round = dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene());
+    if (round && round->getDataLayer()) round->getDataLayer()->pauseFromKey();
 }
 
 void AppDelegate::resetGameState() {

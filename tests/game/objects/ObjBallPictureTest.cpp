@@ -1,9 +1,9 @@
 // The ball's picture decides its body's size: pictures too small for a body are refused.
 #include "engine/base/Log.h"
-#include "support/UiTestSupport.h"
 
 #include "objects/ObjBall.h"
 #include "support/GameTest.h"
+#include "support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,6 @@ protected:
         std::filesystem::create_directories(root_ + "/ball");
         ASSERT_TRUE(eng::FileUtils::getInstance().setAssetsRoot(root_));
         GlobalsData::_curBallId = 1;
-        GameRun::isStartGame = false;
     }
     void TearDown() override {
         GameTest::TearDown();

@@ -2,14 +2,14 @@
 #include "engine/audio/AudioPlayerSilent.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
-#include "support/JvmFixture.h"
 #include "engine/director/TransitionFade.h"
 #include "engine/scene/LabelAtlas.h"
 
-#include "app/MenuScene.h"
-#include "app/SceneBase.h"
+#include "common/SceneBase.h"
 #include "menu/LayerMenu.h"
+#include "menu/MenuScene.h"
 #include "support/GameTest.h"
+#include "support/JvmFixture.h"
 
 #include <gtest/gtest.h>
 
