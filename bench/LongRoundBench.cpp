@@ -3,9 +3,10 @@
 // aims, and always takes the revive when the field reaches the line, so one round lasts the whole
 // 108,000 frames. Run it alone with
 //     build/bench/quobo_bench --benchmark_filter=LongRound
-// It prints, per sixth of the round, the mean frame cost, the mean balls in flight and the peak
-// resident memory, then the last sixth's cost against the first sixth's at the same balls in
-// flight.
+// It prints, per sixth of the round, the mean frame cost, the mean balls in flight and blocks on
+// the field, and the peak resident memory, then the last sixth's cost against the first sixth's
+// at the same balls in flight. The same command with --benchmark_filter='RoundVsBare|LongRound'
+// also prints the round against the bare library (RoundBench.cpp).
 #include "engine/audio/AudioPlayerSilent.h"
 #include "engine/backend/RendererHeadless.h"
 #include "engine/base/Clock.h"
@@ -22,6 +23,7 @@
 #include "data/GlobalsData.h"
 #include "game/GameRun.h"
 #include "objects/ObjBall.h"
+#include "objects/ObjBlock.h"
 #include "platform/MessageSMS.h"
 #include "ui/ReviveOfferFrame.h"
 
@@ -62,10 +64,21 @@ int ballsInFlight(GameRun* run) {
     return n;
 }
 
+int blocksOnField(GameRun* run) {
+    int n = 0;
+    for (auto& block : run->blocks) {
+        if (block && block->getParent() && block->getPhysicsBody() &&
+            block->getPhysicsBody()->isEnabled())
+            ++n;
+    }
+    return n;
+}
+
 struct Sixth {
     double seconds = 0;
     long frames = 0;
     double ballFrames = 0;
+    double blockFrames = 0;
     double peakMegabytes = 0;
     // Frame cost by balls in flight (bucketed by 8), to compare like with like.
     std::map<int, std::pair<double, long>> byBalls;
@@ -116,6 +129,7 @@ void BM_LongRound(benchmark::State& state) {
             s.seconds += dt;
             ++s.frames;
             s.ballFrames += flying;
+            s.blockFrames += blocksOnField(run);
             auto& bucket = s.byBalls[flying / 8];
             bucket.first += dt;
             ++bucket.second;
@@ -132,9 +146,12 @@ void BM_LongRound(benchmark::State& state) {
                     GlobalsData::_curLevel, whole);
         for (int i = 0; i < SIXTHS; ++i) {
             const Sixth& s = sixths[i];
-            std::printf("  sixth %d: %.4f ms/frame, %.1f balls in flight, peak %.1f MB\n", i + 1,
-                        1000.0 * s.seconds / static_cast<double>(s.frames),
-                        s.ballFrames / static_cast<double>(s.frames), s.peakMegabytes);
+            std::printf(
+                "  sixth %d: %.4f ms/frame, %.1f balls in flight, %.1f blocks on the field, peak "
+                "%.1f MB\n",
+                i + 1, 1000.0 * s.seconds / static_cast<double>(s.frames),
+                s.ballFrames / static_cast<double>(s.frames),
+                s.blockFrames / static_cast<double>(s.frames), s.peakMegabytes);
         }
         // Last sixth against first at the same balls in flight: each bucket of the last sixth
         // weighed by its frames, against the same bucket early on.

@@ -233,6 +233,7 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
         window.onEnterBackground = [&app] { app.applicationDidEnterBackground(); };
         window.onEnterForeground = [&app] { app.applicationWillEnterForeground(); };
         window.onPauseKey = pauseRunningRound;
+        window.onHold = [](bool held) { AppDelegate::holdFastForward(held); };
         std::unique_ptr<eng::BackendSdl> sdl = eng::BackendSdl::create(window);
         if (!sdl) {
             std::fprintf(stderr, "quobo: cannot open a window (no display? try --headless)\n");
@@ -279,6 +280,13 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
     } else {
         // The frame is the window's (or the off-screen picture's), whatever launching assumed.
         director->setFrameSize(renderer->frameWidth(), renderer->frameHeight());
+        // A person playing in the window may speed a shot up; the bot's and recorded runs
+        // keep one game frame per shown frame, as their scripts count them.
+        AppDelegate::resetFastForward();
+        if (!options.headless && !driver) {
+            eng::setFrameBatch(
+                [](int framesRun) { return AppDelegate::runAnotherFrame(framesRun); });
+        }
         long frames = driver ? driver(*backend, options) : eng::runFrames(*backend, options.frames);
         if (!options.screenshotPath.empty()) {
             eng::Image frame;

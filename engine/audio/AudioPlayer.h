@@ -38,6 +38,23 @@ public:
 
     /// Shuts the player down: stops everything and releases the device. Later calls do nothing.
     virtual void end() = 0;
+
+    /// The player's own loudness of the tune and of effects, 0 (silent) to 1 (as made; the
+    /// start); an effect's `gain` is scaled by it. Kept across tunes; out-of-range values are
+    /// clamped. The player applies them to what plays now and later.
+    virtual void setMusicVolume(float volume) { musicVolume_ = clampVolume(volume); }
+    virtual void setEffectsVolume(float volume) { effectsVolume_ = clampVolume(volume); }
+    float getMusicVolume() const { return musicVolume_; }
+    float getEffectsVolume() const { return effectsVolume_; }
+
+protected:
+    static float clampVolume(float volume) {
+        return volume >= 1.0f ? 1.0f : volume > 0.0f ? volume : 0.0f;  // NaN too: silent
+    }
+
+private:
+    float musicVolume_ = 1.0f;
+    float effectsVolume_ = 1.0f;
 };
 
 }  // namespace eng

@@ -63,10 +63,12 @@ struct AudioPlayerSdl::Impl {
     std::vector<MixBudget::Voice> channels;
     unsigned starts = 0;
 
+    float musicVolume = 1.0f;
+
     float reservedForMusic() const {
         if (currentTune.empty() || !Mix_PlayingMusic() || Mix_PausedMusic()) return 0.0f;
         auto found = tunePeaks.find(currentTune);
-        return (found == tunePeaks.end() ? 1.0f : found->second) * MUSIC_GAIN;
+        return (found == tunePeaks.end() ? 1.0f : found->second) * MUSIC_GAIN * musicVolume;
     }
 
     std::vector<MixBudget::Voice> playing() const {
@@ -188,6 +190,13 @@ bool AudioPlayerSdl::isBackgroundMusicPlaying() const {
     return impl_->open && Mix_PlayingMusic() && !Mix_PausedMusic();
 }
 
+void AudioPlayerSdl::setMusicVolume(float volume) {
+    AudioPlayer::setMusicVolume(volume);
+    impl_->musicVolume = getMusicVolume();
+    if (impl_->open)
+        Mix_VolumeMusic(static_cast<int>(MUSIC_GAIN * impl_->musicVolume * MIX_MAX_VOLUME));
+}
+
 void AudioPlayerSdl::preloadEffect(const std::string& path) {
     if (impl_->open) impl_->effect(path);
 }
@@ -198,8 +207,8 @@ unsigned AudioPlayerSdl::playEffect(const std::string& path, bool loop, float /*
     Mix_Chunk* chunk = impl_->effect(path);
     if (!chunk) return 0;
     MixBudget::Plan plan =
-        MixBudget::plan(impl_->playing(), impl_->soundIds[path], impl_->effectPeaks[path], gain,
-                        impl_->reservedForMusic());
+        MixBudget::plan(impl_->playing(), impl_->soundIds[path], impl_->effectPeaks[path],
+                        gain * getEffectsVolume(), impl_->reservedForMusic());
     for (int stop : plan.stop) Mix_HaltChannel(stop);
     // Rounded down: the budget's sum must not grow by rounding.
     auto volume = static_cast<int>(std::floor(plan.gain * MIX_MAX_VOLUME));

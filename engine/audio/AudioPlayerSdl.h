@@ -34,6 +34,7 @@ public:
                         float pan = 0.0f, float gain = 1.0f) override;
     void stopAllEffects() override;
     void end() override;
+    void setMusicVolume(float volume) override;
 
     /// Voices of effect `path` playing now.
     int playingVoices(const std::string& path) const;

@@ -80,6 +80,7 @@ std::unique_ptr<BackendSdl> BackendSdl::create(const Definition& definition) {
     backend->onEnterBackground_ = definition.onEnterBackground;
     backend->onEnterForeground_ = definition.onEnterForeground;
     backend->onPauseKey_ = definition.onPauseKey;
+    backend->onHold_ = definition.onHold;
     backend->frameSizeChanged();
     return backend;
 }
@@ -106,6 +107,7 @@ void BackendSdl::handleEvent(const SDL_Event& event) {
             quit_ = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_RIGHT) setHold(holdButton_, true);
             if (event.button.button == SDL_BUTTON_LEFT && !touching_) {
                 touching_ = true;
                 dispatcher->dispatchTouch(TouchPhase::Began, MOUSE_TOUCH_ID,
@@ -119,6 +121,7 @@ void BackendSdl::handleEvent(const SDL_Event& event) {
             }
             break;
         case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_RIGHT) setHold(holdButton_, false);
             if (event.button.button == SDL_BUTTON_LEFT && touching_) {
                 touching_ = false;
                 dispatcher->dispatchTouch(TouchPhase::Ended, MOUSE_TOUCH_ID,
@@ -135,6 +138,8 @@ void BackendSdl::handleEvent(const SDL_Event& event) {
                 if (!pressed && onPauseKey_) onPauseKey_();
             } else if (key == SDLK_F11 && pressed && !event.key.repeat) {
                 toggleFullscreen();
+            } else if (key == SDLK_f) {
+                setHold(holdKey_, pressed);
             }
             break;
         }
@@ -145,6 +150,9 @@ void BackendSdl::handleEvent(const SDL_Event& event) {
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED:
+                    // The keys let go in another window never come here.
+                    setHold(holdKey_, false);
+                    setHold(holdButton_, false);
                     enterBackground();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -158,6 +166,13 @@ void BackendSdl::handleEvent(const SDL_Event& event) {
         default:
             break;
     }
+}
+
+void BackendSdl::setHold(bool& which, bool down) {
+    bool before = holdKey_ || holdButton_;
+    which = down;
+    bool now = holdKey_ || holdButton_;
+    if (now != before && onHold_) onHold_(now);
 }
 
 void BackendSdl::frameSizeChanged() {

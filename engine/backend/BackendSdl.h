@@ -20,7 +20,9 @@ namespace eng {
 /// releasing P, Space or the keyboard's pause key calls `onPauseKey` (the game's own key rules
 /// never see them); F11 toggles fullscreen and, like every other key, never reaches the game. A
 /// resize sets the director's frame size; losing focus or being minimised calls
-/// `onEnterBackground`, coming back calls `onEnterForeground` (each once per change).
+/// `onEnterBackground`, coming back calls `onEnterForeground` (each once per change). Holding
+/// F or the right mouse button calls `onHold(true)`, letting go of both (or losing focus)
+/// `onHold(false)`, once per change; neither reaches the game as a key or a touch.
 class BackendSdl : public Backend {
 public:
     struct Definition {
@@ -34,6 +36,7 @@ public:
         std::function<void()> onEnterBackground;
         std::function<void()> onEnterForeground;
         std::function<void()> onPauseKey;
+        std::function<void(bool held)> onHold;
     };
 
     /// Opens the window at the saved place, or else at the largest size of the design's shape
@@ -73,6 +76,11 @@ private:
     std::function<void()> onEnterBackground_;
     std::function<void()> onEnterForeground_;
     std::function<void()> onPauseKey_;
+    std::function<void(bool held)> onHold_;
+    /// Tells onHold_ when the F key and the right button together go from up to held or back.
+    void setHold(bool& which, bool down);
+    bool holdKey_ = false;
+    bool holdButton_ = false;
     bool quit_ = false;
     bool touching_ = false;
     bool inBackground_ = false;

@@ -10,10 +10,17 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
 
+#include <utility>
+
 namespace eng {
 namespace {
 
 enum class Frame { NONE, RAN, RAN_LAST };
+
+FrameBatch& frameBatch() {
+    static FrameBatch batch;
+    return batch;
+}
 
 Frame tickOnce(Backend& backend) {
     Director* director = Director::getInstance();
@@ -21,11 +28,24 @@ Frame tickOnce(Backend& backend) {
     float delta = backend.frameDelta();
     // The tick advances the simulated clock itself, once, so seeded runs stay in step
     // with the frames actually ticked.
-    if (director->isAnimating()) director->mainLoop(delta);
+    if (director->isAnimating()) {
+        if (!frameBatch()) {
+            director->mainLoop(delta);
+        } else {
+            director->tickWithoutDraw(delta);
+            for (int run = 1; frameBatch()(run) && director->isAnimating() && !director->isEnded();
+                 ++run) {
+                director->tickWithoutDraw(delta);
+            }
+            director->drawScene();
+        }
+    }
     return director->isEnded() ? Frame::RAN_LAST : Frame::RAN;
 }
 
 }  // namespace
+
+void setFrameBatch(FrameBatch batch) { frameBatch() = std::move(batch); }
 
 long runFrames(Backend& backend, long maxFrames) {
     long frames = 0;
@@ -52,6 +72,7 @@ void shutDownEngine() {
     director->setRenderer(nullptr);
     director->setAudioPlayer(nullptr);
     director->setKeyValueStore(nullptr);
+    frameBatch() = nullptr;
 }
 
 bool runOneFrame(Backend& backend) { return tickOnce(backend) == Frame::RAN; }

@@ -1,9 +1,19 @@
 // The frame loop every backend runs: input, tick, pacing.
 #pragma once
 
+#include <functional>
+
 namespace eng {
 
 class Backend;
+
+/// Asked after each game frame of a shown frame, with the game frames run so far in it: true
+/// runs one more before drawing (input is polled once per shown frame). Every game frame takes
+/// the backend's frame time, so game rules count frames as they always do.
+using FrameBatch = std::function<bool(int framesRun)>;
+/// The batch rule of `runFrames` and `runOneFrame`; none (the default) runs one game frame per
+/// shown frame. `maxFrames` still counts shown frames.
+void setFrameBatch(FrameBatch batch);
 
 /// Runs up to `maxFrames` frames (-1: until the window closes or the director ends). A frame
 /// polls input, then ticks the director with the backend's frame time unless the loop is

@@ -148,6 +148,12 @@ Vec2 Director::convertFrameToDesign(float pixelX, float pixelY) const {
 
 void Director::mainLoop(float dt) {
     if (!animating_ || ended_) return;
+    tickWithoutDraw(dt);
+    drawScene();
+}
+
+void Director::tickWithoutDraw(float dt) {
+    if (!animating_ || ended_) return;
     deltaTime_ = dt;
     advanceSimulatedTime(dt);
     actionManager_->update(dt);
@@ -155,7 +161,6 @@ void Director::mainLoop(float dt) {
     if (runningScene_) runningScene_->stepPhysicsAutomatically(dt);
     setNextScene();
     AutoreleasePool::getInstance().clear();
-    drawScene();
     ++totalFrames_;
 }
 

@@ -87,6 +87,9 @@ public:
 
     /// One frame after input: actions, updates, timers, scene change, pool drain, draw.
     void mainLoop(float dt);
+    /// The same frame without the draw: a host that runs several game frames per shown frame
+    /// ticks them with this and draws once after the last (drawScene).
+    void tickWithoutDraw(float dt);
     /// Draws the running scene into the renderer (also used by tick; public for screenshots).
     void drawScene();
     unsigned getTotalFrames() const { return totalFrames_; }

@@ -7,21 +7,25 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <utility>
 
 namespace eng {
 namespace {
 
-// Numbers every node of the tree in drawing order: children below zero, the node, the rest.
-void numberInDrawOrder(Node* node, std::unordered_map<const Node*, int>& order, int& counter) {
-    node->sortAllChildren();
-    const auto& children = node->getChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-        numberInDrawOrder(children[i], order, counter);
+// Where a node is drawn, as the path from its scene down to it: at each level the child's z-order
+// and arrival, closed by (0, 0) for the node itself, which sits after its children below zero
+// and before the others. Comparing two paths in order compares where the nodes are drawn, without
+// walking the rest of the tree.
+using DrawPath = std::vector<std::pair<int, unsigned>>;
+
+DrawPath drawPathOf(const Node* node) {
+    DrawPath path;
+    path.emplace_back(0, 0u);
+    for (const Node* n = node; n->getParent() != nullptr; n = n->getParent()) {
+        path.emplace_back(n->getLocalZOrder(), n->getOrderOfArrival());
     }
-    order[node] = counter++;
-    for (; i < children.size(); ++i) numberInDrawOrder(children[i], order, counter);
+    std::reverse(path.begin(), path.end());
+    return path;
 }
 
 bool isLive(const EventListener* listener) {
@@ -77,19 +81,17 @@ void EventDispatcher::removeAllEventListeners() {
     touches_.clear();
 }
 
-std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Type type) {
+std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Type type,
+                                                             bool liveOnly) const {
     std::vector<EventListener*> result;
     Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene) return result;
-    std::unordered_map<const Node*, int> order;
-    int counter = 0;
-    numberInDrawOrder(scene, order, counter);
-    std::vector<std::pair<int, EventListener*>> ranked;
+    std::vector<std::pair<DrawPath, EventListener*>> ranked;
     for (EventListener* l : listeners_) {
-        if (l->getType() != type || !isLive(l)) continue;
-        auto it = order.find(l->getNode());
-        if (it == order.end()) continue;  // not part of the running scene
-        ranked.emplace_back(it->second, l);
+        if (l->getType() != type || (liveOnly && !isLive(l))) continue;
+        const Node* node = l->getNode();
+        if (!node || node->getScene() != scene) continue;  // not part of the running scene
+        ranked.emplace_back(drawPathOf(node), l);
     }
     // Topmost first; listeners of one node keep the order they were added in.
     std::stable_sort(ranked.begin(), ranked.end(),
@@ -100,12 +102,18 @@ std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Type
 
 void EventDispatcher::forEachListener(EventListener::Type type,
                                       const std::function<bool(EventListener*)>& visit) {
+    // Physics asks for every contact: the order is kept until a node or a listener comes, goes
+    // or changes place, or another scene runs. It holds every listener of the running scene,
+    // live or not, since whether one is live is asked again at each call.
     Cache& cache = cache_[type];
-    unsigned frame = Director::getInstance()->getTotalFrames();
-    if (cache.frame != frame || cache.version != version_) {
-        cache.listeners = sortedListeners(type);
-        cache.frame = frame;
+    const Scene* scene = Director::getInstance()->getRunningScene();
+    const unsigned graph = Node::getGraphVersion();
+    if (!cache.valid || cache.version != version_ || cache.graph != graph || cache.scene != scene) {
+        cache.listeners = sortedListeners(type, false);
+        cache.valid = true;
         cache.version = version_;
+        cache.graph = graph;
+        cache.scene = scene;
     }
     std::vector<RefPtr<EventListener>> list(cache.listeners.begin(), cache.listeners.end());
     for (auto& l : list) {
@@ -123,7 +131,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& l
         active = ActiveTouch();
         active.touch.setTouchInfo(touchId, location);
         std::vector<RefPtr<EventListener>> list;
-        for (EventListener* l : sortedListeners(EventListener::Type::TouchOneByOne))
+        for (EventListener* l : sortedListeners(EventListener::Type::TouchOneByOne, true))
             list.emplace_back(l);
         for (auto& l : list) {
             auto* touchListener = static_cast<EventListenerTouchOneByOne*>(l.get());
@@ -176,7 +184,8 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
     if (!enabled_) return;
     Event event;
     std::vector<RefPtr<EventListener>> list;
-    for (EventListener* l : sortedListeners(EventListener::Type::Keyboard)) list.emplace_back(l);
+    for (EventListener* l : sortedListeners(EventListener::Type::Keyboard, true))
+        list.emplace_back(l);
     for (auto& l : list) {
         auto* keyListener = static_cast<EventListenerKeyboard*>(l.get());
         if (!isLive(keyListener)) continue;

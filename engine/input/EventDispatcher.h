@@ -12,6 +12,7 @@
 namespace eng {
 
 class Node;
+class Scene;
 
 class EventDispatcher {
 public:
@@ -43,12 +44,16 @@ public:
         keyObserver_ = std::move(onKey);
     }
 
+    /// Every registered listener, in the order they were added.
+    const std::vector<EventListener*>& getListeners() const { return listeners_; }
+
     /// Turns all delivery off (during scene transitions).
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
 
 private:
-    std::vector<EventListener*> sortedListeners(EventListener::Type type);
+    /// Listeners of the type in the running scene, topmost first; only the live ones if asked.
+    std::vector<EventListener*> sortedListeners(EventListener::Type type, bool liveOnly) const;
 
     std::vector<EventListener*> listeners_;
     struct ActiveTouch {
@@ -59,11 +64,12 @@ private:
     bool enabled_ = true;
     TouchObserver touchObserver_;
     KeyObserver keyObserver_;
-    // forEachListener is called for every physics contact: its order is worked out once per
-    // frame and kept until a listener comes or goes.
+    // The order forEachListener walks, and what it was worked out from.
     struct Cache {
-        unsigned frame = ~0u;
-        unsigned version = ~0u;
+        bool valid = false;
+        unsigned version = 0;
+        unsigned graph = 0;
+        const Scene* scene = nullptr;
         std::vector<EventListener*> listeners;
     };
     std::map<EventListener::Type, Cache> cache_;

@@ -107,6 +107,16 @@ public:
     EventListenerPhysicsContact() : EventListener(Type::PhysicsContact) {}
 
     std::function<bool(PhysicsContact&)> onContactBegin;
+
+    /// Bodies sharing a negative group never collide, but they are reported like any pair.
+    /// A listener that has no use for those meetings says so here and no longer hears them;
+    /// once every contact listener of a scene says so, its world stops looking for such pairs
+    /// at all (from its next step), which saves much work with many bodies in one group.
+    void setIgnoresSameNegativeGroup(bool ignores) { ignoresSameNegativeGroup_ = ignores; }
+    bool ignoresSameNegativeGroup() const { return ignoresSameNegativeGroup_; }
+
+private:
+    bool ignoresSameNegativeGroup_ = false;
 };
 
 }  // namespace eng

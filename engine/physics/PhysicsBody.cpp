@@ -216,9 +216,13 @@ void PhysicsBody::setGroup(int group) {
 void PhysicsBody::applyFilter() {
     // Chipmunk's filter only thins out the broad phase; the exact rules are applied when a
     // contact begins. It must never reject a pair that may collide or be reported, so it has
-    // no group, and a positive group (which collides whatever the masks) lets everything by.
+    // no group unless the world says nobody listens to a negative group's meetings, and a
+    // positive group (which collides whatever the masks) lets everything by.
     cpShapeFilter filter;
     filter.group = CP_NO_GROUP;
+    if (group_ < 0 && world_ && world_->filtersSameNegativeGroup_) {
+        filter.group = static_cast<cpGroup>(static_cast<unsigned>(group_));
+    }
     if (group_ > 0) {
         filter.categories = CP_ALL_CATEGORIES;
         filter.mask = CP_ALL_CATEGORIES;

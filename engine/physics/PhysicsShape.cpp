@@ -70,3 +70,28 @@ Vec2 PhysicsShape::getOffset() const {
 }
 
 }  // namespace eng
+
+namespace eng {
+
+std::vector<Vec2> PhysicsShape::getPoints() const {
+    std::vector<Vec2> points;
+    auto add = [&points](cpVect v) {
+        points.emplace_back(static_cast<float>(v.x), static_cast<float>(v.y));
+    };
+    switch (type_) {
+        case Type::BOX:
+        case Type::POLYGON:
+            for (int i = 0; i < cpPolyShapeGetCount(shape_); ++i)
+                add(cpPolyShapeGetVert(shape_, i));
+            break;
+        case Type::EDGE_SEGMENT:
+            add(cpSegmentShapeGetA(shape_));
+            add(cpSegmentShapeGetB(shape_));
+            break;
+        case Type::CIRCLE:
+            break;
+    }
+    return points;
+}
+
+}  // namespace eng

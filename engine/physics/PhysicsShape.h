@@ -4,6 +4,8 @@
 #include "engine/base/Types.h"
 #include "engine/physics/PhysicsMaterial.h"
 
+#include <vector>
+
 struct cpShape;
 
 namespace eng {
@@ -40,6 +42,9 @@ public:
     float getRadius() const;
     /// Centre of a circle relative to the body; the zero vector for other shapes.
     Vec2 getOffset() const;
+    /// Corners of a box or polygon (the convex hull the body was given) or the two ends of an
+    /// edge segment, relative to the body; empty for a circle.
+    std::vector<Vec2> getPoints() const;
 
 private:
     friend class PhysicsBody;

@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 
 #include <chipmunk/chipmunk.h>
+#include <chipmunk/chipmunk_structs.h>
 
 #include <algorithm>
 #include <cmath>
@@ -102,7 +103,11 @@ struct PhysicsWorldCallbacks {
         cpBodySetPosition(body->body_, cpv(worldPosition.x, worldPosition.y));
         cpBodySetAngle(body->body_, -worldRotation / DEGREES_PER_RADIAN);
         // Static shapes sit in their own index, which is only rebuilt when asked.
-        if (!dynamic && body->inSpace_) cpSpaceReindexShapesForBody(world.space_, body->body_);
+        if (!dynamic && body->inSpace_) {
+            world.noteStaticCells(body);
+            cpSpaceReindexShapesForBody(world.space_, body->body_);
+            world.sweepStaticCells();
+        }
         body->syncedWorldPosition_ = worldPosition;
         body->syncedWorldRotation_ = worldRotation;
         body->writtenPosition_ = node->getPosition();
@@ -232,6 +237,7 @@ void PhysicsWorld::addNow(PhysicsBody* body) {
     bodies_.emplace_back(body);
     body->world_ = this;
     body->needsSync_ = true;
+    body->applyFilter();
     reconcile(body);
 }
 
@@ -240,6 +246,7 @@ void PhysicsWorld::removeNow(PhysicsBody* body) {
     RefPtr<PhysicsBody> keep(body);
     body->world_ = nullptr;
     reconcile(body);
+    body->applyFilter();
     auto it = std::find(bodies_.begin(), bodies_.end(), keep);
     if (it != bodies_.end()) bodies_.erase(it);
 }
@@ -257,9 +264,11 @@ void PhysicsWorld::reconcile(PhysicsBody* body) {
         body->ensureMass();
     } else if (!wanted && body->inSpace_) {
         // Removing a shape unlinks it from its body; the body keeps its own list to re-add.
+        if (!body->dynamic_) noteStaticCells(body);
         for (auto& shape : body->shapes_) cpSpaceRemoveShape(space_, shape->shape_);
         cpSpaceRemoveBody(space_, body->body_);
         body->inSpace_ = false;
+        sweepStaticCells();
     } else if (wanted) {
         body->applyType();
     }
@@ -271,6 +280,7 @@ void PhysicsWorld::step(float dt) {
         log("physics: ignoring a step asked for inside a step");
         return;
     }
+    updateGroupFilter();
     locked_ = true;
     carryNodesToBodies();
     cpSpaceStep(space_, dt);
@@ -278,6 +288,28 @@ void PhysicsWorld::step(float dt) {
     writeBodiesToNodes();
     locked_ = false;
     flushPending();
+}
+
+bool PhysicsWorld::wantsSameNegativeGroupFiltered() const {
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    if (!dispatcher) return false;
+    bool any = false;
+    for (const EventListener* listener : dispatcher->getListeners()) {
+        if (listener->getType() != EventListener::Type::PhysicsContact) continue;
+        const Node* owner = listener->getNode();
+        if (!owner || owner->getScene() != scene_) continue;
+        if (!static_cast<const EventListenerPhysicsContact*>(listener)->ignoresSameNegativeGroup())
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+void PhysicsWorld::updateGroupFilter() {
+    const bool wanted = wantsSameNegativeGroupFiltered();
+    if (wanted == filtersSameNegativeGroup_) return;
+    filtersSameNegativeGroup_ = wanted;
+    for (auto& body : bodies_) body->applyFilter();
 }
 
 void PhysicsWorld::carryNodesToBodies() {
@@ -355,6 +387,7 @@ bool PhysicsWorld::contactBegin(cpShape* a, cpShape* b) {
     RefPtr<Node> keepNodeA(bodyA->getNode());
     RefPtr<Node> keepNodeB(bodyB->getNode());
     PhysicsContact contact(shapeA, shapeB);
+    const bool sameNegativeGroup = bodyA->group_ < 0 && bodyA->group_ == bodyB->group_;
     bool everyoneAgrees = true;
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     if (dispatcher) {
@@ -363,6 +396,7 @@ bool PhysicsWorld::contactBegin(cpShape* a, cpShape* b) {
                 Node* owner = listener->getNode();
                 if (!owner || owner->getScene() != scene_) return true;
                 auto* contactListener = static_cast<EventListenerPhysicsContact*>(listener);
+                if (sameNegativeGroup && contactListener->ignoresSameNegativeGroup()) return true;
                 // Every listener hears the contact; any one of them can veto resolving it.
                 if (contactListener->onContactBegin && !contactListener->onContactBegin(contact)) {
                     everyoneAgrees = false;
@@ -382,6 +416,30 @@ Vec2 PhysicsWorld::getGravity() const {
     return {static_cast<float>(g.x), static_cast<float>(g.y)};
 }
 
+void PhysicsWorld::noteStaticCells(const PhysicsBody* body) {
+    if (!spatialHash_) return;
+    for (auto& shape : body->shapes_) {
+        cpBB bb = cpShapeGetBB(shape->shape_);
+        staticLeft_.push_back({shape->shape_, bb.l, bb.b, bb.r, bb.t});
+    }
+}
+
+void PhysicsWorld::sweepStaticCells() {
+    // The hash forgets a moved or removed shape by marking its old entries, which stay in their
+    // cells until a query walks them, and every later insertion into a cell walks its whole
+    // chain. Cells no ball passes would keep them for good: a brick sliding one frame at a time
+    // grew those chains (and the library's pools) all round long. A query over the cells the
+    // shape left drops the marked entries; the live ones keep their order, so pairs are found
+    // in the same order as before. The query must carry an object of its own: the library
+    // skips an entry equal to the querying object, and a marked entry's object is null.
+    for (const auto& left : staticLeft_) {
+        cpSpatialIndexQuery(
+            space_->staticShapes, left.shape, cpBBNew(left.left, left.bottom, left.right, left.top),
+            [](void*, void*, cpCollisionID id, void*) { return id; }, nullptr);
+    }
+    staticLeft_.clear();
+}
+
 bool PhysicsWorld::useSpatialHash(float cellSize, int count) {
     if (!(cellSize > 0.0f) || !std::isfinite(cellSize) || count <= 0) {
         log("physics: refusing a spatial hash of cell %g and %d cells", cellSize, count);
@@ -392,6 +450,7 @@ bool PhysicsWorld::useSpatialHash(float cellSize, int count) {
         return false;
     }
     cpSpaceUseSpatialHash(space_, cellSize, count);
+    spatialHash_ = true;
     return true;
 }
 
@@ -411,6 +470,39 @@ void PhysicsWorld::rayCast(const Vec2& from, const Vec2& to,
     };
     cpSpaceSegmentQuery(space_, cpv(from.x, from.y), cpv(to.x, to.y), 0.0, CP_SHAPE_FILTER_ALL,
                         collect, &hits);
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const PhysicsRayCastInfo& a, const PhysicsRayCastInfo& b) {
+                         return a.fraction < b.fraction;
+                     });
+    for (const PhysicsRayCastInfo& hit : hits) {
+        if (!visit(hit)) break;
+    }
+}
+
+void PhysicsWorld::rayCast(const Vec2& from, const Vec2& to, float radius,
+                           const std::function<bool(const PhysicsRayCastInfo&)>& visit) const {
+    if (!visit) return;
+    if (!(radius >= 0.0f)) radius = 0.0f;
+    // Each shape in the space is asked on its own: walking the world's index would tidy the
+    // spatial hash's cells as it goes, and that changes the order of later contacts, so a
+    // cast made while aiming would change how the next shot plays.
+    std::vector<PhysicsRayCastInfo> hits;
+    for (const RefPtr<PhysicsBody>& body : bodies_) {
+        if (!body->inSpace_) continue;
+        for (PhysicsShape* shape : body->getShapes()) {
+            cpSegmentQueryInfo info;
+            if (!cpShapeSegmentQuery(shape->shape_, cpv(from.x, from.y), cpv(to.x, to.y), radius,
+                                     &info)) {
+                continue;
+            }
+            PhysicsRayCastInfo hit;
+            hit.shape = shape;
+            hit.point = Vec2(static_cast<float>(info.point.x), static_cast<float>(info.point.y));
+            hit.normal = Vec2(static_cast<float>(info.normal.x), static_cast<float>(info.normal.y));
+            hit.fraction = static_cast<float>(info.alpha);
+            hits.push_back(hit);
+        }
+    }
     std::stable_sort(hits.begin(), hits.end(),
                      [](const PhysicsRayCastInfo& a, const PhysicsRayCastInfo& b) {
                          return a.fraction < b.fraction;

@@ -33,6 +33,10 @@ struct PhysicsRayCastInfo {
 /// first; it is resolved (the shapes push apart) only when the rules say they collide and every
 /// listener answered true. Otherwise the pair passes through until it separates.
 ///
+/// Bodies sharing a negative group never collide and are reported only to listeners that do
+/// not ignore them (EventListenerPhysicsContact::setIgnoresSameNegativeGroup); when every
+/// listener ignores them the library's broad phase drops those pairs, with the same results.
+///
 /// Inside a step (contact listeners) adding, removing, switching bodies on or off and changing
 /// their kind are deferred to the end of the step and applied in the order they were asked for.
 class PhysicsWorld {
@@ -82,6 +86,17 @@ public:
     /// would pass through is the caller's call); bodies switched off are not in the world.
     void rayCast(const Vec2& from, const Vec2& to,
                  const std::function<bool(const PhysicsRayCastInfo&)>& visit) const;
+    /// The same for a circle of `radius` swept from `from` to `to` (asked shape by shape, so
+    /// the cast leaves the world exactly as it was): every shape the circle
+    /// would touch on the way, nearest first. `point` is where the circle first touches the
+    /// shape and `normal` points from the shape to the circle's centre at that moment; the
+    /// centre then is `from + (to - from) * fraction`. A radius of 0 meets what the thin ray meets.
+    void rayCast(const Vec2& from, const Vec2& to, float radius,
+                 const std::function<bool(const PhysicsRayCastInfo&)>& visit) const;
+
+    /// True while pairs sharing a negative group are left out of the search (decided at the
+    /// start of each step from the scene's contact listeners).
+    bool isFilteringSameNegativeGroup() const { return filtersSameNegativeGroup_; }
 
 private:
     friend class PhysicsBody;
@@ -97,11 +112,19 @@ private:
     /// Called by a body whose switch or kind changed.
     void bodyChanged(PhysicsBody* body);
     bool contactBegin(cpShape* a, cpShape* b);
+    /// Whether pairs sharing a negative group are left out of the library's search: only while
+    /// the scene has contact listeners and every one of them ignores such meetings.
+    bool wantsSameNegativeGroupFiltered() const;
+    void updateGroupFilter();
     void carryNodesToBodies();
     /// Gives bodies with a kept speed that speed back, direction unchanged.
     void restoreKeptSpeeds();
     void writeBodiesToNodes();
     void flushPending();
+    /// Keeps the cells a static body's shapes cover now, before they move or leave.
+    void noteStaticCells(const PhysicsBody* body);
+    /// Clears the entries the spatial hash left behind in the noted cells.
+    void sweepStaticCells();
 
     enum class Pending { ADD, REMOVE, REFRESH };
     struct PendingChange {
@@ -113,6 +136,13 @@ private:
     cpSpace* space_;  // owned
     std::vector<RefPtr<PhysicsBody>> bodies_;
     std::vector<PendingChange> pending_;
+    struct LeftCells {
+        cpShape* shape;
+        double left, bottom, right, top;
+    };
+    std::vector<LeftCells> staticLeft_;
+    bool spatialHash_ = false;
+    bool filtersSameNegativeGroup_ = false;
     bool autoStep_ = true;
     bool locked_ = false;
 };

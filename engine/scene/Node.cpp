@@ -22,6 +22,8 @@ unsigned nextOrderOfArrival() {
     return ++counter;
 }
 
+unsigned graphVersion = 0;
+
 constexpr float kDegToRad = 0.017453292519943295f;
 
 }  // namespace
@@ -76,6 +78,7 @@ void Node::insertChild(Node* child, int z) {
     if (child->cleanedUp_) child->forgetCleanup();
     children_.push_back(child);
     childrenSorted_ = false;
+    ++graphVersion;
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
@@ -94,6 +97,7 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
     if (cleanup) child->cleanup();
     child->parent_ = nullptr;
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+    ++graphVersion;
     child->release();
 }
 
@@ -129,7 +133,10 @@ void Node::setLocalZOrder(int z) {
     if (z == localZOrder_) return;
     localZOrder_ = z;
     if (parent_) parent_->childrenSorted_ = false;
+    ++graphVersion;
 }
+
+unsigned Node::getGraphVersion() { return graphVersion; }
 
 void Node::sortAllChildren() {
     if (childrenSorted_) return;

@@ -62,6 +62,11 @@ public:
     void setLocalZOrder(int z);
     /// Children sorted for drawing: by z-order, then by the order they were added.
     void sortAllChildren();
+    /// When this node was last added to a parent: breaks z-order ties (earlier is drawn first).
+    unsigned getOrderOfArrival() const { return orderOfArrival_; }
+    /// Changes whenever any node anywhere is added, removed or given another z-order, so a
+    /// result that depends on the drawing order can be kept until this moves.
+    static unsigned getGraphVersion();
 
     // --- geometry -------------------------------------------------------------------------
     virtual void setPosition(const Vec2& position);

@@ -117,8 +117,22 @@ bool ParticleBurst::init(const std::string& file, const std::string& texture) {
         return false;
     }
     pictureWidth = std::max(1.0f, probe->getContentSize().width);
+    // A smaller share keeps at least one particle, so a burst still shows where it was.
+    if (particleShare() < 1.0f) {
+        settings.maxParticles = std::max(
+            1, static_cast<int>(static_cast<float>(settings.maxParticles) * particleShare()));
+    }
     particles.resize(static_cast<size_t>(settings.maxParticles));
     return true;
+}
+
+float& ParticleBurst::particleShare() {
+    static float share = 1.0f;
+    return share;
+}
+
+void ParticleBurst::setParticleShare(float share) {
+    particleShare() = share >= 1.0f ? 1.0f : share > 0.0f ? share : 0.0f;
 }
 
 void ParticleBurst::onEnter() {

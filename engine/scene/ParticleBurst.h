@@ -57,6 +57,11 @@ public:
     void update(float dt) override;
     void onEnter() override;
 
+    /// The share of each file's "maxParticles" that bursts made from now on emit, 0..1 (1,
+    /// the start, is all of them); at least one particle is always kept.
+    static void setParticleShare(float share);
+    static float getParticleShare() { return particleShare(); }
+
     /// Particles alive now.
     int getParticleCount() const;
     /// True once the emission has ended and every particle has died.
@@ -67,6 +72,8 @@ public:
     ParticleBurst() = default;
 
 private:
+    static float& particleShare();
+
     struct Particle {
         eng::Sprite* sprite = nullptr;  // child of the burst, reused when the particle dies
         bool alive = false;

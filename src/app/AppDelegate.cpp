@@ -4,9 +4,11 @@
 #include "engine/director/Director.h"
 
 #include "app/GameScene.h"
+#include "app/SettingsEffects.h"
 #include "common/SceneFlow.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
+#include "game/FastForward.h"
 #include "menu/MenuScene.h"
 #include "platform/Audio.h"
 #include "platform/MessageSMS.h"
@@ -24,6 +26,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     eng::Director* director = eng::Director::getInstance();
     prepareScenes();
     director->setAnimationInterval(1.0 / 60.0);
+    SettingsEffects::follow();
     eng::Scene* first = nullptr;
     if (startScene == StartScene::Round) {
         first = GameScene::createScene();
@@ -39,6 +42,14 @@ void AppDelegate::pauseRound() {
     auto* round = dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene());
     if (round && round->getDataLayer()) round->getDataLayer()->pauseFromKey();
 }
+
+void AppDelegate::holdFastForward(bool held) { FastForward::getInstance().setHeld(held); }
+
+bool AppDelegate::runAnotherFrame(int framesRun) {
+    return FastForward::getInstance().runAnother(framesRun);
+}
+
+void AppDelegate::resetFastForward() { FastForward::getInstance().reset(); }
 
 void AppDelegate::resetGameState() {
     GameData::unload();

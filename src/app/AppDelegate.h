@@ -26,6 +26,12 @@ public:
     /// when no round runs or the button cannot be pressed.
     static void pauseRound();
 
+    /// Fast-forward for a host that owns the frame loop: its hold key is down (true) or up; after
+    /// each game frame of a shown frame, whether one more runs; no choice and no hold left.
+    static void holdFastForward(bool held);
+    static bool runAnotherFrame(int framesRun);
+    static void resetFastForward();
+
     /// Sets up the design area and the frame interval and runs the first scene.
     bool applicationDidFinishLaunching();
     /// The frame loop stops in the background and starts again in front; nothing else.

@@ -10,11 +10,13 @@
 #include "engine/scene/Sprite.h"
 
 #include "common/LayerBase.h"
+#include "game/AimGuide.h"
 #include "game/GameRun.h"
 #include "menu/LayerStore.h"
 #include "menu/MenuScene.h"
 #include "ui/LayerBg.h"
 #include "ui/LayerData.h"
+#include "ui/SpeedButton.h"
 
 namespace {
 constexpr float WALL_THICKNESS = 10.0f;
@@ -53,10 +55,16 @@ bool GameScene::init() {
     if (bgLayer) addChild(bgLayer, -1);
     gameLayer = GameRun::create();
     if (gameLayer) addChild(gameLayer, 0);
+    // Over the field, under the HUD; it draws nothing unless the player switched it on.
+    if (gameLayer) {
+        if (AimGuide* guide = AimGuide::create(gameLayer)) addChild(guide, 0);
+    }
     dataLayer = LayerData::create(gameLayer);
     if (dataLayer) addChild(dataLayer, 1);
     // Both live as long as the scene: the round tells its HUD what happens.
     if (gameLayer) gameLayer->setRoundEvents(dataLayer);
+    // Over the HUD, and shown only while a shot flies.
+    if (SpeedButton* speed = SpeedButton::create()) addChild(speed, 2);
 
     refreshData();
 

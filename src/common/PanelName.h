@@ -17,6 +17,7 @@ enum class PanelName {
     ABOUT,
     VIDEO,
     QUIT,
+    SETTINGS,
 };
 
 /// The dump's word for `name` ("pause", "shopBall", ...); "" for NONE.
@@ -50,6 +51,8 @@ inline const char* panelNameText(PanelName name) {
             return "video";
         case PanelName::QUIT:
             return "quit";
+        case PanelName::SETTINGS:
+            return "settings";
         case PanelName::NONE:
             break;
     }

@@ -49,6 +49,9 @@ void pop(eng::Node* item) {
 void GameRun::contact() {
     auto* listener = eng::EventListenerPhysicsContact::create();
     listener->onContactBegin = [this](eng::PhysicsContact& c) { return onContactBegin(c); };
+    // Balls pass through each other and their meetings change nothing: the world need not
+    // look for them.
+    listener->setIgnoresSameNegativeGroup(true);
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         listener, this);
 }

@@ -5,6 +5,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/LabelAtlas.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/GUIReader.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/SceneReader.h"
@@ -20,6 +21,7 @@
 #include "menu/MenuScene.h"
 #include "platform/Audio.h"
 #include "platform/MessageSMS.h"
+#include "ui/LayerSettings.h"
 
 #include <string>
 
@@ -79,6 +81,14 @@ void LayerMenu::initView() {
                 button->addTouchEventListener(onTouch);
             }
         }
+    }
+
+    if (eng::ui::Button* gear = eng::ui::Button::create("ui/gear.png")) {
+        gear->setPosition(visible.width - 46, 46);
+        gear->addTouchEventListener([this](eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
+            touchEvent(sender, type);
+        });
+        addChild(gear, UI_Z, TAG_SETTINGS);
     }
 
     Audio::getInstance()->playBGM();
@@ -144,6 +154,9 @@ void LayerMenu::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType typ
             break;
         case TAG_MORE:
             MessageSMS::sms_openUrl(URL_TYPE_MORE_GAMES);
+            break;
+        case TAG_SETTINGS:
+            LayerSettings::open();
             break;
         default:
             break;

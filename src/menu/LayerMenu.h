@@ -47,6 +47,8 @@ public:
     static constexpr int TAG_PLAY = 5001;
     static constexpr int TAG_RANK = 5002;
     static constexpr int TAG_BUY_HERO = 520000;
+    /// The gear that opens the settings, in the bottom band's right corner.
+    static constexpr int TAG_SETTINGS = 530000;
 
 protected:
     MenuScene* menuScene = nullptr;

@@ -21,6 +21,7 @@
 #include "game/GameRun.h"
 #include "platform/Audio.h"
 #include "platform/MessageSMS.h"
+#include "ui/LayerSettings.h"
 #include "ui/ReviveOfferFrame.h"
 
 #include <string>
@@ -40,6 +41,7 @@ constexpr int TAG_HINT = 3000;
 constexpr int TAG_RESUME = 167;
 constexpr int TAG_GIVE_UP = 168;
 constexpr int TAG_SOUND = 169;
+constexpr int TAG_SETTINGS = 170;
 
 constexpr int FRAMES_PER_SECOND = 60;
 constexpr int ROUND_FRAMES = 108000;  // 30 minutes
@@ -375,6 +377,8 @@ void LayerData::stopView() {
     eng::ui::Button* sound = eng::ui::Button::create("block/stop04.png", "", "block/stop05.png");
     if (sound) sound->setBright(Audio::isNoMusic);
     addDialogItem(dialog, sound, eng::Vec2(150, h - 130), TAG_SOUND);
+    addDialogItem(dialog, eng::ui::Button::create("ui/gearPause.png"), eng::Vec2(250, h - 130),
+                  TAG_SETTINGS);
     addDialogItem(dialog, eng::ui::Button::create("block/stop02.png"), eng::Vec2(w - 70, h - 130),
                   TAG_GIVE_UP);
     eng::Director::getInstance()->pushScene(dialog);
@@ -419,6 +423,9 @@ void LayerData::stopTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType
                 Audio::getInstance()->pauseAllEffe(true);
                 widget->setBright(true);
             }
+            break;
+        case TAG_SETTINGS:
+            LayerSettings::open();
             break;
         case TAG_GIVE_UP:
             if (popDialog(widget)) {

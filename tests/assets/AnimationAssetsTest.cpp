@@ -1,13 +1,14 @@
 // The shipped animation exports: heroes, the block and the hint load, and have the shape the game
 // relies on (movement layout, bones, sizes, triangle legs, damage colours, drawn pixels).
-#include "support/AnimFixture.h"
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/anim/Bone.h"
-#include "support/RenderFixture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
+
+#include "support/AnimFixture.h"
+#include "support/RenderFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -20,6 +20,8 @@
 #include "app/GameScene.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
+#include "data/Settings.h"
+#include "game/FastForward.h"
 #include "game/GameRun.h"
 #include "platform/Audio.h"
 #include "platform/MessageSMS.h"
@@ -57,6 +59,8 @@ protected:
         Audio::isNoMusic = true;
         Audio::isNoEffe = true;
         ReviveOfferFrame::resetForTests();
+        Settings::getInstance().openInMemory();
+        FastForward::getInstance().reset();
     }
 
     void TearDown() override {
@@ -64,6 +68,8 @@ protected:
         director->reset();
         ReviveOfferFrame::resetForTests();
         GameData::resetInstanceForTests();
+        Settings::getInstance().openInMemory();
+        FastForward::getInstance().reset();
         director->setKeyValueStore(nullptr);
         director->setAudioPlayer(nullptr);
         director->setRenderer(nullptr);

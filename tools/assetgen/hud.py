@@ -238,7 +238,7 @@ def pause_panel():
     cv = panel(w, h, P["blue"], "PAUSED")
     text(cv, "THE ROUND WAITS FOR YOU", w / 2.0, 140, 17, common.rgba(P["light"]))
     # Words only, no button shapes: the real buttons are the three at the top of the screen.
-    text(cv, "TOP LEFT: GO ON, SOUND ON/OFF", w / 2.0, 184, 15, common.rgba(P["grey"]))
+    text(cv, "TOP LEFT: GO ON, SOUND, SETTINGS", w / 2.0, 184, 15, common.rgba(P["grey"]))
     text(cv, "TOP RIGHT: BACK TO THE MENU", w / 2.0, 218, 15, common.rgba(P["grey"]))
     return cv.result()
 

@@ -1,5 +1,4 @@
 // Playing movements: timing at the file's fps, loops, blending, events, displays and lifetime.
-#include "support/AnimFixture.h"
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureAnimation.h"
 #include "engine/anim/Bone.h"
@@ -7,6 +6,8 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+
+#include "support/AnimFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,11 @@
 // Loading animation exports and sprite sheets: what is registered, and what a broken file does.
-#include "support/AnimFixture.h"
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+
+#include "support/AnimFixture.h"
 
 #include <gtest/gtest.h>
 

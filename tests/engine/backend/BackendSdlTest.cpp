@@ -32,6 +32,7 @@ protected:
         definition.onEnterBackground = [this] { heard.push_back("background"); };
         definition.onEnterForeground = [this] { heard.push_back("foreground"); };
         definition.onPauseKey = [this] { ++pauseKeys; };
+        definition.onHold = [this](bool held) { holds.push_back(held ? "hold" : "let go"); };
         backend = eng::BackendSdl::create(definition);
         ASSERT_NE(backend, nullptr) << "no SDL window (is SDL_VIDEODRIVER=dummy set?)";
         eng::Director::getInstance()->setRenderer(backend->getRenderer());
@@ -79,6 +80,7 @@ protected:
 
     std::unique_ptr<eng::BackendSdl> backend;
     std::vector<std::string> heard;
+    std::vector<std::string> holds;
     int pauseKeys = 0;
 };
 
@@ -138,6 +140,18 @@ TEST_F(BackendSdlTest, F11TogglesFullscreenWithoutReachingTheGame) {
     key(SDLK_F11, true);
     EXPECT_EQ(backend->isFullscreen(), before);
     EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(BackendSdlTest, FAndTheRightButtonHoldOnceTogetherAndNeverReachTheGame) {
+    key(SDLK_f, true);
+    key(SDLK_f, true, /*repeat=*/true);
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 100, SDL_BUTTON_RIGHT);
+    key(SDLK_f, false);  // the button still holds
+    mouse(SDL_MOUSEBUTTONUP, 100, 100, SDL_BUTTON_RIGHT);
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 100, SDL_BUTTON_RIGHT);
+    window(SDL_WINDOWEVENT_FOCUS_LOST);  // the release happens elsewhere
+    EXPECT_EQ(holds, (std::vector<std::string>{"hold", "let go", "hold", "let go"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"background"}));
 }
 
 TEST_F(BackendSdlTest, FocusChangesCallTheLifecycleOncePerChange) {

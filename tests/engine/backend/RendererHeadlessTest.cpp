@@ -1,9 +1,10 @@
 // The headless renderer: texture ids, target bookkeeping and per-frame counts.
-#include "support/RenderFixture.h"
 #include "engine/backend/RendererHeadless.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+
+#include "support/RenderFixture.h"
 
 #include <gtest/gtest.h>
 

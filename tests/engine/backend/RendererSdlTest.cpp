@@ -1,10 +1,11 @@
 // The SDL renderer drawing off-screen: colours, blending, the design-to-pixel mapping and
 // letterbox.
-#include "support/RenderFixture.h"
 #include "engine/backend/RendererSdl.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+
+#include "support/RenderFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // methods.
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridgeJni.h"
+
 #include "support/JvmFixture.h"
 
 #include <gtest/gtest.h>

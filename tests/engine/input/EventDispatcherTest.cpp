@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,119 @@ TEST_F(EventDispatcherTest, KeysReachKeyboardListenersOfTheRunningScene) {
     dispatcher()->dispatchKey(eng::KeyCode::BACK, true);
     dispatcher()->dispatchKey(eng::KeyCode::BACK, false);
     EXPECT_EQ(released, std::vector<eng::KeyCode>{eng::KeyCode::BACK});
+}
+
+// The order a subsystem walks (physics contacts) against the drawing order, worked out by
+// walking the whole tree as drawing does.
+class ListenerOrderTest : public EventDispatcherTest {
+protected:
+    eng::EventListenerPhysicsContact* contactListener(eng::Node* node) {
+        auto* l = eng::EventListenerPhysicsContact::create();
+        dispatcher()->addEventListenerWithSceneGraphPriority(l, node);
+        owners[l] = node;
+        return l;
+    }
+
+    std::vector<eng::Node*> walked() {
+        std::vector<eng::Node*> nodes;
+        dispatcher()->forEachListener(eng::EventListener::Type::PhysicsContact,
+                                      [&](eng::EventListener* l) {
+                                          nodes.push_back(l->getNode());
+                                          return true;
+                                      });
+        return nodes;
+    }
+
+    static void drawOrder(eng::Node* node, std::vector<eng::Node*>& out) {
+        node->sortAllChildren();
+        const auto& children = node->getChildren();
+        size_t i = 0;
+        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+            drawOrder(children[i], out);
+        out.push_back(node);
+        for (; i < children.size(); ++i) drawOrder(children[i], out);
+    }
+
+    /// Listening nodes, topmost first, as drawn now.
+    std::vector<eng::Node*> expected() {
+        std::vector<eng::Node*> drawn;
+        drawOrder(scene, drawn);
+        std::vector<eng::Node*> result;
+        for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
+            for (auto& [listener, node] : owners) {
+                if (node == *it && listener->isRegistered() && node->isRunning())
+                    result.push_back(node);
+            }
+        }
+        return result;
+    }
+
+    std::map<eng::EventListener*, eng::Node*> owners;
+};
+
+TEST_F(ListenerOrderTest, FollowsTheDrawingOrderOfAMixedTree) {
+    // Three levels, z-orders below, at and above zero, ties broken by arrival.
+    const int zs[] = {0, -2, 3, 0, -1, 1, 3, -3, 0, 2, -1, 0};
+    std::vector<eng::Node*> nodes;
+    for (size_t i = 0; i < sizeof zs / sizeof zs[0]; ++i) {
+        eng::Node* node = eng::Node::create();
+        eng::Node* parent = i < 3 ? scene : nodes[(i - 3) / 3];
+        parent->addChild(node, zs[i]);
+        nodes.push_back(node);
+        contactListener(node);
+    }
+    contactListener(scene);
+    ASSERT_EQ(walked().size(), nodes.size() + 1);
+    EXPECT_EQ(walked(), expected());
+}
+
+TEST_F(ListenerOrderTest, IsWorkedOutAgainWhenTheTreeChangesWithinAFrame) {
+    eng::Node* a = eng::Node::create();
+    eng::Node* b = eng::Node::create();
+    eng::Node* holder = eng::Node::create();
+    scene->addChild(a, 1);
+    scene->addChild(b, 2);
+    scene->addChild(holder, 0);
+    contactListener(a);
+    contactListener(b);
+    ASSERT_EQ(walked(), (std::vector<eng::Node*>{b, a}));
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    eng::Node* late = eng::Node::create();
+    late->retain();
+    const Change changes[] = {
+        {"a raised above b", [&] { a->setLocalZOrder(3); }},
+        {"a node added on top",
+         [&] {
+             scene->addChild(late, 5);
+             contactListener(late);
+         }},
+        {"the top node moved under a holder below zero",
+         [&] {
+             late->removeFromParentAndCleanup(false);
+             holder->addChild(late, -1);
+         }},
+        {"a removed", [&] { a->removeFromParent(); }},
+        {"b lowered below zero", [&] { b->setLocalZOrder(-4); }},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        EXPECT_EQ(walked(), expected()) << change.what;
+    }
+    late->release();
+}
+
+TEST_F(ListenerOrderTest, AListenerThatWasPausedHearsOnceResumed) {
+    eng::Node* a = eng::Node::create();
+    scene->addChild(a, 1);
+    contactListener(a);
+    a->pause();
+    EXPECT_TRUE(walked().empty());
+    a->resume();
+    EXPECT_EQ(walked(), (std::vector<eng::Node*>{a}));
 }
 
 }  // namespace

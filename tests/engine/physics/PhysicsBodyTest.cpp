@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 using eng::PhysicsBody;
 using eng::PhysicsShape;
@@ -90,6 +92,26 @@ TEST_F(PhysicsBodyTest, ShapesTakeTheirMaterialAndSizeInWorldPoints) {
     });
     steps(60);
     EXPECT_NEAR(xAtContact, 130.0f, 1.0f);
+}
+
+TEST_F(PhysicsBodyTest, ShapesTellTheirCornersOrEnds) {
+    const Vec2 triangle[] = {{0, 0}, {30, 0}, {0, 20}};
+    eng::RefPtr<PhysicsBody> box(PhysicsBody::createBox({40, 20}));
+    eng::RefPtr<PhysicsBody> polygon(PhysicsBody::createPolygon(triangle, 3));
+    eng::RefPtr<PhysicsBody> edges(PhysicsBody::createEdgeBox({100, 60}, {}, 4));
+    eng::RefPtr<PhysicsBody> circle(PhysicsBody::createCircle(5));
+    auto sorted = [](std::vector<Vec2> points) {
+        std::sort(points.begin(), points.end(),
+                  [](const Vec2& a, const Vec2& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+        return points;
+    };
+    EXPECT_EQ(sorted(box->getFirstShape()->getPoints()),
+              (std::vector<Vec2>{{-20, -10}, {-20, 10}, {20, -10}, {20, 10}}));
+    EXPECT_EQ(sorted(polygon->getFirstShape()->getPoints()),
+              (std::vector<Vec2>{{0, 0}, {0, 20}, {30, 0}}));
+    ASSERT_EQ(edges->getShapes().size(), 4u);
+    EXPECT_EQ(edges->getShapes()[0]->getPoints(), (std::vector<Vec2>{{-50, -30}, {50, -30}}));
+    EXPECT_TRUE(circle->getFirstShape()->getPoints().empty());
 }
 
 TEST_F(PhysicsBodyTest, NewBodyHasTheEngineDefaults) {

@@ -94,6 +94,61 @@ TEST_F(PhysicsRulesTest, ResolvedOnlyWhenEveryListenerAgrees) {
     }
 }
 
+TEST_F(PhysicsRulesTest, ListenersMayIgnoreMeetingsWithinANegativeGroup) {
+    // Flying balls cross each other and hit a wall and a block with a positive-group ball; the
+    // listeners differ in whether they ignore the flying balls' meetings.
+    struct Case {
+        const char* what;
+        std::vector<bool> ignores;
+        bool filtering;
+    };
+    const Case cases[] = {
+        {"one listener that hears everything", {false}, false},
+        {"one listener that ignores them", {true}, true},
+        {"one of two ignores them", {true, false}, false},
+        {"both ignore them", {true, true}, true},
+        {"no listener", {}, false},
+    };
+    std::vector<Vec2> firstEnd;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
+        scene->removeAllChildren();
+        ASSERT_TRUE(world->useSpatialHash(24, 200));
+        std::vector<eng::Node*> nodes = {
+            addBall({100, 100}, {200, 0}, FLYING, 1),
+            addBall({140, 100}, {-200, 0}, FLYING, 2),
+            addBall({100, 200}, {200, 5}, FLYING, 3),
+            addBall({140, 200}, {-200, 0}, {1, 1, 1, 4}, 4),
+            addBall({100, 300}, {200, 0}, {1, 1, 1, 4}, 5),
+            addBall({140, 300}, {-200, 0}, {1, 1, 1, 4}, 6),
+            addBlock({200, 100}, {20, 200}, SOLID, 7),
+        };
+        std::vector<int> flyingMeetings(c.ignores.size(), 0);
+        std::vector<int> others(c.ignores.size(), 0);
+        for (size_t i = 0; i < c.ignores.size(); ++i) {
+            auto* l = listen([&, i](eng::PhysicsContact& contact) {
+                const int a = physics_test::tagOf(contact.getShapeA());
+                const int b = physics_test::tagOf(contact.getShapeB());
+                ++(a <= 3 && b <= 3 ? flyingMeetings : others)[i];
+                return true;
+            });
+            l->setIgnoresSameNegativeGroup(c.ignores[i]);
+        }
+        steps(120);
+        EXPECT_EQ(world->isFilteringSameNegativeGroup(), c.filtering);
+        for (size_t i = 0; i < c.ignores.size(); ++i) {
+            EXPECT_EQ(flyingMeetings[i], c.ignores[i] ? 0 : 1) << "listener " << i;
+            EXPECT_GT(others[i], 2) << "listener " << i;
+        }
+        // Who listens changes nothing in how the bodies move.
+        std::vector<Vec2> end;
+        for (eng::Node* n : nodes) end.push_back(n->getPosition());
+        if (firstEnd.empty()) firstEnd = end;
+        EXPECT_EQ(end, firstEnd);
+    }
+}
+
 TEST_F(PhysicsRulesTest, RefusedPairPassesThroughUntilItSeparates) {
     eng::Node* ball = addBall({100, 100}, {300, 0}, FLYING, 1);
     eng::Node* block = addBlock({160, 100}, {40, 40}, SOLID, 2);

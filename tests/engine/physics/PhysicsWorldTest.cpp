@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <malloc.h>
 #include <vector>
 
 using eng::Vec2;
@@ -331,6 +332,50 @@ TEST_F(PhysicsWorldTest, SpatialHashKeepsTheRules) {
     EXPECT_GT(bodyOf(c)->getVelocity().x, 0.0f);  // same negative group: through
     EXPECT_LT(bodyOf(d)->getVelocity().x, 0.0f);
     EXPECT_EQ(heard.size(), 2u);
+}
+
+// The heap the process holds now, in bytes.
+size_t heapInUse() {
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+TEST_F(PhysicsWorldTest, SlidingAndVanishingStaticBodiesDoNotGrowTheSpatialHash) {
+    ASSERT_TRUE(world->useSpatialHash(24, 2000));
+    // A row of blocks slid a point at a time and blocks switched off and on, where no ball
+    // passes to tidy the cells they leave; then a ball must still find the slid block where it
+    // ended, and pass where it was.
+    std::vector<eng::Node*> sliders;
+    for (int i = 0; i < 6; ++i) sliders.push_back(addBlock({40.0f + 80 * i, 600}, {60, 60}));
+    eng::Node* blinker = addBlock({500, 100}, {60, 60});
+    listen();
+    steps(1);
+    auto slide = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            for (eng::Node* s : sliders) s->setPositionY(s->getPositionY() - 0.05f);
+            bodyOf(blinker)->setEnabled(i % 2 == 0);
+            steps(1);
+        }
+    };
+    slide(500);  // the library's pools reach their working size
+    const size_t before = heapInUse();
+    slide(4000);
+    const size_t after = heapInUse();
+#ifndef __SANITIZE_ADDRESS__
+    // Megabytes of entries are left behind when the old ones stay in their cells.
+    EXPECT_LT(after, before + 32 * 1024) << "grew by " << (after - before) << " bytes";
+#else
+    (void)before;
+    (void)after;
+#endif
+    const float endY = sliders[0]->getPositionY();
+    EXPECT_NEAR(endY, 600 - 0.05f * 4500, 1.0f);
+    eng::Node* hits = addBall({40, endY - 100}, {0, 600}, FLYING, 3);
+    eng::Node* passes = addBall({120, 520}, {0, 600}, FLYING, 4);
+    heard.clear();
+    steps(90);
+    EXPECT_LT(bodyOf(hits)->getVelocity().y, 0.0f);
+    EXPECT_GT(passes->getPositionY(), 650.0f);
 }
 
 TEST_F(PhysicsWorldTest, RefusesBadSpatialHashAndNestedSteps) {

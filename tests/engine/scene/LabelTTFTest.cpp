@@ -1,9 +1,10 @@
 // System-font labels: sizes follow the text, layout options, missing fonts, and a drawn label.
-#include "support/RenderFixture.h"
 #include "engine/base/Log.h"
 #include "engine/scene/FontRegistry.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Scene.h"
+
+#include "support/RenderFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,11 @@
 // Render textures: a scene drawn off-screen and shown again, upright, on the SDL and headless
 // paths.
-#include "support/RenderFixture.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
+
+#include "support/RenderFixture.h"
 
 #include <gtest/gtest.h>
 

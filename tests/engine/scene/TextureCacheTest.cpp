@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
+
 #include "support/UiTestSupport.h"
 
 #include <SDL2/SDL.h>  // tests get no SDL include path

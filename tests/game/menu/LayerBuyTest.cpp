@@ -7,8 +7,8 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/storage/KeyValueStore.h"
 
-#include "support/ShopTest.h"
 #include "support/RealRenderer.h"
+#include "support/ShopTest.h"
 
 #include <gtest/gtest.h>
 

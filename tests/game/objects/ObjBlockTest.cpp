@@ -1,0 +1,243 @@
+// Bricks and items: the kind a block takes, its number for the level, the number's place and
+// size, the damage colour bands, the -2 badge, and how a block dies or is collected.
+#include "engine/anim/Armature.h"
+#include "engine/anim/ArmatureAnimation.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsShape.h"
+#include "engine/scene/LabelAtlas.h"
+
+#include "game/objects/ObjectTest.h"
+#include "objects/ObjBlock.h"
+#include "objects/ObjTags.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+using testing_support::ObjectTest;
+
+class ObjBlockTest : public ObjectTest {
+protected:
+    ObjBlock* newBlock(int kind, eng::Vec2 at = {271, 440}) {
+        ObjBlock* block = add(ObjBlock::create(kind), TAG_BLOCK);
+        if (block) block->setPosition(at);
+        return block;
+    }
+
+    /// A brick of exactly `kind` (bricks draw their own shape).
+    ObjBlock* newBrick(int kind) {
+        for (int tries = 0; tries < 200; ++tries) {
+            eng::RefPtr<ObjBlock> made(ObjBlock::create(kind));
+            if (made && made->getClassId() == kind) return add(made.get(), TAG_BLOCK);
+        }
+        ADD_FAILURE() << "no brick of kind " << kind;
+        return nullptr;
+    }
+
+    static int movement(const ObjBlock* block) {
+        return block->getArmature()
+                   ? block->getArmature()->getAnimation()->getCurrentMovementIndex()
+                   : -2;
+    }
+};
+
+TEST_F(ObjBlockTest, ItemKindsStayAndEveryOtherKindDrawsABrickShape) {
+    for (int kind = ObjBlock::KIND_PLUS_ONE; kind <= ObjBlock::KIND_COIN; ++kind) {
+        SCOPED_TRACE(kind);
+        ObjBlock* item = newBlock(kind);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->getClassId(), kind);
+        EXPECT_FALSE(item->isBrick());
+    }
+    for (int asked : {0, 3, 4, 10, 12, -1}) {
+        SCOPED_TRACE(asked);
+        std::map<int, int> drawn;
+        const int n = 400;
+        for (int i = 0; i < n; ++i) {
+            eng::RefPtr<ObjBlock> block(ObjBlock::create(asked));
+            ASSERT_TRUE(block);
+            drawn[block->getClassId()] += 1;
+        }
+        EXPECT_GT(drawn[0], n * 60 / 100) << "about 70 % squares";
+        EXPECT_LT(drawn[0], n * 80 / 100);
+        for (int k = 1; k <= 4; ++k) EXPECT_GT(drawn[k], 0) << "triangle " << k << " never drawn";
+        EXPECT_EQ(drawn.size(), 5u) << "only kinds 0 to 4";
+    }
+}
+
+// The number shown is the hits a brick takes: the level's, doubled plus one on most bricks of
+// every tenth level. Items never show one.
+TEST_F(ObjBlockTest, TheNumberFollowsTheLevel) {
+    struct Case {
+        int level;
+        std::set<std::string> shown;
+    };
+    const Case cases[] = {
+        {0, {"1"}}, {8, {"9"}}, {9, {"10", "20"}}, {19, {"20", "40"}}, {20, {"21"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        GlobalsData::_curLevel = c.level;
+        std::set<std::string> seen;
+        for (int i = 0; i < 40; ++i) {
+            ObjBlock* brick = newBlock(ObjBlock::KIND_SQUARE);
+            ASSERT_NE(brick, nullptr);
+            EXPECT_EQ(brick->startHitNum, brick->hitNum);
+            frames(1);
+            seen.insert(brick->getNumberLabel()->getString());
+            brick->removeFromParent();
+        }
+        EXPECT_EQ(seen, c.shown);
+        ObjBlock* coin = newBlock(ObjBlock::KIND_COIN);
+        EXPECT_EQ(coin->hitNum, 0);
+        EXPECT_FALSE(coin->getNumberLabel()->isVisible());
+    }
+}
+
+TEST_F(ObjBlockTest, LongerNumbersAreDrawnSmaller) {
+    struct Case {
+        int hitNum;
+        float scale;
+    };
+    ObjBlock* brick = newBlock(ObjBlock::KIND_SQUARE);
+    ASSERT_NE(brick, nullptr);
+    for (Case c : {Case{0, 0.9f}, Case{8, 0.9f}, Case{9, 0.8f}, Case{99, 0.7f}}) {
+        SCOPED_TRACE(c.hitNum);
+        brick->hitNum = c.hitNum;
+        frames(1);
+        EXPECT_EQ(brick->getNumberLabel()->getString(), std::to_string(c.hitNum + 1));
+        EXPECT_FLOAT_EQ(brick->getNumberLabel()->getScale(), c.scale);
+    }
+}
+
+// The number and the badge sit in the solid half of a triangle, away from its cut corner.
+TEST_F(ObjBlockTest, TriangleNumbersSitInTheSolidHalf) {
+    struct Case {
+        int kind;
+        eng::Vec2 offset;
+    };
+    for (Case c : {Case{0, {0, 0}}, Case{1, {12, -15}}, Case{2, {-12, -15}}, Case{3, {-12, 15}},
+                   Case{4, {12, 15}}}) {
+        SCOPED_TRACE(c.kind);
+        ObjBlock* brick = newBrick(c.kind);
+        ASSERT_NE(brick, nullptr);
+        eng::Vec2 centre(brick->getContentSize().width / 2, brick->getContentSize().height / 2);
+        EXPECT_EQ(brick->getNumberLabel()->getPosition(), centre + c.offset);
+        EXPECT_EQ(brick->getBadge()->getPosition(), centre + c.offset);
+    }
+}
+
+// After a hit the look follows the hits left, in bands of the brick's start; the band's
+// movement belongs to the brick's own shape.
+TEST_F(ObjBlockTest, DamageColourBandsFollowHitsLeftForEveryShape) {
+    struct Case {
+        int level, startHitNum, hitNum, step;  // step 0: the idle look
+    };
+    const Case cases[] = {
+        {9, 9, 8, 4}, {9, 9, 5, 2}, {9, 9, 1, 0}, {10, 10, 9, 4}, {29, 59, 40, 3}, {20, 20, 3, 0},
+    };
+    for (int kind = 0; kind <= ObjBlock::KIND_LAST_BRICK; ++kind) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << "kind " << kind << " L " << c.level << " hitNum " << c.hitNum);
+            GlobalsData::_curLevel = c.level;
+            ObjBlock* brick = newBrick(kind);
+            ASSERT_NE(brick, nullptr);
+            brick->startHitNum = c.startHitNum;
+            brick->hitNum = c.hitNum;
+            brick->showDamageColor();
+            EXPECT_EQ(movement(brick), c.step == 0 ? 2 * kind : 20 + 4 * kind + c.step);
+            brick->removeFromParent();
+        }
+    }
+}
+
+TEST_F(ObjBlockTest, AnItemOrALeavingBlockKeepsItsLook) {
+    GlobalsData::_curLevel = 9;
+    ObjBlock* coin = newBlock(ObjBlock::KIND_COIN);
+    int before = movement(coin);
+    coin->startHitNum = 9;
+    coin->hitNum = 8;
+    coin->showDamageColor();
+    EXPECT_EQ(movement(coin), before);
+
+    ObjBlock* dying = newBrick(ObjBlock::KIND_SQUARE);
+    dying->startHitNum = 9;
+    dying->hitNum = 8;
+    dying->setState(OBJ_STATE_DIE);
+    dying->showDamageColor();
+    EXPECT_EQ(movement(dying), 1) << "the break keeps playing";
+}
+
+// Dying and being collected both take the body out at once, hide the number and play their own
+// movement; the block leaves the scene when that movement ends, not before.
+TEST_F(ObjBlockTest, DyingOrCollectedBlocksLeaveWhenTheirMovementEnds) {
+    struct Case {
+        const char* what;
+        int kind;
+        int state;
+        int movement;
+    };
+    const Case cases[] = {
+        {"a square breaks", 0, OBJ_STATE_DIE, 1},
+        {"a triangle breaks", 3, OBJ_STATE_DIE, 7},
+        {"a coin is collected", ObjBlock::KIND_COIN, OBJ_STATE_COLLECTED, 20},
+        {"a beam dies", ObjBlock::KIND_ROW_BEAM, OBJ_STATE_DIE, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::RefPtr<ObjBlock> block(c.kind <= ObjBlock::KIND_LAST_BRICK ? newBrick(c.kind)
+                                                                        : newBlock(c.kind));
+        ASSERT_TRUE(block);
+        frames(1);
+        ASSERT_TRUE(block->getPhysicsBody()->isEnabled());
+        block->setState(c.state);
+        EXPECT_FALSE(block->getPhysicsBody()->isEnabled()) << "balls pass through at once";
+        EXPECT_FALSE(block->getNumberLabel()->isVisible());
+        EXPECT_EQ(movement(block.get()), c.movement);
+        frames(1);
+        EXPECT_NE(block->getParent(), nullptr) << "still showing its movement";
+        int waited = 0;
+        while (block->getParent() && waited < 600) {
+            frames(1);
+            ++waited;
+        }
+        EXPECT_EQ(block->getParent(), nullptr) << "never left";
+        EXPECT_TRUE(block->getArmature()->getAnimation()->isComplete());
+    }
+}
+
+TEST_F(ObjBlockTest, OtherStatesAreOnlyStored) {
+    ObjBlock* brick = newBrick(ObjBlock::KIND_SQUARE);
+    ASSERT_NE(brick, nullptr);
+    int idle = movement(brick);
+    brick->setState(3);
+    frames(120);
+    EXPECT_EQ(brick->getState(), 3);
+    EXPECT_EQ(movement(brick), idle);
+    EXPECT_NE(brick->getParent(), nullptr);
+    EXPECT_TRUE(brick->getPhysicsBody()->isEnabled());
+    EXPECT_TRUE(brick->getNumberLabel()->isVisible());
+}
+
+// The -2 badge flashes for a tenth of a second, even when the hit also broke the brick.
+TEST_F(ObjBlockTest, TheBadgeFlashesForATenthOfASecond) {
+    for (bool breaks : {false, true}) {
+        SCOPED_TRACE(breaks ? "the hit broke it" : "the brick stands");
+        eng::RefPtr<ObjBlock> brick(newBrick(ObjBlock::KIND_SQUARE));
+        ASSERT_TRUE(brick);
+        brick->showMinusTwo();
+        if (breaks) brick->setState(OBJ_STATE_DIE);
+        EXPECT_TRUE(brick->getBadge()->isVisible());
+        frames(5);
+        EXPECT_TRUE(brick->getBadge()->isVisible());
+        frames(2);
+        EXPECT_FALSE(brick->getBadge()->isVisible());
+    }
+}
+
+}  // namespace
