@@ -2,6 +2,7 @@
 """Generates every game asset under assets/ (pictures, fonts, sounds, scene files) from code.
 
 Usage: tools/gen_assets.py [--out DIR] [--only NAME[,NAME...]] [--preview FILE] [--check]
+                          [--cvd-preview FILE]
 
 Every module of tools/assetgen/ that defines generate(out_dir) runs, in sorted order. A module
 returns the paths it wrote; they are printed relative to the output folder.
@@ -77,6 +78,9 @@ def main(argv):
     parser.add_argument("--check", action="store_true",
                         help="write nothing; report files of the output folder that differ "
                              "from a fresh run (exit status 1 if any)")
+    parser.add_argument("--cvd-preview", metavar="FILE",
+                        help="write only the colour-blind check sheet to FILE: bricks and "
+                             "items in both looks under simulated deuteranopia and protanopia")
     args = parser.parse_args(argv)
 
     out_dir = os.path.abspath(args.out)
@@ -87,6 +91,11 @@ def main(argv):
         print("gen_assets: no generator module named " + ", ".join(sorted(unknown)),
               file=sys.stderr)
         return 2
+    if args.cvd_preview:
+        from assetgen import cvdpreview
+
+        print("cvd preview -> " + cvdpreview.sheet(os.path.abspath(args.cvd_preview)))
+        return 0
     if args.check:
         return check(found, wanted, out_dir)
     run(found, wanted, out_dir)

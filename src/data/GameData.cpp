@@ -86,8 +86,15 @@ void GameData::saveDoubleSkillNum(int value) {
 }
 
 void GameData::saveMaxLevel(int value) {
+    if (value > maxLevel) newBest = true;
     maxLevel = value;
     writeInteger(KEY_MAX_LEVEL, maxLevel);
+}
+
+bool GameData::takeNewBest() {
+    bool was = newBest;
+    newBest = false;
+    return was;
 }
 
 void GameData::savePreLevel(int value) {

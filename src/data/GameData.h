@@ -21,8 +21,12 @@ public:
     int getMoneyNum() const { return moneyNum; }
     void saveDoubleSkillNum(int value);
     int getDoubleSkillNum() const { return doubleSkillNum; }
+    /// Also remembers, in memory only, when `value` beats the best held until now.
     void saveMaxLevel(int value);
     int getMaxLevel() const { return maxLevel; }
+    /// Whether a new best level was saved since the last call; the mark is cleared. The store
+    /// panel asks when it shows a round's result.
+    bool takeNewBest();
     void savePreLevel(int value);
     /// Saves the level last played, as the menu shows it, for a round that ended at level index
     /// `curLevel`: the first level stays 0, every later one is kept one past its index.
@@ -59,4 +63,5 @@ private:
     int preLevel = 0;
     bool isFirstTime = false;
     bool warnedNoStore = false;
+    bool newBest = false;
 };

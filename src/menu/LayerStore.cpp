@@ -1,11 +1,13 @@
 // The store panel: the round's result, two rewarded videos for coins, rank, sharing, ball shop.
 #include "menu/LayerStore.h"
 
+#include "engine/actions/ActionInterval.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/ParticleBurst.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/GUIReader.h"
 #include "engine/ui/Helper.h"
@@ -14,6 +16,7 @@
 #include "common/NodeTool.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
+#include "data/Settings.h"
 #include "menu/LayerBuy.h"
 #include "menu/MenuScene.h"
 #include "platform/Audio.h"
@@ -28,7 +31,20 @@ constexpr const char* UI_FILE = "publish/tumboUi_2.json";
 constexpr int PANEL_Z = 1;
 constexpr uint8_t VEIL_OPACITY = 160;
 
+// The HUD's level digits: the level reached is the largest thing on the card.
+constexpr float LEVEL_SCALE = 1.35f;
 constexpr float SMALL_NUMBER_SCALE = 0.8f;
+
+// The moment of a new best level.
+constexpr const char* RIBBON = "store/newbest.png";
+constexpr const char* SPARKS_FILE = "block/zhuankuaiParticle_1.plist";
+constexpr const char* SPARKS_PICTURE = "block/lizi1.png";
+constexpr int MOMENT_Z = 2;
+constexpr float COUNT_SECONDS = 1.2f;
+constexpr float RIBBON_ROTATION = 8.0f;
+constexpr float RIBBON_SCALE = 0.8f;
+constexpr float POP_SCALE = 1.7f;
+constexpr float POP_SECONDS = 0.25f;
 
 const eng::Color3B USED_UP(100, 100, 100);
 const eng::Vec2 CENTRE_ANCHOR(0.5f, 0.5f);
@@ -94,8 +110,17 @@ void LayerStore::initView() {
     }
 
     moneyLabel = addNumber(this, LABEL_SMALL, eng::Vec2(200, h - 398), SMALL_NUMBER_SCALE);
-    levelLabel = addNumber(this, LABEL_SMALL_LIGHT, eng::Vec2(w * 0.5f, h - 325), 1.0f);
+    levelLabel = addNumber(this, LABEL_LARGE, eng::Vec2(w * 0.5f, h - 325), LEVEL_SCALE);
     maxLevelLabel = addNumber(this, LABEL_SMALL, eng::Vec2(w - 140, h - 398), SMALL_NUMBER_SCALE);
+    if (eng::Sprite* ribbon = eng::Sprite::create(RIBBON)) {
+        // Pinned on the top right corner of the level well.
+        ribbon->setPosition(w * 0.5f + 145, h - 246);
+        ribbon->setScale(RIBBON_SCALE);
+        ribbon->setRotation(RIBBON_ROTATION);
+        ribbon->setVisible(false);
+        addChild(ribbon, MOMENT_Z);
+        newBestRibbon = ribbon;
+    }
 
     refreshData();
     // Both videos are offered again with every menu scene, that is after every round.
@@ -108,16 +133,53 @@ void LayerStore::setShowHide(bool show) {
     // While shown, the panel keeps every touch from the main menu beneath it.
     if (touchListener) touchListener->setSwallowTouches(show);
     setVisible(show);
+    // Shown with a round's result: a best level beaten in that round gets its moment.
+    if (show && GameData::getInstance()->takeNewBest()) newBestPending = true;
+}
+
+void LayerStore::startNewBestMoment() {
+    bool reduced = Settings::getInstance().get().reducedMotion;
+    Audio::getInstance()->playEffect(EFFECT_PRIZE);
+    countElapsed = 0.0f;
+    setText(levelLabel, 1);
+    if (newBestRibbon) {
+        newBestRibbon->setVisible(true);
+        if (!reduced) {
+            newBestRibbon->setScale(0.0f);
+            newBestRibbon->runAction(eng::ScaleTo::create(POP_SECONDS, RIBBON_SCALE));
+        }
+    }
+    if (reduced || !levelLabel) return;
+    levelLabel->setScale(POP_SCALE);
+    levelLabel->runAction(eng::ScaleTo::create(POP_SECONDS, LEVEL_SCALE));
+    if (eng::ParticleBurst* burst = eng::ParticleBurst::create(SPARKS_FILE, SPARKS_PICTURE)) {
+        burst->setPosition(levelLabel->getPosition());
+        addChild(burst, MOMENT_Z);
+    }
 }
 
 void LayerStore::refreshData() {
     GameData* data = GameData::getInstance();
+    countElapsed = -1.0f;  // fresh numbers end a count-up at its goal
     setText(moneyLabel, data->getMoneyNum());
     setText(levelLabel, GlobalsData::_curLevel + 1);
     setText(maxLevelLabel, data->getMaxLevel());
 }
 
-void LayerStore::update(float) {
+void LayerStore::update(float dt) {
+    // The moment waits until the panel is on screen, past the fade from the round.
+    if (newBestPending && isVisible() && menuScene &&
+        eng::Director::getInstance()->getRunningScene() == menuScene) {
+        newBestPending = false;
+        startNewBestMoment();
+    } else if (countElapsed >= 0.0f) {
+        countElapsed += dt;
+        int goal = GlobalsData::_curLevel + 1;
+        float t = countElapsed >= COUNT_SECONDS ? 1.0f : countElapsed / COUNT_SECONDS;
+        float eased = 1.0f - (1.0f - t) * (1.0f - t);
+        setText(levelLabel, 1 + static_cast<int>(static_cast<float>(goal - 1) * eased + 0.5f));
+        if (t >= 1.0f) countElapsed = -1.0f;
+    }
     int watched = GlobalsData::curWatchVideoSum;
     if (watched > 0) {
         if (firstWatchedMark) firstWatchedMark->setVisible(true);

@@ -44,8 +44,16 @@ public:
     eng::LabelAtlas* getLevelLabel() const { return levelLabel; }
     eng::LabelAtlas* getMaxLevelLabel() const { return maxLevelLabel; }
     eng::ui::Widget* getUiRoot() const { return uiRoot; }
+    /// The "NEW BEST" ribbon, shown with the moment of a new best level.
+    eng::Node* getNewBestRibbon() const { return newBestRibbon; }
+    /// Whether the level number is still counting up to the level of the round.
+    bool isCountingUp() const { return countElapsed >= 0.0f; }
 
 protected:
+    /// A new best level's moment, once the panel is on screen: ribbon, sound, the number
+    /// counting up, and (unless motion is reduced) a burst and a pop. Visual only.
+    void startNewBestMoment();
+
     MenuScene* menuScene = nullptr;
     eng::Node* sceneRoot = nullptr;
     // Held so that showing or hiding stays safe even after the dispatcher has let it go.
@@ -57,4 +65,7 @@ protected:
     eng::Node* firstWatchedMark = nullptr;
     eng::Node* secondVideoBtn = nullptr;
     eng::Node* firstVideoBtn = nullptr;
+    eng::Node* newBestRibbon = nullptr;
+    bool newBestPending = false;
+    float countElapsed = -1.0f;  // seconds into the count-up; negative when not counting
 };

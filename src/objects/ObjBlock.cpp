@@ -3,12 +3,14 @@
 
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureAnimation.h"
+#include "engine/anim/ArmatureDataManager.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/scene/LabelAtlas.h"
 
 #include "common/NodeTool.h"
 #include "data/GlobalsData.h"
+#include "data/Settings.h"
 #include "objects/ObjMath.h"
 #include "objects/ObjTags.h"
 
@@ -18,11 +20,33 @@
 namespace {
 
 constexpr const char* BLOCK_ANIMATION = "zhuankuaiAnimation";
+// The colour-blind twin: the same bones and movements, patterned bands and item shapes.
+constexpr const char* BLOCK_ANIMATION_MARKED = "zhuankuaiAnimationCb";
+constexpr const char* MARKED_IMAGE = "block/zhuankuaiAnimationCb0.png";
+constexpr const char* MARKED_PLIST = "block/zhuankuaiAnimationCb0.plist";
+constexpr const char* MARKED_EXPORT = "block/zhuankuaiAnimationCb.ExportJson";
 constexpr float ITEM_SCALE = 0.8f;
 constexpr float ITEM_RADIUS = 18.0f;
 constexpr float REDIRECT_RADIUS = 16.0f;
 constexpr float HALF_LEG = 34.0f;
 constexpr int MOVEMENT_COLLECT = 20;
+
+bool wantsMarkedLook() { return Settings::getInstance().get().colourBlind; }
+
+/// The block's armature in the chosen look. The colour-blind export loads on first use, so the
+/// round's own loading stays as it is; a missing export falls back to the default look.
+eng::Armature* createBlockArmature(bool marked) {
+    if (marked) {
+        eng::ArmatureDataManager* animations = eng::ArmatureDataManager::getInstance();
+        if (!animations->getArmatureData(BLOCK_ANIMATION_MARKED)) {
+            animations->addArmatureFileInfo(MARKED_IMAGE, MARKED_PLIST, MARKED_EXPORT);
+        }
+        if (eng::Armature* armature = eng::Armature::create(BLOCK_ANIMATION_MARKED)) {
+            return armature;
+        }
+    }
+    return eng::Armature::create(BLOCK_ANIMATION);
+}
 
 // Where the number (and the badge) of each triangle sits, away from the cut corner.
 const eng::Vec2 NUMBER_OFFSET[5] = {{0, 0}, {12, -15}, {-12, -15}, {-12, 15}, {12, 15}};
@@ -51,21 +75,13 @@ bool ObjBlock::init(int kind) {
     classId = kind;
     isUsed = false;
 
-    armature = eng::Armature::create(BLOCK_ANIMATION);
+    marked = wantsMarkedLook();
+    armature = createBlockArmature(marked);
     eng::Size size(BLOCK_CELL, BLOCK_CELL);
-    if (armature) {
-        armature->getAnimation()->setMovementEventCallFunc(
-            [this](eng::Armature* a, eng::MovementEventType type, const std::string& id) {
-                bome_end(a, type, id);
-            });
-        size = armature->getContentSize();
-    }
+    if (armature) size = armature->getContentSize();
     setContentSize(size);
     eng::Vec2 centre(size.width / 2, size.height / 2);
-    if (armature) {
-        armature->setPosition(centre);
-        addChild(armature);
-    }
+    if (armature) attachArmature(armature, 0);
 
     int level = GlobalsData::_curLevel;
     if (randomUnit() * 100.0f < 70.0f && (level + 1) % 10 == 0) {
@@ -126,7 +142,34 @@ void ObjBlock::setPhysicsShape() {
     setPhysicsBody(body);
 }
 
+void ObjBlock::attachArmature(eng::Armature* a, int z) {
+    a->getAnimation()->setMovementEventCallFunc(
+        [this](eng::Armature* from, eng::MovementEventType type, const std::string& id) {
+            bome_end(from, type, id);
+        });
+    const eng::Size& size = getContentSize();
+    a->setPosition(eng::Vec2(size.width / 2, size.height / 2));
+    addChild(a, z);
+}
+
+void ObjBlock::setMarkedLook(bool on) {
+    // A dying or collected block keeps its look for the few frames it has left.
+    if (on == marked || state != OBJ_STATE_IDLE || !armature) return;
+    eng::Armature* next = createBlockArmature(on);
+    if (!next) return;
+    next->setScaleX(armature->getScaleX());
+    next->setScaleY(armature->getScaleY());
+    armature->removeFromParentAndCleanup(true);
+    armature = next;
+    marked = on;
+    // Below the number and badge, which were added after the first armature at the same depth.
+    attachArmature(armature, -1);
+    if (movementIndex >= 0) armature->getAnimation()->playWithIndex(movementIndex);
+}
+
 void ObjBlock::update(float) {
+    // The colour-blind switch is followed live, also in the middle of a round.
+    if (wantsMarkedLook() != marked) setMarkedLook(!marked);
     if (!numberLabel) return;
     std::string text = NodeTool::makeStr("%d", hitNum + 1);
     if (text != numberLabel->getString()) numberLabel->setString(text);
@@ -142,6 +185,7 @@ void ObjBlock::setState(int s) {
 }
 
 void ObjBlock::playMovement(int index) {
+    movementIndex = index;
     if (armature) armature->getAnimation()->playWithIndex(index);
 }
 

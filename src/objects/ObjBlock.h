@@ -57,15 +57,25 @@ public:
     int startHitNum = 0;
     bool isUsed = false;
 
+    /// The colour-blind look (patterned damage bands, an own shape per item) or the default
+    /// one; `update` follows the player's setting. A block that is not idle keeps its look.
+    void setMarkedLook(bool on);
+    bool isMarkedLook() const { return marked; }
+    /// The block movement playing now (idle, death, collect or a damage step), -1 before any.
+    int getMovementIndex() const { return movementIndex; }
+
     eng::Armature* getArmature() const { return armature; }
     eng::LabelAtlas* getNumberLabel() const { return numberLabel; }
     eng::Sprite* getBadge() const { return badge; }
 
 private:
     void playMovement(int index);
+    void attachArmature(eng::Armature* a, int z);
 
     int classId = 0;
     int state = 0;
+    int movementIndex = -1;
+    bool marked = false;
     eng::Armature* armature = nullptr;
     eng::LabelAtlas* numberLabel = nullptr;
     eng::Sprite* badge = nullptr;

@@ -1,5 +1,6 @@
 // The shipped animation exports: heroes, the block and the hint load, and have the shape the game
-// relies on (movement layout, bones, sizes, triangle legs, damage colours, drawn pixels).
+// relies on (movement layout, bones, sizes, triangle legs, damage colours, drawn pixels), and
+// the colour-blind twin of the block (the same layout; bands and items told apart by shape).
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/anim/Bone.h"
@@ -12,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -286,6 +290,179 @@ TEST_F(AnimationAssetsTest, TheHintStartsLoopingAndHasThePlusOneSign) {
     EXPECT_GE(hint->getBone("plus")->getDisplayIndex(), 0);
     EXPECT_EQ(hint->getBone("caption")->getDisplayIndex(), -1);
     EXPECT_EQ(hint->getBone("hand")->getDisplayIndex(), -1);
+}
+
+constexpr const char* MARKED_BLOCK = "zhuankuaiAnimationCb";
+
+bool registerMarkedBlock() {
+    return ArmatureDataManager::getInstance()->addArmatureFileInfo(
+        "block/zhuankuaiAnimationCb0.png", "block/zhuankuaiAnimationCb0.plist",
+        "block/zhuankuaiAnimationCb.ExportJson");
+}
+
+/// One display of an export as its own small picture: luma and alpha per pixel.
+struct Cutout {
+    int width = 0, height = 0;
+    std::vector<float> luma;
+    std::vector<uint8_t> alpha;
+};
+
+Cutout cutout(const eng::Image& sheetPicture, const eng::Rect& r) {
+    Cutout c;
+    c.width = static_cast<int>(r.size.width);
+    c.height = static_cast<int>(r.size.height);
+    for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < c.width; ++x) {
+            eng::Color4B p = sheetPicture.pixel(static_cast<int>(r.origin.x) + x,
+                                                static_cast<int>(r.origin.y) + y);
+            c.luma.push_back(0.2126f * p.r + 0.7152f * p.g + 0.0722f * p.b);
+            c.alpha.push_back(p.a);
+        }
+    }
+    return c;
+}
+
+/// How far two pictures differ in their pattern of light and dark, whatever their hue and
+/// brightness: one minus the correlation of their luma over pixels opaque in both. Two flat
+/// bricks shaded alike score near 0, however unlike their colours are.
+float patternDifference(const Cutout& a, const Cutout& b) {
+    if (a.width != b.width || a.height != b.height) return 1.0f;
+    double meanA = 0, meanB = 0;
+    int n = 0;
+    for (size_t i = 0; i < a.luma.size(); ++i) {
+        if (a.alpha[i] < 250 || b.alpha[i] < 250) continue;
+        meanA += a.luma[i];
+        meanB += b.luma[i];
+        ++n;
+    }
+    if (n == 0) return 0.0f;
+    meanA /= n;
+    meanB /= n;
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < a.luma.size(); ++i) {
+        if (a.alpha[i] < 250 || b.alpha[i] < 250) continue;
+        double da = a.luma[i] - meanA, db = b.luma[i] - meanB;
+        ab += da * db;
+        aa += da * da;
+        bb += db * db;
+    }
+    if (aa <= 0 || bb <= 0) return aa == bb ? 0.0f : 1.0f;
+    return static_cast<float>(1.0 - ab / std::sqrt(aa * bb));
+}
+
+/// The share of pixels inside one outline and outside the other.
+float silhouetteDifference(const Cutout& a, const Cutout& b) {
+    if (a.width != b.width || a.height != b.height) return 1.0f;
+    int differ = 0;
+    for (size_t i = 0; i < a.alpha.size(); ++i) {
+        if ((a.alpha[i] >= 128) != (b.alpha[i] >= 128)) ++differ;
+    }
+    return static_cast<float>(differ) / static_cast<float>(a.alpha.size());
+}
+
+/// The body picture a block export shows for kind `k` at damage step `s` (0 idle).
+Cutout bodyPicture(const char* name, const std::string& png, int k, int s) {
+    Armature* block = Armature::create(name);
+    EXPECT_NE(block, nullptr) << name;
+    if (!block) return {};
+    block->getAnimation()->playWithIndex(s == 0 ? 2 * k : 20 + 4 * k + s);
+    eng::Bone* body = block->getBone("body");
+    const std::string& display =
+        body->getBoneData()->displays[static_cast<size_t>(body->getDisplayIndex())];
+    const eng::SpriteFrame* frame =
+        eng::SpriteFrameCache::getInstance().getSpriteFrameByName(display);
+    EXPECT_NE(frame, nullptr) << display;
+    if (!frame) return {};
+    eng::Image picture;
+    EXPECT_TRUE(eng::TextureCache::loadImage(png, picture)) << png;
+    return cutout(picture, frame->rect);
+}
+
+TEST_F(AnimationAssetsTest, TheColourBlindBlockHasTheDefaultBlocksBonesMovementsAndSizes) {
+    ASSERT_TRUE(registerBlock());
+    ASSERT_TRUE(registerMarkedBlock());
+    ArmatureDataManager* animations = ArmatureDataManager::getInstance();
+    const eng::ArmatureData* plain = animations->getArmatureData(BLOCK);
+    const eng::ArmatureData* marked = animations->getArmatureData(MARKED_BLOCK);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(marked, nullptr);
+    EXPECT_EQ(marked->size, plain->size);
+    EXPECT_EQ(marked->anchor, plain->anchor);
+    ASSERT_EQ(marked->bones.size(), plain->bones.size());
+    for (size_t i = 0; i < plain->bones.size(); ++i) {
+        EXPECT_EQ(marked->bones[i].name, plain->bones[i].name);
+        ASSERT_EQ(marked->bones[i].displays.size(), plain->bones[i].displays.size());
+        for (size_t d = 0; d < plain->bones[i].displays.size(); ++d) {
+            const std::string& a = plain->bones[i].displays[d];
+            const std::string& b = marked->bones[i].displays[d];
+            EXPECT_NE(a, b) << "the two sheets never share a frame name";
+            EXPECT_EQ(frameOf(a).size, frameOf(b).size) << a << " / " << b;
+        }
+    }
+    const eng::AnimationData* plainMoves = animations->getAnimationData(BLOCK);
+    const eng::AnimationData* markedMoves = animations->getAnimationData(MARKED_BLOCK);
+    ASSERT_NE(markedMoves, nullptr);
+    EXPECT_EQ(markedMoves->movementNames, plainMoves->movementNames);
+    for (int i = 0; i < plainMoves->getMovementCount(); ++i) {
+        EXPECT_EQ(markedMoves->getMovementByIndex(i)->duration,
+                  plainMoves->getMovementByIndex(i)->duration);
+        EXPECT_EQ(markedMoves->getMovementByIndex(i)->loop,
+                  plainMoves->getMovementByIndex(i)->loop);
+    }
+}
+
+TEST_F(AnimationAssetsTest, ColourBlindDamageStepsDifferInPatternNotOnlyInColour) {
+    ASSERT_TRUE(registerBlock());
+    ASSERT_TRUE(registerMarkedBlock());
+    // The default look's neighbouring steps share their shading and differ by colour alone;
+    // the measure sees them as alike, and must see every pair of marked steps as unlike.
+    constexpr float NEIGHBOURS_ALIKE = 0.07f;
+    constexpr float OWN_PATTERN = 0.13f;
+    struct Look {
+        const char* name;
+        const char* png;
+        bool marked;
+    };
+    const Look looks[] = {{BLOCK, "block/zhuankuaiAnimation0.png", false},
+                          {MARKED_BLOCK, "block/zhuankuaiAnimationCb0.png", true}};
+    for (const Look& look : looks) {
+        for (int k = 0; k < 5; ++k) {
+            std::vector<Cutout> steps;
+            for (int s = 0; s <= 4; ++s) steps.push_back(bodyPicture(look.name, look.png, k, s));
+            for (int a = 0; a <= 4; ++a) {
+                for (int b = a + 1; b <= 4; ++b) {
+                    SCOPED_TRACE(std::string(look.name) + " kind " + std::to_string(k) + " steps " +
+                                 std::to_string(a) + "/" + std::to_string(b));
+                    float d = patternDifference(steps[a], steps[b]);
+                    if (look.marked) {
+                        EXPECT_GT(d, OWN_PATTERN);
+                    } else if (b == a + 1) {
+                        EXPECT_LT(d, NEIGHBOURS_ALIKE);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(AnimationAssetsTest, ColourBlindItemsHaveOutlinesOfTheirOwn) {
+    ASSERT_TRUE(registerBlock());
+    ASSERT_TRUE(registerMarkedBlock());
+    constexpr float OWN_SHAPE = 0.06f;
+    constexpr float SAME_SHAPE = 0.02f;
+    std::vector<Cutout> plain, marked;
+    for (int k = 5; k < 10; ++k) {
+        plain.push_back(bodyPicture(BLOCK, "block/zhuankuaiAnimation0.png", k, 0));
+        marked.push_back(bodyPicture(MARKED_BLOCK, "block/zhuankuaiAnimationCb0.png", k, 0));
+    }
+    for (size_t a = 0; a < marked.size(); ++a) {
+        for (size_t b = a + 1; b < marked.size(); ++b) {
+            SCOPED_TRACE("kinds " + std::to_string(a + 5) + "/" + std::to_string(b + 5));
+            EXPECT_GT(silhouetteDifference(marked[a], marked[b]), OWN_SHAPE);
+            EXPECT_LT(silhouetteDifference(plain[a], plain[b]), SAME_SHAPE)
+                << "the default items are all discs";
+        }
+    }
 }
 
 /// Real drawing through the off-screen renderer.

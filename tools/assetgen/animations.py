@@ -495,7 +495,80 @@ def brick_triangle(kind, color):
     return c.result()
 
 
-def item_picture(kind):
+# Colour-blind look: each damage band also carries a pattern, denser as more hits remain, so a
+# brick's strength reads without telling its colours apart.
+MARK_NONE, MARK_DOTS, MARK_STRIPES, MARK_HATCH, MARK_HATCH_EDGE = range(5)
+BAND_MARKS = [MARK_NONE, MARK_DOTS, MARK_STRIPES, MARK_HATCH, MARK_HATCH_EDGE]
+
+
+def _strength_pattern(size, step, color, body_mask):
+    """The band's pattern on a layer of the brick's size, kept inside `body_mask`."""
+    c = Canvas(size, size)
+    ink = shade(color, 0.42)
+    mark = BAND_MARKS[step]
+    if mark == MARK_NONE:
+        return None
+    if mark == MARK_DOTS:
+        for gy in range(6):
+            for gx in range(6):
+                c.circle(6 + gx * 13 + (6.5 if gy % 2 else 0), 6 + gy * 13, 3.6, ink)
+    if mark in (MARK_STRIPES, MARK_HATCH, MARK_HATCH_EDGE):
+        for i in range(-size, size * 2, 11):
+            c.stroke([(i, size + 2), (i + size + 4, -2)], 3.4, ink)
+    if mark in (MARK_HATCH, MARK_HATCH_EDGE):
+        for i in range(-size, size * 2, 11):
+            c.stroke([(i, -2), (i + size + 4, size + 2)], 3.4, ink)
+    c.clip(body_mask)
+    return c
+
+
+def brick_square_marked(color, step):
+    c = Canvas(SQUARE, SQUARE)
+    c.rounded_rect((0, 0, SQUARE, SQUARE), 12, OUTLINE)
+    c.rounded_rect((2.5, 2.5, SQUARE - 2.5, SQUARE - 2.5), 10, shade(color, 0.72))
+    c.rounded_rect((2.5, 2.5, SQUARE - 2.5, SQUARE - 7), 10, color)
+    mask = c.layer()
+    mask.rounded_rect((2.5, 2.5, SQUARE - 2.5, SQUARE - 7), 10, (255, 255, 255, 255))
+    pattern = _strength_pattern(SQUARE, step, color, mask)
+    if pattern:
+        c.put(pattern, 215)
+    if BAND_MARKS[step] == MARK_HATCH_EDGE:
+        # The strongest band also wears a heavy frame: white inside the dark outline.
+        edge = c.layer()
+        edge.rounded_rect((2.5, 2.5, SQUARE - 2.5, SQUARE - 2.5), 10, PALETTE["white"])
+        edge.rounded_rect((8, 8, SQUARE - 8, SQUARE - 8), 6, (0, 0, 0, 0))
+        c.put(edge)
+    elif BAND_MARKS[step] == MARK_NONE:
+        c.rounded_rect((9, 7, SQUARE - 9, 14), 3.5, shade(color, 1.4))
+    return c.result()
+
+
+def brick_triangle_marked(kind, color, step):
+    size = LEG + 2
+    half = size / 2.0
+    c = Canvas(size, size)
+    pts = [(half + x, half - y) for x, y in TRIANGLES[kind]]
+    c.polygon(pts, OUTLINE)
+    c.polygon(_inset(pts, 2.2), shade(color, 0.72))
+    inner = _inset(pts, 4.5)
+    c.polygon(inner, color)
+    mask = c.layer()
+    mask.polygon(inner, (255, 255, 255, 255))
+    pattern = _strength_pattern(size, step, color, mask)
+    if pattern:
+        c.put(pattern, 215)
+    if BAND_MARKS[step] == MARK_HATCH_EDGE:
+        edge = c.layer()
+        edge.polygon(_inset(pts, 2.2), PALETTE["white"])
+        edge.polygon(_inset(pts, 6.5), (0, 0, 0, 0))
+        c.put(edge)
+    elif BAND_MARKS[step] == MARK_NONE:
+        c.polygon(_inset(pts, 13), shade(color, 1.18))
+    return c.result()
+
+
+def item_picture(kind, silhouette=False):
+    """An item's picture; `silhouette` gives the colour-blind look's own outline shape."""
     color = ITEM_COLORS[kind]
     white = PALETTE["white"]
 
@@ -529,6 +602,8 @@ def item_picture(kind):
         c.polygon(star_points(r, r, 9, 3.8), shade(color, 1.3))
 
     symbols = {5: plus_one, 6: row_beam, 7: column_beam, 8: swirl, 9: coin}
+    if silhouette and kind != 9:
+        return shaped_item(ITEM, color, ITEM_SHAPES[kind], symbols[kind])
     if kind == 9:
         # A coin is gold edge to edge, with a darker rim instead of the flat disc of the rest.
         c = Canvas(ITEM, ITEM)
@@ -539,6 +614,61 @@ def item_picture(kind):
         coin(c, r)
         return c.result()
     return disc_item(ITEM, color, symbols[kind])
+
+
+def _hexagon(cx, cy, half_w, half_h, grow):
+    """A hexagon pointed at its left and right ends (swap the halves for a standing one)."""
+    w, h = half_w + grow, half_h + grow
+    tip = w - h * 0.55
+    return [(cx - w, cy), (cx - tip, cy - h), (cx + tip, cy - h), (cx + w, cy),
+            (cx + tip, cy + h), (cx - tip, cy + h)]
+
+
+def _cog(cx, cy, r_out, r_in, teeth, grow):
+    pts = []
+    steps = teeth * 4
+    for i in range(steps):
+        a = math.radians(i * 360.0 / steps - 90 + 360.0 / steps / 2)
+        r = (r_out if (i % 4) in (1, 2) else r_in) + grow
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def _item_shape_square(c, r, grow, fill):
+    c.rounded_rect((3 - grow, 3 - grow, ITEM - 3 + grow, ITEM - 3 + grow), 8 + grow, fill)
+
+
+def _item_shape_wide(c, r, grow, fill):
+    c.polygon(_hexagon(r, r, r - 0.5, 16, grow), fill)
+
+
+def _item_shape_tall(c, r, grow, fill):
+    c.polygon([(y, x) for x, y in _hexagon(r, r, r - 0.5, 16, grow)], fill)
+
+
+def _item_shape_cog(c, r, grow, fill):
+    c.polygon(_cog(r, r, r - 0.5, r - 5, 8, grow), fill)
+
+
+# Colour-blind look: every item keeps a shape of its own, the coin the only round one.
+ITEM_SHAPES = {5: _item_shape_square, 6: _item_shape_wide, 7: _item_shape_tall,
+               8: _item_shape_cog}
+
+
+def shaped_item(size, color, draw_shape, draw_symbol):
+    """Like disc_item, on the item's own outline shape."""
+    c = Canvas(size, size)
+    r = size / 2.0
+    draw_shape(c, r, 0.0, OUTLINE)
+    draw_shape(c, r, -2.0, color)
+    hi = c.layer()
+    hi.ellipse((7, 3, size - 7, r), shade(color, 1.35))
+    mask = c.layer()
+    draw_shape(mask, r, -2.0, (255, 255, 255, 255))
+    hi.clip(mask)
+    c.put(hi, 150)
+    draw_symbol(c, r)
+    return c.result()
 
 
 def white_ring(size, width):
@@ -563,36 +693,50 @@ def burst_picture():
     return c.result()
 
 
-def body_display(kind, step=0):
+def body_display(kind, step=0, prefix="zhuankuai"):
     if kind <= 4:
-        return "zhuankuai_k%d_s%d.png" % (kind, step)
-    return "zhuankuai_k%d.png" % kind
+        return "%s_k%d_s%d.png" % (prefix, kind, step)
+    return "%s_k%d.png" % (prefix, kind)
 
 
 def body_display_index(kind, step=0):
     return kind * 5 + step if kind <= 4 else 25 + (kind - 5)
 
 
-def block_files(out_dir):
+def block_body_picture(kind, step=0, marked=False):
+    """The body of a block kind at a damage step; `marked` is the colour-blind look."""
+    if kind >= 5:
+        return item_picture(kind, silhouette=marked)
+    color = BRICK_COLORS[step]
+    if marked:
+        return (brick_square_marked(color, step) if kind == 0
+                else brick_triangle_marked(kind, color, step))
+    return brick_square(color) if kind == 0 else brick_triangle(kind, color)
+
+
+def block_files(out_dir, marked=False):
+    """The block export; `marked` writes the colour-blind twin (same bones and movements)."""
+    prefix = "zhuankuaiCb" if marked else "zhuankuai"
+    name = "zhuankuaiAnimationCb" if marked else "zhuankuaiAnimation"
     frames = []
     for kind in range(5):
         for step in range(5):
-            color = BRICK_COLORS[step]
-            img = brick_square(color) if kind == 0 else brick_triangle(kind, color)
-            frames.append((body_display(kind, step), img))
+            frames.append((body_display(kind, step, prefix),
+                           block_body_picture(kind, step, marked)))
     for kind in range(5, 10):
-        frames.append((body_display(kind), item_picture(kind)))
-    frames.append(("zhuankuai_halo.png", white_ring(60, 3)))
-    frames.append(("zhuankuai_burst.png", burst_picture()))
+        frames.append((body_display(kind, 0, prefix), block_body_picture(kind, 0, marked)))
+    halo, burst = prefix + "_halo.png", prefix + "_burst.png"
+    frames.append((halo, white_ring(60, 3)))
+    frames.append((burst, burst_picture()))
 
-    displays = [body_display(k, s) for k in range(5) for s in range(5)]
-    displays += [body_display(k) for k in range(5, 10)]
+    displays = [body_display(k, s, prefix) for k in range(5) for s in range(5)]
+    displays += [body_display(k, 0, prefix) for k in range(5, 10)]
     bones = [
-        bone("halo", 0, 0, ["zhuankuai_halo.png"], z=0),
+        bone("halo", 0, 0, [halo], z=0),
         bone("body", 0, 0, displays, z=1),
-        bone("burst", 0, 0, ["zhuankuai_burst.png"], z=2),
+        bone("burst", 0, 0, [burst], z=2),
     ]
-    armature = {"name": "zhuankuaiAnimation", "size": [BLOCK_CELL, BLOCK_CELL],
+    armature = {"name": name, "size": [BLOCK_CELL, BLOCK_CELL],
                 "anchor": [0.5, 0.5], "bones": bones}
 
     def kind_color(kind):
@@ -633,8 +777,8 @@ def block_files(out_dir):
             movements.append(movement("damage%d_%d" % (kind, step), 60, True, 0, [
                 ("body", [key(0, display=body_display_index(kind, step))])]))
     assert len(movements) == 41
-    return write_animation(out_dir, "block", "zhuankuaiAnimation0", "zhuankuaiAnimation",
-                           armature, movements, frames, max_width=400)
+    return write_animation(out_dir, "block", name + "0", name, armature, movements, frames,
+                           max_width=400)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -732,5 +876,6 @@ def generate(out_dir):
     for hero_id in range(len(HEROES)):
         written += hero_files(out_dir, hero_id)
     written += block_files(out_dir)
+    written += block_files(out_dir, marked=True)
     written += hint_files(out_dir)
     return written

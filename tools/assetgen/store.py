@@ -235,11 +235,12 @@ def store_card():
     def at(x, y):  # design point -> card picture point
         return x - x0, (y1 - y)
 
-    # Level reached: a big well with its caption and flag above the number.
+    # Level reached: the biggest well, its small caption and flag above the biggest number on
+    # the card (the HUD's level digits, drawn at 1.35 by the panel).
     lx, ly = at(270, LEVEL_Y)
-    well(cv, (lx - 100, ly - 70, lx + 100, ly + 28), 22, P["cyan"])
-    flag(cv, lx - 56, ly - 42, 34)
-    text(cv, "LEVEL", lx + 14, ly - 42, 24, common.rgba(P["cyan"]))
+    well(cv, (lx - 125, ly - 97, lx + 125, ly + 43), 24, P["cyan"])
+    flag(cv, lx - 46, ly - 70, 24)
+    text(cv, "LEVEL", lx + 10, ly - 70, 18, common.rgba(P["cyan"]))
 
     # Coins and best level, side by side.
     for x, rim, label in ((COINS_X, P["yellow"], "COINS"), (BEST_X, P["orange"], "BEST")):
@@ -255,6 +256,22 @@ def store_card():
     vx0, vy = at(40, 486)
     cv.rounded_rect((vx0, vy, w - 20, vy + 166), 20, common.rgba(P["navy_lane"]))
     text(cv, "FREE COINS: WATCH A VIDEO", w / 2.0, vy + 18, 15, common.rgba(P["light"]))
+    return cv.result()
+
+
+def new_best_ribbon():
+    """The ribbon over the level well when the round set a new best level."""
+    w, h = 200, 44
+    cv = common.Canvas(w, h, SS)
+    notch = 14
+    outline = [(0, 0), (w, 0), (w - notch, h / 2.0), (w, h), (0, h), (notch, h / 2.0)]
+    cv.polygon(outline, OUTLINE)
+    inner = [(6, 3), (w - 6, 3), (w - notch - 3, h / 2.0), (w - 6, h - 3), (6, h - 3),
+             (notch + 3, h / 2.0)]
+    cv.polygon(inner, common.rgba(P["orange"]))
+    cv.rect((20, 5, w - 20, h / 2.0 - 2), common.rgba(common.shade(P["orange"], 1.2)))
+    crown(cv, 32, h / 2.0, 20)
+    text(cv, "NEW BEST", w / 2.0 + 16, h / 2.0, 19, WHITE)
     return cv.result()
 
 
@@ -320,6 +337,7 @@ def store_pictures():
         ("store/card.png", store_card()),
         ("store/video_tv.png", video_tv()),
         ("store/watched.png", watched_badge()),
+        ("store/newbest.png", new_best_ribbon()),
         ("store/watch5.png", wide_button(270, 92, P["green"], "WATCH", video, "FOR 5 COINS")),
         ("store/watch10.png", wide_button(270, 92, P["orange"], "WATCH", video, "FOR 10 COINS")),
         ("store/balls.png", tile_button(128, 112, P["purple"], "BALLS", icon_balls)),

@@ -1,4 +1,5 @@
-// Store panel tests: the round's result, the two videos for coins, rank, sharing, the ball shop.
+// Store panel tests: the round's result and a new best's moment, the two videos for coins,
+// rank, sharing, the ball shop.
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/backend/RendererSdl.h"
 #include "engine/base/Log.h"
@@ -6,10 +7,12 @@
 #include "engine/director/TransitionFade.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/LabelAtlas.h"
+#include "engine/scene/ParticleBurst.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/ui/Helper.h"
 
+#include "data/Settings.h"
 #include "menu/LayerBuy.h"
 #include "menu/LayerMenu.h"
 #include "menu/LayerStore.h"
@@ -19,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -112,6 +116,15 @@ protected:
     std::vector<int> videoAsks;
     std::map<std::string, std::vector<int>> sdkCalls;
     std::string scratchAssets;
+
+    /// How often the prize fanfare was played.
+    int fanfares() const {
+        int n = 0;
+        for (const eng::AudioCall& call : audio->calls()) {
+            if (call.what == "playEffect" && call.path == "music/13wow.mp3") ++n;
+        }
+        return n;
+    }
 };
 
 TEST_F(LayerStoreTest, ShowsTheCoinsTheLevelJustPlayedAndTheBestLevel) {
@@ -400,6 +413,98 @@ TEST_F(LayerStoreTest, NumbersOfTheRoundStandOutOnTheirWells) {
                 << "at " << x << "," << y << ": " << int(c.r) << "," << int(c.g) << "," << int(c.b);
         }
     }
+}
+
+/// How many sparks bursts hang under the panel now.
+int burstsUnder(eng::Node* panel) {
+    int n = 0;
+    for (eng::Node* child : panel->getChildren()) {
+        if (dynamic_cast<eng::ParticleBurst*>(child)) ++n;
+    }
+    return n;
+}
+
+TEST_F(LayerStoreTest, ANewBestLevelGetsItsMomentAndAnyOtherResultDoesNot) {
+    struct Case {
+        const char* name;
+        int bestBefore;    // saved before the round
+        int bestRaisedTo;  // saved by the round (0: not raised)
+        bool reducedMotion;
+        bool moment;  // ribbon, sound, count-up
+        bool burst;   // sparks and the pop
+    };
+    const Case cases[] = {
+        {"new best", 5, 8, false, true, true},
+        {"new best, reduced motion", 5, 8, true, true, false},
+        {"level equal to the best", 8, 0, false, false, false},
+        {"below the best", 12, 0, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameData::resetInstanceForTests();
+        GameData::getInstance()->saveMaxLevel(c.bestBefore);
+        GameData::getInstance()->takeNewBest();  // what earlier sessions left is not this round's
+        if (c.bestRaisedTo > 0) GameData::getInstance()->saveMaxLevel(c.bestRaisedTo);
+        GlobalsData::_curLevel = 7;  // the round reached level 8
+        Settings::getInstance().openInMemory();
+        Settings::Values values;
+        values.reducedMotion = c.reducedMotion;
+        Settings::getInstance().set(values);
+        audio->clearCalls();
+
+        LayerStore* panel = openStore();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(panel->getNewBestRibbon(), nullptr);
+        frames(1);
+        EXPECT_EQ(panel->getNewBestRibbon()->isVisible(), c.moment);
+        EXPECT_EQ(panel->isCountingUp(), c.moment);
+        EXPECT_EQ(fanfares(), c.moment ? 1 : 0);
+        EXPECT_EQ(burstsUnder(panel) > 0, c.burst);
+        if (c.moment) {
+            EXPECT_LT(std::stoi(text(panel->getLevelLabel())), 8) << "the number counts up";
+        } else {
+            EXPECT_EQ(text(panel->getLevelLabel()), "8");
+        }
+        float restingScale = panel->getLevelLabel()->getScaleX();
+        frames(120);
+        EXPECT_EQ(text(panel->getLevelLabel()), "8") << "the count ends on the level reached";
+        EXPECT_FALSE(panel->isCountingUp());
+        if (!c.burst) {
+            EXPECT_FLOAT_EQ(panel->getLevelLabel()->getScaleX(), restingScale);
+        }
+        EXPECT_EQ(text(panel->getMaxLevelLabel()),
+                  std::to_string(GameData::getInstance()->getMaxLevel()));
+        Settings::getInstance().openInMemory();
+    }
+}
+
+TEST_F(LayerStoreTest, TheMomentWaitsForTheFadeFromTheRoundAndComesOnce) {
+    startRound();
+    frames(1);
+    GameData::getInstance()->takeNewBest();
+    GameData::getInstance()->saveMaxLevel(GameData::getInstance()->getMaxLevel() + 3);
+    GlobalsData::_curLevel = 4;
+    GameScene::gotoMainMenuScene(0);
+    MenuScene* arrived = nullptr;
+    for (int i = 0; i < 120 && !arrived; ++i) {
+        frames(1);
+        arrived = dynamic_cast<MenuScene*>(eng::Director::getInstance()->getRunningScene());
+        // Under the fade nothing has started yet.
+        if (!arrived) {
+            EXPECT_EQ(fanfares(), 0);
+        }
+    }
+    ASSERT_NE(arrived, nullptr);
+    frames(1);
+    LayerStore* panel = arrived->getStoreLayer();
+    EXPECT_TRUE(panel->getNewBestRibbon()->isVisible());
+    EXPECT_TRUE(panel->isCountingUp());
+    // Shown again (after the ball shop, say), the same result is no new moment.
+    frames(120);
+    panel->setShowHide(false);
+    panel->setShowHide(true);
+    frames(2);
+    EXPECT_FALSE(panel->isCountingUp());
 }
 
 }  // namespace
