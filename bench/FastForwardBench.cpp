@@ -53,7 +53,7 @@ struct FastRound {
         director->runWithScene(scene);
         run = scene->getGameLayer();
         for (int i = 0; i < 60; ++i) director->mainLoop(1.0f / 60.0f);  // the first row arrives
-        GameRun::isStartGame = true;
+        run->setStartGame(true);
         run->timeCount = 1e9f;
         for (int i = 0; i < BALLS; ++i) {
             ObjBall* ball = ObjBall::create();
@@ -87,7 +87,6 @@ struct FastRound {
         eng::setFrameBatch(nullptr);
         eng::Director* director = eng::Director::getInstance();
         director->reset();
-        GameRun::isStartGame = false;
         director->setKeyValueStore(nullptr);
         director->setAudioPlayer(nullptr);
         director->setRenderer(nullptr);

@@ -18,7 +18,7 @@
 #include "engine/storage/KeyValueStore.h"
 
 #include "app/GameScene.h"
-#include "app/LayerBase.h"
+#include "common/LayerBase.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
 #include "game/GameRun.h"
@@ -111,7 +111,7 @@ void BM_LongRound(benchmark::State& state) {
         for (int frame = 0; frame < ROUND_FRAMES; ++frame) {
             if (ReviveOfferFrame::isHasFrame()) {
                 ReviveOfferFrame::getOpen()->smsBreakResult(VIDEO_ID_REVIVE);
-            } else if (!GameRun::isStartGame && run->launchLock == 0.0f && frame > 60) {
+            } else if (!run->isStartGame() && run->launchLock == 0.0f && frame > 60) {
                 run->reviveNum = 1;
                 const float dx = AIM_DX[shots % (sizeof AIM_DX / sizeof AIM_DX[0])];
                 input->dispatchTouch(eng::TouchPhase::Began, 0, {270, 600});
@@ -181,7 +181,6 @@ void BM_LongRound(benchmark::State& state) {
         state.counters["shots"] = shots;
 
         director->reset();
-        GameRun::isStartGame = false;
         ReviveOfferFrame::resetForTests();
         director->setKeyValueStore(nullptr);
         director->setAudioPlayer(nullptr);

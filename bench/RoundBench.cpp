@@ -48,13 +48,13 @@ struct RoundFixture {
         director->setAudioPlayer(&audio);
         director->setRenderer(&renderer);
         GameData::resetInstanceForTests();
-        AppDelegate::setDesignResolution();
+        AppDelegate::prepareScenes();
         scene = GameScene::createScene();
         director->runWithScene(scene);
         run = scene->getGameLayer();
         for (int i = 0; i < 60; ++i) director->mainLoop(1.0f / 60.0f);  // the first row arrives
         // A shot of many balls already in flight, spread over the lower field.
-        GameRun::isStartGame = true;
+        run->setStartGame(true);
         run->timeCount = 1e9f;
         for (int i = 0; i < ballCount; ++i) {
             ObjBall* ball = ObjBall::create();
@@ -84,7 +84,6 @@ struct RoundFixture {
     ~RoundFixture() {
         eng::Director* director = eng::Director::getInstance();
         director->reset();
-        GameRun::isStartGame = false;
         director->setKeyValueStore(nullptr);
         director->setAudioPlayer(nullptr);
         director->setRenderer(nullptr);

@@ -26,11 +26,8 @@
 #include "SdkStandIn.h"
 #include "WindowMemory.h"
 #include "app/AppDelegate.h"
-#include "app/GameScene.h"
 #include "app/GameSnapshot.h"
 #include "data/Settings.h"
-#include "game/FastForward.h"
-#include "ui/LayerData.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -131,10 +128,7 @@ int runPlayed(DesktopOptions options) {
 
 }  // namespace
 
-void pauseRunningRound() {
-    auto* round = dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene());
-    if (round && round->getDataLayer()) round->getDataLayer()->pauseFromKey();
-}
+void pauseRunningRound() { AppDelegate::pauseRound(); }
 
 int runQuobo(int argc, char** argv) {
     std::vector<std::string> args;
@@ -239,7 +233,7 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
         window.onEnterBackground = [&app] { app.applicationDidEnterBackground(); };
         window.onEnterForeground = [&app] { app.applicationWillEnterForeground(); };
         window.onPauseKey = pauseRunningRound;
-        window.onHold = [](bool held) { FastForward::getInstance().setHeld(held); };
+        window.onHold = [](bool held) { AppDelegate::holdFastForward(held); };
         std::unique_ptr<eng::BackendSdl> sdl = eng::BackendSdl::create(window);
         if (!sdl) {
             std::fprintf(stderr, "quobo: cannot open a window (no display? try --headless)\n");
@@ -288,10 +282,10 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
         director->setFrameSize(renderer->frameWidth(), renderer->frameHeight());
         // A person playing in the window may speed a shot up; the bot's and recorded runs
         // keep one game frame per shown frame, as their scripts count them.
-        FastForward::getInstance().reset();
+        AppDelegate::resetFastForward();
         if (!options.headless && !driver) {
             eng::setFrameBatch(
-                [](int framesRun) { return FastForward::getInstance().runAnother(framesRun); });
+                [](int framesRun) { return AppDelegate::runAnotherFrame(framesRun); });
         }
         long frames = driver ? driver(*backend, options) : eng::runFrames(*backend, options.frames);
         if (!options.screenshotPath.empty()) {

@@ -15,10 +15,10 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Button.h"
 
-#include "app/DialogScene.h"
+#include "common/DialogScene.h"
+#include "common/NodeTool.h"
 #include "platform/Audio.h"
 #include "platform/MessageSMS.h"
-#include "ui/NodeTool.h"
 
 #include <SDL.h>
 

@@ -3,7 +3,9 @@
 
 The layers, bottom to top: engine/ (no game knowledge), src/ (the game), then what runs the game
 (desktop/, jni/) and what exercises it (tests/, bench/, fuzz/). Inside src/ the folders stand on
-floors: data, objects and platform at the bottom, game and ui above them, menu and app on top.
+floors: data and platform at the bottom; common (the bases of every panel and scene, the shared
+interface helpers) and objects on them; then game; then ui (the HUD knows the round, never the
+other way round); then menu; then app on top.
 
 An include is resolved the way the build would find it (the including file's folder first, then
 the include roots) and judged by the file it lands on, so "../../src/x.h" counts as much as
@@ -32,19 +34,19 @@ LAYER_MAY_INCLUDE = {
     "jni": {"engine", "src"},
 }
 
-# The floors inside src/: what each folder may include besides itself and engine/. A folder is
-# checked only while it is listed in SRC_FLOORS_ENFORCED; the others are on their way there.
+# The floors inside src/: what each folder may include besides itself and engine/. Every folder
+# is held to its list; a folder missing from the table may include none of the others until it
+# is given its floor here.
 SRC_MAY_INCLUDE = {
     "data": set(),
-    "objects": {"data"},
     "platform": {"data"},
-    "game": {"data", "objects", "platform", "ui"},
-    "ui": {"data", "objects", "platform"},
-    "menu": {"data", "objects", "platform", "game", "ui"},
-    "app": {"data", "objects", "platform", "game", "ui", "menu"},
+    "common": {"data", "platform"},
+    "objects": {"data", "platform", "common"},
+    "game": {"data", "platform", "common", "objects"},
+    "ui": {"data", "platform", "common", "objects", "game"},
+    "menu": {"data", "platform", "common", "objects", "game", "ui"},
+    "app": {"data", "platform", "common", "objects", "game", "ui", "menu"},
 }
-SRC_FLOORS_ENFORCED = {"data", "app"}
-
 # Engine tests stay free of the game: nothing they include, directly or through a helper, may
 # come from above the engine.
 ENGINE_TESTS = "tests/engine"
@@ -101,7 +103,7 @@ def direct_problem(path, target):
     if here in LAYER_MAY_INCLUDE and there != here and there not in LAYER_MAY_INCLUDE[here]:
         return "%s/ may not include %s/" % (here, there)
     folder, other = src_folder_of(path), src_folder_of(target)
-    if folder in SRC_FLOORS_ENFORCED and other and other != folder:
+    if folder and other and other != folder:
         if other not in SRC_MAY_INCLUDE.get(folder, set()):
             return "src/%s/ may not include src/%s/" % (folder, other)
     return None

@@ -4,23 +4,27 @@
 #include "engine/director/Director.h"
 
 #include "app/GameScene.h"
-#include "app/MenuScene.h"
 #include "app/SettingsEffects.h"
+#include "common/SceneFlow.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
+#include "game/FastForward.h"
+#include "menu/MenuScene.h"
 #include "platform/Audio.h"
 #include "platform/MessageSMS.h"
+#include "ui/LayerData.h"
 #include "ui/ReviveOfferFrame.h"
 
-void AppDelegate::setDesignResolution() {
+void AppDelegate::prepareScenes() {
     eng::Director::getInstance()->setDesignResolutionSize(static_cast<float>(DESIGN_WIDTH),
                                                           static_cast<float>(DESIGN_HEIGHT),
                                                           eng::ResolutionPolicy::SHOW_ALL);
+    SceneFlow::install(&GameScene::gotoMainMenuScene, &GameScene::playGame);
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
     eng::Director* director = eng::Director::getInstance();
-    setDesignResolution();
+    prepareScenes();
     director->setAnimationInterval(1.0 / 60.0);
     SettingsEffects::follow();
     eng::Scene* first = nullptr;
@@ -33,6 +37,19 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->runWithScene(first);
     return true;
 }
+
+void AppDelegate::pauseRound() {
+    auto* round = dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene());
+    if (round && round->getDataLayer()) round->getDataLayer()->pauseFromKey();
+}
+
+void AppDelegate::holdFastForward(bool held) { FastForward::getInstance().setHeld(held); }
+
+bool AppDelegate::runAnotherFrame(int framesRun) {
+    return FastForward::getInstance().runAnother(framesRun);
+}
+
+void AppDelegate::resetFastForward() { FastForward::getInstance().reset(); }
 
 void AppDelegate::resetGameState() {
     GameData::unload();

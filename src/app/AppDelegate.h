@@ -8,9 +8,10 @@ public:
     /// The game's design area in points: a portrait 9:16 field every layout is written for.
     static constexpr int DESIGN_WIDTH = 540;
     static constexpr int DESIGN_HEIGHT = 960;
-    /// Gives the director the game's design area (launching does; so does anything that builds
-    /// the game's scenes without launching, such as tests and benchmarks).
-    static void setDesignResolution();
+    /// Gives the director the game's design area and the scenes their ways to each other
+    /// (launching does; so does anything that builds the game's scenes without launching, such
+    /// as tests and benchmarks).
+    static void prepareScenes();
 
     /// Which scene the application opens on (a round straight away is a desktop convenience).
     void setStartScene(StartScene start) { startScene = start; }
@@ -20,6 +21,16 @@ public:
     /// start over. A host that stops the game and starts it again in one process calls it
     /// before launching.
     static void resetGameState();
+
+    /// The pause key: pauses the running round as its pause button would, and does nothing
+    /// when no round runs or the button cannot be pressed.
+    static void pauseRound();
+
+    /// Fast-forward for a host that owns the frame loop: its hold key is down (true) or up; after
+    /// each game frame of a shown frame, whether one more runs; no choice and no hold left.
+    static void holdFastForward(bool held);
+    static bool runAnotherFrame(int framesRun);
+    static void resetFastForward();
 
     /// Sets up the design area and the frame interval and runs the first scene.
     bool applicationDidFinishLaunching();

@@ -9,11 +9,11 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Sprite.h"
 
-#include "app/LayerBase.h"
-#include "app/MenuScene.h"
+#include "common/LayerBase.h"
 #include "game/AimGuide.h"
 #include "game/GameRun.h"
 #include "menu/LayerStore.h"
+#include "menu/MenuScene.h"
 #include "ui/LayerBg.h"
 #include "ui/LayerData.h"
 #include "ui/SpeedButton.h"
@@ -51,16 +51,18 @@ bool GameScene::init() {
     // Many fast small balls: a spatial hash about a ball's size beats the default tree.
     getPhysicsWorld()->useSpatialHash(BALL_HASH_CELL, BALL_HASH_COUNT);
 
-    bgLayer = LayerBg::create(this);
+    bgLayer = LayerBg::create();
     if (bgLayer) addChild(bgLayer, -1);
-    gameLayer = GameRun::create(this);
+    gameLayer = GameRun::create();
     if (gameLayer) addChild(gameLayer, 0);
     // Over the field, under the HUD; it draws nothing unless the player switched it on.
     if (gameLayer) {
         if (AimGuide* guide = AimGuide::create(gameLayer)) addChild(guide, 0);
     }
-    dataLayer = LayerData::create(this);
+    dataLayer = LayerData::create(gameLayer);
     if (dataLayer) addChild(dataLayer, 1);
+    // Both live as long as the scene: the round tells its HUD what happens.
+    if (gameLayer) gameLayer->setRoundEvents(dataLayer);
     // Over the HUD, and shown only while a shot flies.
     if (SpeedButton* speed = SpeedButton::create()) addChild(speed, 2);
 
@@ -81,6 +83,22 @@ void GameScene::gotoMainMenuScene(float) {
     }
     if (menu->getStoreLayer()) menu->getStoreLayer()->setShowHide(true);
     eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(1.0f, menu));
+}
+
+void GameScene::playGame(float) {
+    eng::Director* director = eng::Director::getInstance();
+    // A page pushed over the menu in this same frame (a lottery prize just won) comes first: a
+    // replace now would cancel it. The round waits for the next press of play.
+    if (director->hasPendingPush()) {
+        eng::log("game: a page opened over the menu; the round does not start");
+        return;
+    }
+    GameScene* scene = GameScene::createScene();
+    if (!scene) {
+        eng::log("game: the round scene could not be built");
+        return;
+    }
+    director->replaceScene(eng::TransitionFade::create(0.5f, scene));
 }
 
 void GameScene::refreshData() {

@@ -1,7 +1,7 @@
 // The round scene: walls, the background, game and HUD layers, and the hand-stepped physics world.
 #pragma once
 
-#include "app/SceneBase.h"
+#include "common/SceneBase.h"
 #include "objects/ObjTags.h"
 
 class GameRun;
@@ -21,6 +21,9 @@ public:
     /// Scheduler callback: builds a new menu scene with the store panel open and fades to it
     /// over 1 s. Uses nothing of the object it was scheduled on.
     static void gotoMainMenuScene(float dt);
+    /// Scheduler callback: builds a new round scene and fades to it over 0.5 s, unless a page
+    /// was pushed over the menu in this frame.
+    static void playGame(float dt);
 
     void refreshData() override;
     void update(float dt) override;

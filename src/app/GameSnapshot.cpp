@@ -5,13 +5,13 @@
 #include "engine/director/TransitionFade.h"
 #include "engine/physics/PhysicsBody.h"
 
-#include "app/DialogScene.h"
 #include "app/GameScene.h"
-#include "app/LayerBase.h"
-#include "app/MenuScene.h"
+#include "common/DialogScene.h"
+#include "common/LayerBase.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
 #include "game/GameRun.h"
+#include "menu/MenuScene.h"
 #include "objects/ObjBall.h"
 #include "objects/ObjBlock.h"
 #include "objects/ObjHero.h"
@@ -32,10 +32,10 @@ const char* sceneName(eng::Scene* scene) {
     return "other";
 }
 
-nlohmann::json roundState(const GameRun& run) {
+nlohmann::json roundState(const GameRun& run, const LayerData* hud) {
     nlohmann::json round;
-    round["isStartGame"] = GameRun::isStartGame;
-    round["isGameOver"] = GameRun::isGameOver;
+    round["isStartGame"] = run.isStartGame();
+    round["isGameOver"] = hud && hud->isGameOver();
     round["launchLock"] = run.launchLock;
     round["timeCount"] = run.timeCount;
     round["extraBallNum"] = run.extraBallNum;
@@ -110,9 +110,9 @@ nlohmann::json hudState(const eng::Director& director) {
         auto* game = dynamic_cast<GameScene*>(director.getSceneAt(i));
         if (!game || !game->getDataLayer()) continue;
         const LayerData& hud = *game->getDataLayer();
-        return {{"gameTimeLeft", hud.gameTimeLeft},
-                {"doubleSkillCD", hud.doubleSkillCD},
-                {"isDoubleSkill", hud.isDoubleSkill},
+        return {{"gameTimeLeft", hud.getGameTimeLeft()},
+                {"doubleSkillCD", hud.getDoubleSkillCD()},
+                {"isDoubleSkill", hud.isDoubleSkill()},
                 {"doubleSkillNum", GameData::getInstance()->getDoubleSkillNum()}};
     }
     return nullptr;
@@ -135,7 +135,8 @@ std::string GameSnapshot::dump() {
     state["sceneDepth"] = director->getSceneStackSize();
     state["panels"] = openPanels(*director);
     if (auto* game = dynamic_cast<GameScene*>(scene)) {
-        if (game->getGameLayer()) state["round"] = roundState(*game->getGameLayer());
+        if (game->getGameLayer())
+            state["round"] = roundState(*game->getGameLayer(), game->getDataLayer());
     }
     nlohmann::json hud = hudState(*director);
     if (!hud.is_null()) state["hud"] = hud;

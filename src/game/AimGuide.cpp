@@ -76,7 +76,7 @@ bool AimGuide::init() {
 }
 
 bool AimGuide::isAiming() const {
-    if (!run_ || GameRun::isStartGame || run_->launchLock != 0.0f) return false;
+    if (!run_ || run_->isStartGame() || run_->launchLock != 0.0f) return false;
     if (run_->isReviveOfferOpen() || run_->balls.empty()) return false;
     // The arrows are up exactly while a drag aims a shot that may leave.
     const eng::Sprite* arrow = run_->aimArrow;

@@ -2,8 +2,8 @@
 #include "game/FastForward.h"
 
 #include "engine/director/Director.h"
+#include "engine/scene/Scene.h"
 
-#include "app/GameScene.h"
 #include "data/Settings.h"
 #include "game/GameRun.h"
 
@@ -27,9 +27,14 @@ FastForward& FastForward::getInstance() {
 
 bool FastForward::isShotFlying() {
     // A dialog over the round (pause, help) is the running scene then: the round waits.
-    auto* round = dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene());
-    GameRun* run = round ? round->getGameLayer() : nullptr;
-    return run && GameRun::isStartGame && !run->isReviveOfferOpen();
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (!scene) return false;
+    for (eng::Node* child : scene->getChildren()) {
+        if (auto* run = dynamic_cast<GameRun*>(child)) {
+            return run->isStartGame() && !run->isReviveOfferOpen();
+        }
+    }
+    return false;
 }
 
 int FastForward::getChosenSpeed() const {

@@ -4,7 +4,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 
-#include "app/LayerBase.h"
+#include "common/LayerBase.h"
 
 #include <vector>
 
@@ -19,20 +19,17 @@ class Touch;
 class Event;
 }  // namespace eng
 
-class GameScene;
-class LayerData;
 class ObjBall;
 class ObjBlock;
 class ObjHero;
+class RoundEvents;
 
 class GameRun : public LayerBase {
 public:
-    /// A shot is in flight (also read by balls when they build their body).
-    static bool isStartGame;
-    /// The loss check found a brick at the bottom with a revive left: the HUD opens the offer.
-    static bool isGameOver;
-
-    static GameRun* create(GameScene* scene);
+    static GameRun* create();
+    /// Who hears what the round tells (the HUD); null leaves the round talking to nobody. The
+    /// listener must outlive the round or be taken away first.
+    void setRoundEvents(RoundEvents* listener) { events = listener; }
     bool init() override;
     void update(float dt) override;
     void refreshData() override;
@@ -90,13 +87,21 @@ public:
     virtual bool getIsSwing() const { return IsSwing; }
     virtual void setIsSwing(bool v) { IsSwing = v; }
 
-    /// The HUD of the scene, or null while the scene has none.
-    LayerData* getHud() const;
+    /// A shot is in flight (balls made now are born flying).
+    bool isStartGame() const { return startGame; }
+    /// Puts the round in or out of flight without a shot, for tools that lay out a turn by hand.
+    void setStartGame(bool inFlight) { startGame = inFlight; }
+    /// Bricks take two per hit while on; the HUD turns it on, and it ends with the level.
+    bool isDoubleSkill() const { return doubleSkill; }
+    void setDoubleSkill(bool on) { doubleSkill = on; }
+    /// The revive was paid for: the lower field is cleared and the round goes on.
+    void reviveGranted();
     /// This round's revive offer is open: the round waits.
     bool isReviveOfferOpen() const;
+    /// Frames until the next extra ball of the stream leaves.
+    int getStreamCountdown() const { return streamCountdown; }
 
     // Round state, read by tests and tools as the round runs.
-    GameScene* gameScene = nullptr;
     eng::Size visibleSize;
     ObjHero* hero = nullptr;
     std::vector<eng::RefPtr<ObjBall>> balls;
@@ -126,8 +131,6 @@ public:
     eng::LabelAtlas* ballNumLabel = nullptr;
     eng::Armature* hintAnimation = nullptr;
 
-    /// Frames until the next extra ball; shared by every game layer.
-    static int streamCountdown;
     /// Row-pattern switches; they live for the process so patterns alternate across rounds.
     static int columnToggle;
     static int mirrorToggle;
@@ -145,6 +148,11 @@ private:
     void removeAllBalls();
     void placeBlock(ObjBlock* block);
     void hitByBeam(ObjBlock* item, bool row);
+
+    RoundEvents* events = nullptr;
+    bool startGame = false;
+    bool doubleSkill = false;
+    int streamCountdown = 0;
 
     int HasPropNum = 0;
     int PathHeight = 0;

@@ -4,18 +4,15 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Sprite.h"
 
-#include "data/GameData.h"
 #include "game/GameRun.h"
+#include "game/RoundEvents.h"
 #include "objects/ObjBall.h"
 #include "objects/ObjHero.h"
 #include "objects/ObjMath.h"
 #include "objects/ObjTags.h"
-#include "ui/LayerData.h"
 
 #include <algorithm>
 #include <cmath>
-
-int GameRun::streamCountdown = 0;
 
 namespace {
 constexpr float MIN_AIM = -170.0f;
@@ -25,10 +22,6 @@ constexpr float WALL_STEEP_LEFT = -140.0f;
 constexpr float NEAR_RIGHT_WALL = 480.0f;
 constexpr float NEAR_LEFT_WALL = 60.0f;
 constexpr float DRAG_THRESHOLD = 2.0f;
-
-void hideIfShown(eng::Node* node) {
-    if (node && node->isVisible()) node->setVisible(false);
-}
 }  // namespace
 
 void GameRun::registerTouch() { listenForTouches(true); }
@@ -93,14 +86,7 @@ void GameRun::onTouchEnded(eng::Touch* touch, eng::Event*) {
     eng::Vec2 location = convertToNodeSpace(touch->getLocation());
     dragDx = location.x - touchStart.x;
 
-    if (LayerData* hud = getHud()) {
-        hideIfShown(hud->tipSprite);
-        if (hud->firstTipSprite && hud->firstTipSprite->isVisible()) {
-            hud->firstTipSprite->setVisible(false);
-            GameData::getInstance()->saveIsFirstTime(false);
-        }
-        hideIfShown(hud->usedTipSprite);
-    }
+    if (events) events->touchEnded();
 
     if (launchLock != 0.0f) {
         dragDx = 0;
@@ -114,8 +100,8 @@ void GameRun::onTouchEnded(eng::Touch* touch, eng::Event*) {
         if (powerArrow) powerArrow->setVisible(false);
         return;
     }
-    if (shoots && !isStartGame) {
-        isStartGame = true;
+    if (shoots && !startGame) {
+        startGame = true;
         firstReturn = true;
         returnedNum = 0;
         // The list holds the one ball waiting at the launch point.

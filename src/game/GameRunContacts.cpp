@@ -11,9 +11,9 @@
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Sprite.h"
 
-#include "app/GameScene.h"
 #include "data/GameData.h"
 #include "game/GameRun.h"
+#include "game/RoundEvents.h"
 #include "objects/ObjBall.h"
 #include "objects/ObjBlock.h"
 #include "objects/ObjEliminate.h"
@@ -21,7 +21,6 @@
 #include "objects/ObjMath.h"
 #include "objects/ObjTags.h"
 #include "platform/Audio.h"
-#include "ui/LayerData.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -90,8 +89,7 @@ bool GameRun::collision(eng::Node* blockNode, eng::Node* ballNode) {
             audio->playEffect(EFFECT_HIT);
             return true;
         }
-        LayerData* hud = getHud();
-        if (hud && hud->isDoubleSkill) {
+        if (doubleSkill) {
             block->showMinusTwo();
             block->hitNum -= 2;
             if (block->hitNum < 0) {
@@ -122,7 +120,7 @@ bool GameRun::collision(eng::Node* blockNode, eng::Node* ballNode) {
         block->setState(OBJ_STATE_COLLECTED);
         GameData::getInstance()->saveMoneyNum(1);
         audio->playEffect(EFFECT_COIN);
-        if (LayerData* hud = getHud()) hud->refreshData();
+        if (events) events->coinsChanged();
     } else if (kind == ObjBlock::KIND_ROW_BEAM || kind == ObjBlock::KIND_COLUMN_BEAM) {
         hitByBeam(block, kind == ObjBlock::KIND_ROW_BEAM);
     } else if (kind == ObjBlock::KIND_REDIRECT) {

@@ -8,12 +8,13 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Sprite.h"
-#include "engine/ui/Button.h"
 
-#include "app/GameScene.h"
+#include "common/NodeTool.h"
+#include "common/SceneFlow.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
 #include "game/GameRun.h"
+#include "game/RoundEvents.h"
 #include "objects/ObjBall.h"
 #include "objects/ObjBlock.h"
 #include "objects/ObjHero.h"
@@ -21,14 +22,9 @@
 #include "objects/ObjTags.h"
 #include "platform/Audio.h"
 #include "platform/MessageSMS.h"
-#include "ui/LayerData.h"
-#include "ui/NodeTool.h"
 
 #include <cmath>
 #include <cstdlib>
-
-bool GameRun::isStartGame = false;
-bool GameRun::isGameOver = false;
 
 namespace {
 constexpr float REVIVE_SAFE_Y = 481.0f;
@@ -41,9 +37,8 @@ const eng::Vec2 ARROW_START(370, 100);
 const eng::Vec2 BALL_COUNT_POSITION(270, 120);
 }  // namespace
 
-GameRun* GameRun::create(GameScene* scene) {
+GameRun* GameRun::create() {
     auto* layer = new GameRun();
-    layer->gameScene = scene;
     return eng::createWith(layer, layer->init());
 }
 
@@ -53,12 +48,11 @@ bool GameRun::init() {
     return true;
 }
 
-LayerData* GameRun::getHud() const { return gameScene ? gameScene->getDataLayer() : nullptr; }
-
 void GameRun::initData() {
     visibleSize = eng::Director::getInstance()->getVisibleSize();
-    isStartGame = false;
-    isGameOver = false;
+    startGame = false;
+    doubleSkill = false;
+    streamCountdown = 0;
     launchAngle = shotAngle = launchLock = dragDx = aimAngle = 0.0f;
     launchPos = eng::Vec2();
     streamX = 0.0f;
@@ -139,7 +133,7 @@ void GameRun::initView() {
 }
 
 ObjBall* GameRun::addBall(const eng::Vec2& position) {
-    ObjBall* ball = ObjBall::create(isStartGame);
+    ObjBall* ball = ObjBall::create(startGame);
     if (!ball) return nullptr;
     ball->setPosition(position);
     addChild(ball, 2, TAG_BALL);
@@ -154,14 +148,11 @@ void GameRun::removeAllBalls() {
     for (auto& ball : old) ball->setState(OBJ_STATE_DIE);
 }
 
-bool GameRun::isReviveOfferOpen() const {
-    LayerData* hud = getHud();
-    return hud && hud->getReviveOffer();
-}
+bool GameRun::isReviveOfferOpen() const { return events && events->isReviveOfferOpen(); }
 
 void GameRun::update(float dt) {
     if (isReviveOfferOpen()) return;
-    if (isStartGame) {
+    if (startGame) {
         undateTime(dt);
         if (judgeWin()) doNextLevel();
         return;
@@ -191,7 +182,7 @@ void GameRun::showFailView() {
         if (ball->getBallBody()) ball->getBallBody()->setEnabled(false);
     }
     IsSwing = true;
-    if (LayerData* hud = getHud()) hud->failView();
+    if (events) events->failure();
 }
 
 bool GameRun::judgeWin() {
@@ -210,22 +201,14 @@ void GameRun::doNextLevel() {
         GameData::getInstance()->saveMaxLevel(GlobalsData::_curLevel + 1);
     }
     timeCount = ROUND_FLIGHT_TIME;
-    if (LayerData* hud = getHud()) {
-        hud->refreshData();
-        if (hud->crossSprite) hud->crossSprite->setVisible(false);
-        if (hud->doubleSkillNumLabel) hud->doubleSkillNumLabel->setVisible(false);
-        if (hud->isDoubleSkill && hud->doubleSkillCD <= 0) {
-            if (hud->doubleSkillBtn) hud->doubleSkillBtn->setColor(eng::Color3B(100, 100, 100));
-            hud->doubleSkillCD = hud->doubleSkillUseNum > 1 ? 3600 : 1800;
-        }
-        hud->isDoubleSkill = false;
-    }
+    if (events) events->levelWon();
+    doubleSkill = false;
     initMatx();
 }
 
 void GameRun::setRestartBallsData() {
     removeAllBalls();
-    isStartGame = false;
+    startGame = false;
     addBall(launchPos);
     waitBallNum = extraBallNum + 1;
     streamX = launchPos.x;
@@ -260,16 +243,20 @@ void GameRun::setPopupFuHuo(float) {
     }
     if (reviveNum > 0) {
         reviveNum -= 1;
-        isGameOver = true;
+        if (events) events->gameOver();
         return;
     }
     GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
-    scheduleOnce(&GameScene::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
+    scheduleOnce(&SceneFlow::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
 }
 
 void GameRun::refreshData() {
     if (!GlobalsData::_isRevive) return;
     GlobalsData::_isRevive = false;
+    reviveGranted();
+}
+
+void GameRun::reviveGranted() {
     scheduleOnce([this](float dt) { setFuHuo(dt); }, 0.0f, "setFuHuo");
 }
 

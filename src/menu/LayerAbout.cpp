@@ -1,7 +1,7 @@
 // The menu scene's about panel.
 #include "menu/LayerAbout.h"
 
-#include "ui/NodeTool.h"
+#include "common/NodeTool.h"
 
 LayerAbout* LayerAbout::create(MenuScene* scene) {
     auto* panel = new LayerAbout();

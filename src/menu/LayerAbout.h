@@ -1,7 +1,7 @@
 // The menu scene's panel LayerAbout: an empty full-screen panel that pops in and out.
 #pragma once
 
-#include "app/LayerBase.h"
+#include "common/LayerBase.h"
 
 class MenuScene;
 

@@ -1,9 +1,10 @@
 // The menu scene's panel LayerBuy.
 #include "menu/LayerBuy.h"
 
-#include "app/MenuScene.h"
+#include "common/SceneFlow.h"
 #include "data/GlobalsData.h"
 #include "menu/LayerBuyHero.h"
+#include "menu/MenuScene.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,7 +72,7 @@ int LayerBuy::getRandomBallIdnex() const {
 
 void LayerBuy::onPlay() {
     if (GlobalsData::_curBallId == 0) GlobalsData::_curBallId = getRandomBallIdnex();
-    scheduleOnce(MenuScene::playGame, 0, "playGame");
+    scheduleOnce(&SceneFlow::playGame, 0.0f, "playGame");
 }
 
 void LayerBuy::onSwap() {

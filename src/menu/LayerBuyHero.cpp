@@ -1,9 +1,10 @@
 // The menu scene's panel LayerBuyHero.
 #include "menu/LayerBuyHero.h"
 
-#include "app/MenuScene.h"
+#include "common/SceneFlow.h"
 #include "data/GlobalsData.h"
 #include "menu/LayerBuy.h"
+#include "menu/MenuScene.h"
 
 #include <cstdio>
 
@@ -48,7 +49,7 @@ std::string LayerBuyHero::pictureName(int index) const {
 
 void LayerBuyHero::onPlay() {
     // The ball choice is left as it is: ball 0 stays ball 0 from here.
-    scheduleOnce(MenuScene::playGame, 0, "playGame");
+    scheduleOnce(&SceneFlow::playGame, 0.0f, "playGame");
 }
 
 void LayerBuyHero::onSwap() {

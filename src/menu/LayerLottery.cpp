@@ -14,12 +14,12 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 
-#include "app/DialogScene.h"
-#include "app/MenuScene.h"
+#include "common/DialogScene.h"
+#include "common/NodeTool.h"
 #include "data/GameData.h"
+#include "menu/MenuScene.h"
 #include "platform/Audio.h"
 #include "platform/MessageSMS.h"
-#include "ui/NodeTool.h"
 
 #include <cstdlib>
 

@@ -10,17 +10,18 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/SceneReader.h"
 
-#include "app/MenuScene.h"
+#include "common/NodeTool.h"
+#include "common/SceneFlow.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
 #include "menu/LayerBuy.h"
 #include "menu/LayerBuyHero.h"
 #include "menu/LayerLottery.h"
 #include "menu/LayerRank.h"
-#include "menu/LayerSettings.h"
+#include "menu/MenuScene.h"
 #include "platform/Audio.h"
 #include "platform/MessageSMS.h"
-#include "ui/NodeTool.h"
+#include "ui/LayerSettings.h"
 
 #include <string>
 
@@ -132,7 +133,7 @@ void LayerMenu::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType typ
             GlobalsData::_curBallId = 1;
             GlobalsData::curHeroId = 0;
             Audio::getInstance()->stopAllBGM();
-            scheduleOnce(&MenuScene::playGame, 0.0f, "playGame");
+            scheduleOnce(&SceneFlow::playGame, 0.0f, "playGame");
             break;
         case TAG_BUY_BALL:
             showPanel(menuScene ? menuScene->getBuyLayer() : nullptr);

@@ -1,7 +1,7 @@
 // The menu scene's rank panel.
 #include "menu/LayerRank.h"
 
-#include "ui/NodeTool.h"
+#include "common/NodeTool.h"
 
 LayerRank* LayerRank::create() {
     auto* panel = new LayerRank();

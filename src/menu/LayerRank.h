@@ -1,7 +1,7 @@
 // The menu scene's rank panel: an empty full-screen panel that pops in and out.
 #pragma once
 
-#include "app/LayerBase.h"
+#include "common/LayerBase.h"
 
 class LayerRank : public LayerBase {
 public:

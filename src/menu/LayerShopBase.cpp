@@ -12,9 +12,9 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/SceneReader.h"
 
-#include "app/MenuScene.h"
+#include "common/NodeTool.h"
+#include "menu/MenuScene.h"
 #include "platform/Audio.h"
-#include "ui/NodeTool.h"
 
 #include <cmath>
 #include <cstdio>

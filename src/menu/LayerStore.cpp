@@ -13,14 +13,14 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/SceneReader.h"
 
-#include "app/MenuScene.h"
+#include "common/NodeTool.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
 #include "data/Settings.h"
 #include "menu/LayerBuy.h"
+#include "menu/MenuScene.h"
 #include "platform/Audio.h"
 #include "platform/MessageSMS.h"
-#include "ui/NodeTool.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/input/EventListener.h"
 #include "engine/ui/Widget.h"
 
-#include "app/LayerBase.h"
+#include "common/LayerBase.h"
 
 class MenuScene;
 

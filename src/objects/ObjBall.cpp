@@ -6,10 +6,10 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
 
+#include "common/NodeTool.h"
 #include "data/GlobalsData.h"
 #include "objects/ObjMath.h"
 #include "objects/ObjTags.h"
-#include "ui/NodeTool.h"
 
 #include <cmath>
 

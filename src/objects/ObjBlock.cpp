@@ -8,11 +8,11 @@
 #include "engine/physics/PhysicsShape.h"
 #include "engine/scene/LabelAtlas.h"
 
+#include "common/NodeTool.h"
 #include "data/GlobalsData.h"
 #include "data/Settings.h"
 #include "objects/ObjMath.h"
 #include "objects/ObjTags.h"
-#include "ui/NodeTool.h"
 
 #include <cstdlib>
 #include <cstring>

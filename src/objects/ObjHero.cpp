@@ -7,8 +7,8 @@
 #include "engine/anim/ArmatureAnimation.h"
 #include "engine/anim/Bone.h"
 
+#include "common/NodeTool.h"
 #include "data/GlobalsData.h"
-#include "ui/NodeTool.h"
 
 namespace {
 constexpr const char* BONE_HEADSET = "erji";

@@ -3,9 +3,8 @@
 
 #include "engine/ui/SceneReader.h"
 
-LayerBg* LayerBg::create(GameScene* scene) {
+LayerBg* LayerBg::create() {
     auto* layer = new LayerBg();
-    layer->gameScene = scene;
     return eng::createWith(layer, layer->init());
 }
 

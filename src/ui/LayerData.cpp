@@ -13,15 +13,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/GUIReader.h"
 
-#include "app/DialogScene.h"
-#include "app/GameScene.h"
+#include "common/DialogScene.h"
+#include "common/NodeTool.h"
+#include "common/SceneFlow.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
 #include "game/GameRun.h"
-#include "menu/LayerSettings.h"
 #include "platform/Audio.h"
 #include "platform/MessageSMS.h"
-#include "ui/NodeTool.h"
+#include "ui/LayerSettings.h"
 #include "ui/ReviveOfferFrame.h"
 
 #include <string>
@@ -46,6 +46,7 @@ constexpr int TAG_SETTINGS = 170;
 constexpr int FRAMES_PER_SECOND = 60;
 constexpr int ROUND_FRAMES = 108000;  // 30 minutes
 constexpr int FIRST_COOLDOWN_FRAMES = 1800;
+constexpr int LONG_COOLDOWN_FRAMES = 3600;  // after the second use
 
 constexpr int HUD_Z = 1;
 constexpr int HINT_Z = 18;
@@ -91,9 +92,9 @@ eng::Sprite* addHint(eng::Node* parent, const char* image, const eng::Vec2& posi
 
 }  // namespace
 
-LayerData* LayerData::create(GameScene* scene) {
+LayerData* LayerData::create(GameRun* run) {
     auto* layer = new LayerData();
-    layer->gameScene = scene;
+    layer->run = run;
     return eng::createWith(layer, layer->init());
 }
 
@@ -165,8 +166,6 @@ void LayerData::initView() {
         doubleSkillNumLabel->setScale(0.6f);
         doubleSkillNumLabel->setVisible(false);
     }
-    isDoubleSkill = false;
-
     tipSprite = addHint(this, "block/tishi.png", HINT_POSITION, HINT_Z);
     firstTipSprite = addHint(this, "block/hit_first.png", HINT_POSITION, HINT_Z);
     usedTipSprite = addHint(this, "block/hit.png", HINT_POSITION, HINT_Z);
@@ -197,7 +196,7 @@ void LayerData::update(float) {
         setText(gameTimeLabel, NodeTool::timeStr(gameTimeLeft / FRAMES_PER_SECOND, 1));
         if (gameTimeLeft == 0) {
             GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
-            scheduleOnce(&GameScene::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
+            scheduleOnce(&SceneFlow::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
         }
     }
 
@@ -225,11 +224,11 @@ void LayerData::update(float) {
         }
     }
 
-    if (GameRun::isGameOver) {
+    if (isGameOver_) {
         if (ReviveOfferFrame* offer = ReviveOfferFrame::create()) {
             offer->showPopup(this, VIDEO_ID_REVIVE);
         }
-        GameRun::isGameOver = false;
+        isGameOver_ = false;
     }
 
     NodeTool::RefreshTextBMFontNum(uiRoot, TAG_ROUND_COINS, getCurMoney());
@@ -244,9 +243,27 @@ void LayerData::refreshData() {
     setText(doubleSkillNumLabel, NodeTool::makeStr("%d", data->getDoubleSkillNum()));
 }
 
-int LayerData::getCurMoney() const {
-    GameRun* run = gameScene ? gameScene->getGameLayer() : nullptr;
-    return run ? run->getCurMoneyNum() : 0;
+int LayerData::getCurMoney() const { return run ? run->getCurMoneyNum() : 0; }
+
+bool LayerData::isDoubleSkill() const { return run && run->isDoubleSkill(); }
+
+void LayerData::levelWon() {
+    refreshData();
+    setVisibleIf(crossSprite, false);
+    setVisibleIf(doubleSkillNumLabel, false);
+    if (isDoubleSkill() && doubleSkillCD <= 0) {
+        if (doubleSkillBtn) doubleSkillBtn->setColor(GREYED);
+        doubleSkillCD = doubleSkillUseNum > 1 ? LONG_COOLDOWN_FRAMES : FIRST_COOLDOWN_FRAMES;
+    }
+}
+
+void LayerData::touchEnded() {
+    setVisibleIf(tipSprite, false);
+    if (shown(firstTipSprite)) {
+        firstTipSprite->setVisible(false);
+        GameData::getInstance()->saveIsFirstTime(false);
+    }
+    setVisibleIf(usedTipSprite, false);
 }
 
 void LayerData::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
@@ -268,7 +285,7 @@ void LayerData::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType typ
 }
 
 void LayerData::pauseFromKey() {
-    if (getReviveOffer() || GameRun::isGameOver || !uiRoot) return;
+    if (getReviveOffer() || isGameOver_ || !uiRoot) return;
     auto* button = dynamic_cast<eng::ui::Widget*>(uiRoot->getChildByTag(TAG_PAUSE));
     if (!button || !button->isVisibleInTree() || !button->isEnabled() ||
         !button->isTouchEnabled()) {
@@ -279,7 +296,7 @@ void LayerData::pauseFromKey() {
 }
 
 void LayerData::useDoubleSkill() {
-    if (isDoubleSkill || doubleSkillCD > 0) return;
+    if (isDoubleSkill() || doubleSkillCD > 0) return;
     GameData* data = GameData::getInstance();
     if (data->getIsFirstTime()) {
         if (shown(firstTipSprite)) {
@@ -300,7 +317,7 @@ void LayerData::useDoubleSkill() {
     data->saveDoubleSkillNum(0);
     refreshData();
     if (doubleSkillBtn) doubleSkillBtn->setColor(ACTIVE);
-    isDoubleSkill = true;
+    if (run) run->setDoubleSkill(true);
 }
 
 eng::Scene* LayerData::getTwoScene(PanelName name) {
@@ -413,7 +430,7 @@ void LayerData::stopTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType
         case TAG_GIVE_UP:
             if (popDialog(widget)) {
                 GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
-                scheduleOnce(&GameScene::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
+                scheduleOnce(&SceneFlow::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
             }
             break;
         default:

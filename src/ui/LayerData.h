@@ -3,7 +3,8 @@
 
 #include "engine/ui/Widget.h"
 
-#include "app/LayerBase.h"
+#include "common/LayerBase.h"
+#include "game/RoundEvents.h"
 
 namespace eng {
 class LabelAtlas;
@@ -16,12 +17,13 @@ class Button;
 }  // namespace ui
 }  // namespace eng
 
-class GameScene;
+class GameRun;
 class ReviveOfferFrame;
 
-class LayerData : public LayerBase {
+class LayerData : public LayerBase, public RoundEvents {
 public:
-    static LayerData* create(GameScene* scene);
+    /// The HUD of `run` (which may be null: a HUD showing no round).
+    static LayerData* create(GameRun* run);
     bool init() override;
     void initView() override;
     void registerTouch() override;
@@ -40,20 +42,40 @@ public:
     void stopAboutView();
     /// A new scene showing the round behind a dark veil, for the dialogs.
     eng::Scene* getTwoScene(PanelName name);
-    /// Called when the flight timer stopped the balls; shows nothing.
-    void failView() {}
     int getCurMoney() const;
     /// This round's revive offer while it is open, else null. The offer is the HUD's child, so
     /// it cannot outlive the round.
     ReviveOfferFrame* getReviveOffer() const;
     void changeSkillBtn(float dt);
 
-    // Read and written by the game layer.
-    bool isDoubleSkill = false;
-    int doubleSkillCD = 0;
-    int doubleSkillUseNum = 0;
-    int gameTimeLeft = 0;
-    GameScene* gameScene = nullptr;
+    // What the round tells the HUD.
+    /// Redraws, hides the charge count, and starts the cooldown of a double skill the level used.
+    void levelWon() override;
+    /// The hints go; the first-time hint goes for good.
+    void touchEnded() override;
+    /// Shows nothing.
+    void failure() override {}
+    /// The revive offer opens at the HUD's next update.
+    void gameOver() override { isGameOver_ = true; }
+    void coinsChanged() override { refreshData(); }
+    bool isReviveOfferOpen() const override { return getReviveOffer() != nullptr; }
+
+    /// The round asked for the revive offer and the HUD has not opened it yet.
+    bool isGameOver() const { return isGameOver_; }
+    /// The double skill is on for this level.
+    bool isDoubleSkill() const;
+    /// Frames until the double skill can be used again.
+    int getDoubleSkillCD() const { return doubleSkillCD; }
+    /// Times the double skill was used this round.
+    int getDoubleSkillUseNum() const { return doubleSkillUseNum; }
+    /// Frames left on the round clock.
+    int getGameTimeLeft() const { return gameTimeLeft; }
+    /// Set the clocks, for tools and tests that need a round near one of its ends.
+    void setDoubleSkillCD(int frames) { doubleSkillCD = frames; }
+    void setDoubleSkillUseNum(int uses) { doubleSkillUseNum = uses; }
+    void setGameTimeLeft(int frames) { gameTimeLeft = frames; }
+
+    // The HUD's pictures and labels, read by tests.
     eng::Node* uiRoot = nullptr;
     eng::ui::Button* doubleSkillBtn = nullptr;
     eng::Sprite* tipSprite = nullptr;
@@ -68,6 +90,12 @@ public:
     eng::LabelAtlas* gameTimeLabel = nullptr;
 
 private:
+    GameRun* run = nullptr;
+    bool isGameOver_ = false;
+    int doubleSkillCD = 0;
+    int doubleSkillUseNum = 0;
+    int gameTimeLeft = 0;
+
     /// The double-skill button released: spend a charge, or ask for a video that gives one.
     void useDoubleSkill();
     /// Adds a picture or button of a dialog, centred at `position`, popping in.

@@ -3,7 +3,7 @@
 
 #include "engine/ui/Widget.h"
 
-#include "app/LayerBase.h"
+#include "common/LayerBase.h"
 
 namespace eng {
 class Node;

@@ -34,7 +34,7 @@ TEST_P(BotDragTest, ItsDragLaunchesAtTheAngleItMeant) {
     eng::Vec2 from, to;
     Bot::dragFor(angle, from, to);
     drag(from.x, from.y, to.x, to.y);
-    EXPECT_TRUE(GameRun::isStartGame);
+    EXPECT_TRUE(run->isStartGame());
     EXPECT_NEAR(run->launchAngle, angle, 0.01f);
     EXPECT_NEAR(run->shotAngle, angle, 0.01f);
 }

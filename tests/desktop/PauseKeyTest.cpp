@@ -56,7 +56,19 @@ TEST_F(PauseKeyTest, DoesNothingWhereThePauseButtonCannotBePressed) {
                  offer->removeFromParent();
              }
          }},
-        {"round over", [](LayerData*, eng::ui::Widget*, bool on) { GameRun::isGameOver = on; }},
+        {"round over",
+         [](LayerData* layer, eng::ui::Widget*, bool on) {
+             if (on) {
+                 layer->gameOver();
+                 return;
+             }
+             // The HUD's next update opens the offer the round asked for; close it unanswered.
+             layer->update(0);
+             if (ReviveOfferFrame* offer = layer->getReviveOffer()) {
+                 offer->subFrameCount();
+                 offer->removeFromParent();
+             }
+         }},
         {"button hidden", [](LayerData*, eng::ui::Widget* b, bool on) { b->setVisible(!on); }},
         {"button disabled", [](LayerData*, eng::ui::Widget* b, bool on) { b->setEnabled(!on); }},
     };

@@ -8,8 +8,8 @@
 
 #include "SdkStandIn.h"
 #include "app/GameScene.h"
-#include "app/MenuScene.h"
-#include "app/SceneBase.h"
+#include "common/SceneBase.h"
+#include "menu/MenuScene.h"
 #include "support/GameTest.h"
 
 #include <gtest/gtest.h>

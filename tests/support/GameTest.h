@@ -81,7 +81,7 @@ protected:
     void resetDirector() {
         eng::Director* director = eng::Director::getInstance();
         director->reset();
-        AppDelegate::setDesignResolution();
+        AppDelegate::prepareScenes();
         if (renderer) director->setFrameSize(renderer->frameWidth(), renderer->frameHeight());
     }
 

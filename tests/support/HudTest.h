@@ -5,7 +5,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/TransitionFade.h"
 
-#include "app/MenuScene.h"
+#include "menu/MenuScene.h"
 #include "platform/MessageSMS.h"
 #include "support/GameTest.h"
 #include "ui/LayerData.h"
@@ -65,9 +65,9 @@ protected:
 
     /// Skips the cooldown that opens every round: the next frame makes the button ready.
     void finishCooldown() {
-        hud->doubleSkillCD = 1;
+        hud->setDoubleSkillCD(1);
         frames(1);
-        ASSERT_EQ(hud->doubleSkillCD, 0);
+        ASSERT_EQ(hud->getDoubleSkillCD(), 0);
     }
 
     GameRun* run = nullptr;

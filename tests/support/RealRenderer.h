@@ -39,7 +39,7 @@ public:
     static void dropRendererResources() {
         eng::Director::getInstance()->reset();
         // A reset forgets the design area; the game's scenes are laid out for theirs.
-        AppDelegate::setDesignResolution();
+        AppDelegate::prepareScenes();
         ReviveOfferFrame::resetForTests();
         // Animation descriptions stay registered with their frames, or both go.
         eng::ArmatureDataManager::getInstance()->removeAll();

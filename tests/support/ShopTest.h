@@ -7,10 +7,10 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
 
-#include "app/MenuScene.h"
 #include "menu/LayerBuy.h"
 #include "menu/LayerBuyHero.h"
 #include "menu/LayerShopBase.h"
+#include "menu/MenuScene.h"
 #include "support/GameTest.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 #include "engine/bridge/JavaBridge.h"
 
 #include "app/GameSnapshot.h"
-#include "app/MenuScene.h"
 #include "menu/LayerBuy.h"
 #include "menu/LayerLottery.h"
 #include "menu/LayerStore.h"
+#include "menu/MenuScene.h"
 #include "support/GameTest.h"
 
 #include <gtest/gtest.h>
@@ -93,9 +93,9 @@ TEST_F(GameSnapshotTest, ARoundShowsItsHudAndTheBridgeItsRequest) {
 
     startRound();
     LayerData* hud = game->getDataLayer();
-    hud->gameTimeLeft = 1234;
-    hud->doubleSkillCD = 7;
-    hud->isDoubleSkill = true;
+    hud->setGameTimeLeft(1234);
+    hud->setDoubleSkillCD(7);
+    game->getGameLayer()->setDoubleSkill(true);
     GameData::getInstance()->saveDoubleSkillNum(1);
     // A platform that takes the request and has not answered yet.
     eng::JavaBridgeRegistry& platform = eng::JavaBridgeRegistry::getInstance();

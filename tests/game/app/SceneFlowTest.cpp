@@ -6,7 +6,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Sprite.h"
 
-#include "app/MenuScene.h"
+#include "menu/MenuScene.h"
 #include "objects/ObjBall.h"
 #include "objects/ObjBlock.h"
 #include "objects/ObjTags.h"
@@ -149,9 +149,8 @@ TEST_F(SceneFlowTest, LossCheckOffersOneReviveThenEndsTheRoundAndSavesTheLevel) 
     run->blocks.emplace_back(low);
 
     run->setPopupFuHuo(0);
-    EXPECT_TRUE(GameRun::isGameOver);
+    EXPECT_TRUE(game->getDataLayer()->isGameOver());
     EXPECT_EQ(run->reviveNum, 0);
-    GameRun::isGameOver = false;
 
     run->setPopupFuHuo(0);
     EXPECT_EQ(GameData::getInstance()->getPreLevel(), 4);
@@ -191,12 +190,12 @@ TEST_F(SceneFlowTest, FlightTimerFreezesTheRoundAfterNinetySecondsInFlight) {
     ASSERT_NE(run, nullptr);
     frames(61);
     drag(300, 500, 200, 400);
-    ASSERT_TRUE(GameRun::isStartGame);
+    ASSERT_TRUE(run->isStartGame());
     run->timeCount = 0.05f;
     frames(4);
     EXPECT_EQ(run->timeCount, 0.0f);
     EXPECT_TRUE(run->getIsSwing());
-    EXPECT_TRUE(GameRun::isStartGame);
+    EXPECT_TRUE(run->isStartGame());
     eng::Vec2 at = run->balls[0]->getPosition();
     frames(30);
     EXPECT_EQ(run->balls[0]->getPosition(), at);

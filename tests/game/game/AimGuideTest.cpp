@@ -78,7 +78,7 @@ TEST_F(AimGuideTest, FirstContactIsWhereALaunchedBallFirstMeetsSomething) {
         };
         eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
             listener, game);
-        GameRun::isStartGame = true;
+        run->setStartGame(true);
         ball->isStartGame(true, angle);
         for (int i = 0; i < 120 && !met; ++i) frames(1);
         ASSERT_TRUE(met);

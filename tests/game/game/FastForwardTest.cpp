@@ -99,7 +99,7 @@ TEST_F(FastForwardTest, FallsBackWhenTheShotEndsAndNeverRunsFastWhileAiming) {
     EXPECT_EQ(shownFrame(), 4u);
     // Play until the shot lands: the last shown frame of the shot stops where the shot ends.
     for (int i = 0; i < 2000 && FastForward::isShotFlying(); ++i) shownFrame();
-    ASSERT_FALSE(GameRun::isStartGame);
+    ASSERT_FALSE(run->isStartGame());
     EXPECT_EQ(FastForward::getInstance().getChosenSpeed(), 1);
     EXPECT_EQ(shownFrame(), 1u);
     // The next shot starts at the setting again.
@@ -143,7 +143,7 @@ TEST_F(FastForwardTest, SpeedButtonShowsOnlyWhileAShotFliesAndStepsTheSpeed) {
     frames(1);
     EXPECT_EQ(FastForward::getInstance().getChosenSpeed(), 2);
     EXPECT_EQ(button->getShownSpeed(), 2);
-    for (int i = 0; i < 2000 && GameRun::isStartGame; ++i) frames(1);
+    for (int i = 0; i < 2000 && run->isStartGame(); ++i) frames(1);
     frames(1);
     EXPECT_FALSE(button->isVisible());
 }

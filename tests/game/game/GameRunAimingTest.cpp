@@ -30,7 +30,7 @@ TEST_F(GameRunAimingTest, NewRoundStartsAimingWithOneBallTheHeroAndTheHint) {
     EXPECT_EQ(GlobalsData::_curLevel, 0);
     EXPECT_EQ(run->reviveNum, 1);
     EXPECT_EQ(run->launchLock, 0.0f);
-    EXPECT_FALSE(GameRun::isStartGame);
+    EXPECT_FALSE(run->isStartGame());
     EXPECT_FLOAT_EQ(run->ballLineOffset, 1.2f);
 }
 
@@ -83,16 +83,16 @@ TEST_F(GameRunAimingTest, ArrowLengthFollowsThePull) {
 
 TEST_F(GameRunAimingTest, StraightDownOrUpwardReleaseDoesNotShoot) {
     drag(300, 500, 301, 300);
-    EXPECT_FALSE(GameRun::isStartGame);
+    EXPECT_FALSE(run->isStartGame());
     EXPECT_FALSE(run->aimArrow->isVisible());
     EXPECT_EQ(run->hero->getState(), ObjHero::POSE_HANDS);
     drag(300, 300, 250, 500);
-    EXPECT_FALSE(GameRun::isStartGame);
+    EXPECT_FALSE(run->isStartGame());
 }
 
 TEST_F(GameRunAimingTest, ValidReleaseLaunchesTheWaitingBallAndLocks) {
     drag(300, 500, 200, 400);
-    EXPECT_TRUE(GameRun::isStartGame);
+    EXPECT_TRUE(run->isStartGame());
     EXPECT_EQ(run->launchLock, 1.0f);
     EXPECT_FALSE(run->hintAnimation->isVisible());
     EXPECT_NEAR(run->shotAngle, 45, 0.01f);
@@ -114,7 +114,7 @@ TEST_F(GameRunAimingTest, ExtraBallsLeaveEverySixFramesFromTheLaunchPoint) {
     touch(eng::TouchPhase::Began, 300, 500);
     touch(eng::TouchPhase::Moved, 250, 400);
     touch(eng::TouchPhase::Ended, 250, 400);
-    ASSERT_TRUE(GameRun::isStartGame);
+    ASSERT_TRUE(run->isStartGame());
     ASSERT_NEAR(run->shotAngle, 63.43f, 0.01f);
     std::vector<int> waiting = {run->waitBallNum};
     std::vector<int> released;
@@ -136,7 +136,7 @@ TEST_F(GameRunAimingTest, ExtraBallsLeaveEverySixFramesFromTheLaunchPoint) {
 
 TEST_F(GameRunAimingTest, FirstTapOfAFirstTimePlayerHidesTheHintAndSavesIt) {
     ASSERT_TRUE(GameData::getInstance()->getIsFirstTime());
-    LayerData* hud = run->getHud();
+    LayerData* hud = game->getDataLayer();
     ASSERT_TRUE(hud && hud->firstTipSprite);
     hud->firstTipSprite->setVisible(true);
     touch(eng::TouchPhase::Began, 300, 500);

@@ -141,9 +141,9 @@ TEST_F(GameRunFieldTest, BricksTakeOneHitOrTwoWithTheDoubleSkill) {
         SCOPED_TRACE(c.what);
         ObjBlock* brick = placeBlock(0, {117, 500});
         brick->hitNum = c.shown - 1;
-        LayerData* hud = run->getHud();
+        LayerData* hud = game->getDataLayer();
         ASSERT_NE(hud, nullptr);
-        hud->isDoubleSkill = c.doubleSkill;
+        run->setDoubleSkill(c.doubleSkill);
         int hits = 0;
         while (brick->getState() == OBJ_STATE_IDLE && hits < 10) {
             EXPECT_TRUE(run->collision(brick, ball())) << "bricks bounce the ball";
@@ -152,7 +152,7 @@ TEST_F(GameRunFieldTest, BricksTakeOneHitOrTwoWithTheDoubleSkill) {
         EXPECT_EQ(hits, c.hitsToBreak);
         EXPECT_EQ(brick->getState(), OBJ_STATE_DIE);
         EXPECT_TRUE(run->collision(brick, ball())) << "a dying brick is ignored";
-        hud->isDoubleSkill = false;
+        run->setDoubleSkill(false);
     }
 }
 
@@ -278,7 +278,7 @@ TEST_F(GameRunFieldTest, BallsKeepTheirSpeedWhereTwoBricksMeet) {
     };
     for (auto& blk : run->blocks) blk->setState(OBJ_STATE_DIE);
     run->blocks.clear();
-    GameRun::isStartGame = true;
+    run->setStartGame(true);
     // A second ball keeps a landing from ending the turn.
     run->balls.emplace_back(ObjBall::create());
     const eng::Vec2 corner(232.5f, 561.5f);

@@ -25,7 +25,7 @@ protected:
     bool untilTurnEnds(int limit = 2400) {
         for (int i = 0; i < limit; ++i) {
             frames(1);
-            if (!GameRun::isStartGame) return true;
+            if (!run->isStartGame()) return true;
         }
         return false;
     }
@@ -57,7 +57,7 @@ protected:
         if (moment == Moment::SHOT_FIRED_DURING_THE_SLIDE_LANDS) {
             frames(1);
             quickShot();
-            ASSERT_TRUE(GameRun::isStartGame);
+            ASSERT_TRUE(run->isStartGame());
             ASSERT_TRUE(untilTurnEnds());
             return;
         }
@@ -76,19 +76,19 @@ protected:
 TEST_P(RowWaitTest, NoShotStartsBeforeTheLossCheckHasRun) {
     ASSERT_NO_FATAL_FAILURE(reach(GetParam().moment));
     ASSERT_TRUE(lossCheckWaits());
-    ASSERT_FALSE(GameRun::isStartGame);
+    ASSERT_FALSE(run->isStartGame());
     int waited = 0;
     while (lossCheckWaits()) {
         EXPECT_EQ(run->launchLock, 1.0f) << "frame " << waited;
         quickShot();
-        ASSERT_FALSE(GameRun::isStartGame) << "a shot started " << waited << " frames in";
+        ASSERT_FALSE(run->isStartGame()) << "a shot started " << waited << " frames in";
         frames(1);
         ASSERT_LT(++waited, 120);
     }
     EXPECT_GE(waited, 60) << "the wait lasts until the loss check, 1.05 s";
     EXPECT_EQ(run->launchLock, 0.0f);
     quickShot();
-    EXPECT_TRUE(GameRun::isStartGame) << "the round goes on after the loss check";
+    EXPECT_TRUE(run->isStartGame()) << "the round goes on after the loss check";
 }
 
 std::string caseName(const ::testing::TestParamInfo<WaitCase>& c) { return c.param.name; }

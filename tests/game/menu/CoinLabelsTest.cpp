@@ -2,11 +2,11 @@
 #include "engine/scene/LabelAtlas.h"
 #include "engine/ui/Widget.h"
 
-#include "app/MenuScene.h"
 #include "menu/LayerBuy.h"
 #include "menu/LayerBuyHero.h"
 #include "menu/LayerLottery.h"
 #include "menu/LayerStore.h"
+#include "menu/MenuScene.h"
 #include "support/GameTest.h"
 
 #include <gtest/gtest.h>

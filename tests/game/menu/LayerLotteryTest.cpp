@@ -12,11 +12,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 
-#include "app/MenuScene.h"
 #include "menu/LayerBuy.h"
 #include "menu/LayerBuyHero.h"
 #include "menu/LayerLottery.h"
 #include "menu/LayerMenu.h"
+#include "menu/MenuScene.h"
 #include "support/GameTest.h"
 
 #include <gtest/gtest.h>

@@ -8,12 +8,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Helper.h"
 
-#include "app/MenuScene.h"
 #include "menu/LayerBuy.h"
 #include "menu/LayerBuyHero.h"
 #include "menu/LayerLottery.h"
 #include "menu/LayerMenu.h"
 #include "menu/LayerRank.h"
+#include "menu/MenuScene.h"
 #include "support/GameTest.h"
 
 #include <gtest/gtest.h>

@@ -12,11 +12,11 @@
 #include "engine/scene/Texture2D.h"
 #include "engine/ui/Helper.h"
 
-#include "app/MenuScene.h"
 #include "data/Settings.h"
 #include "menu/LayerBuy.h"
 #include "menu/LayerMenu.h"
 #include "menu/LayerStore.h"
+#include "menu/MenuScene.h"
 #include "support/GameTest.h"
 #include "support/RealRenderer.h"
 

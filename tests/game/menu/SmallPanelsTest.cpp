@@ -4,10 +4,10 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/Widget.h"
 
-#include "app/MenuScene.h"
 #include "menu/LayerAbout.h"
 #include "menu/LayerMenu.h"
 #include "menu/LayerRank.h"
+#include "menu/MenuScene.h"
 #include "support/GameTest.h"
 
 #include <gtest/gtest.h>

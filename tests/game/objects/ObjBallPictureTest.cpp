@@ -22,7 +22,6 @@ protected:
         std::filesystem::create_directories(root_ + "/ball");
         ASSERT_TRUE(eng::FileUtils::getInstance().setAssetsRoot(root_));
         GlobalsData::_curBallId = 1;
-        GameRun::isStartGame = false;
     }
     void TearDown() override {
         GameTest::TearDown();

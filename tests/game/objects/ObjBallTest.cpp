@@ -14,11 +14,6 @@ using testing_support::ObjectTest;
 
 class ObjBallTest : public ObjectTest {
 protected:
-    void TearDown() override {
-        GameRun::isStartGame = false;
-        ObjectTest::TearDown();
-    }
-
     ObjBall* newBall(eng::Vec2 at, bool inFlight = false) {
         ObjBall* ball = add(ObjBall::create(inFlight), TAG_BALL);
         if (ball) ball->setPosition(at);

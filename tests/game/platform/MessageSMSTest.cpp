@@ -5,9 +5,9 @@
 #include "engine/director/TransitionFade.h"
 #include "engine/scene/LabelAtlas.h"
 
-#include "app/MenuScene.h"
-#include "app/SceneBase.h"
+#include "common/SceneBase.h"
 #include "menu/LayerMenu.h"
+#include "menu/MenuScene.h"
 #include "support/GameTest.h"
 #include "support/JvmFixture.h"
 

@@ -9,9 +9,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/TextBMFont.h"
 
+#include "common/NodeTool.h"
 #include "support/HudTest.h"
 #include "support/RealRenderer.h"
-#include "ui/NodeTool.h"
 
 #include <gtest/gtest.h>
 
@@ -80,15 +80,15 @@ TEST_F(LayerDataTest, ViewIsLaidOutAsTheRoundStarts) {
     }
     EXPECT_EQ(hud->getParent(), game);
     EXPECT_EQ(hud->getLocalZOrder(), 1);
-    EXPECT_EQ(hud->gameTimeLeft, 108000);
+    EXPECT_EQ(hud->getGameTimeLeft(), 108000);
     EXPECT_EQ(text(hud->gameTimeLabel), "30:00");
-    EXPECT_EQ(hud->doubleSkillCD, 1800);
+    EXPECT_EQ(hud->getDoubleSkillCD(), 1800);
     EXPECT_EQ(text(hud->skillTimeLabel), "00:30");
     EXPECT_EQ(hud->doubleSkillBtn->getTag(), 1002);
     EXPECT_EQ(hud->doubleSkillBtn->getColor(), eng::Color3B(100, 100, 100));
     EXPECT_EQ(hud->moneyLabel->getColor(), eng::Color3B::yellow());
-    EXPECT_FALSE(hud->isDoubleSkill);
-    EXPECT_EQ(hud->doubleSkillUseNum, 0);
+    EXPECT_FALSE(hud->isDoubleSkill());
+    EXPECT_EQ(hud->getDoubleSkillUseNum(), 0);
 
     // The UI file's widgets the HUD uses are direct children of its root.
     ASSERT_NE(hud->uiRoot, nullptr);
@@ -115,14 +115,14 @@ TEST_F(LayerDataTest, EveryFrameRedrawsTheNumbersFromSavedData) {
 
 TEST_F(LayerDataTest, RoundClockCountsFramesDown) {
     frames(1);
-    EXPECT_EQ(hud->gameTimeLeft, 107999);
+    EXPECT_EQ(hud->getGameTimeLeft(), 107999);
     EXPECT_EQ(text(hud->gameTimeLabel), "29:59");
     frames(59);
     EXPECT_EQ(text(hud->gameTimeLabel), "29:59");
     frames(1);
     EXPECT_EQ(text(hud->gameTimeLabel), "29:58");
     EXPECT_EQ(text(hud->skillTimeLabel), "00:28");
-    EXPECT_EQ(hud->doubleSkillCD, 1800 - 61);
+    EXPECT_EQ(hud->getDoubleSkillCD(), 1800 - 61);
 }
 
 TEST_F(LayerDataTest, RoundClockAtZeroSavesTheLevelAndGoesToTheMenu) {
@@ -141,7 +141,7 @@ TEST_F(LayerDataTest, RoundClockAtZeroSavesTheLevelAndGoesToTheMenu) {
             ASSERT_NE(hud, nullptr);
         }
         GlobalsData::_curLevel = c.curLevel;
-        hud->gameTimeLeft = 2;
+        hud->setGameTimeLeft(2);
         frames(1);
         EXPECT_EQ(GameData::getInstance()->getPreLevel(), 0);
         frames(1);
@@ -156,23 +156,23 @@ TEST_F(LayerDataTest, RoundClockAtZeroSavesTheLevelAndGoesToTheMenu) {
 TEST_F(LayerDataTest, ButtonIsInertDuringTheFirst1800Frames) {
     GameData::getInstance()->saveDoubleSkillNum(1);
     frames(1799);
-    EXPECT_EQ(hud->doubleSkillCD, 1);
+    EXPECT_EQ(hud->getDoubleSkillCD(), 1);
     // With a charge the button already looks ready, but it does not work yet.
     EXPECT_EQ(hud->doubleSkillBtn->getColor(), eng::Color3B::white());
     tap(SKILL_X, SKILL_Y);
-    EXPECT_FALSE(hud->isDoubleSkill);
+    EXPECT_FALSE(hud->isDoubleSkill());
     EXPECT_EQ(GameData::getInstance()->getDoubleSkillNum(), 1);
     EXPECT_TRUE(videoAsks.empty());
     EXPECT_TRUE(hud->skillTimeLabel->isVisible());
 
     frames(1);
-    EXPECT_EQ(hud->doubleSkillCD, 0);
+    EXPECT_EQ(hud->getDoubleSkillCD(), 0);
     EXPECT_FALSE(hud->skillTimeLabel->isVisible());
     EXPECT_TRUE(hud->firstTipSprite->isVisible());
     EXPECT_FALSE(hud->tipSprite->isVisible());
     tap(SKILL_X, SKILL_Y);
-    EXPECT_TRUE(hud->isDoubleSkill);
-    EXPECT_EQ(hud->doubleSkillUseNum, 1);
+    EXPECT_TRUE(hud->isDoubleSkill());
+    EXPECT_EQ(hud->getDoubleSkillUseNum(), 1);
     EXPECT_EQ(hud->doubleSkillBtn->getColor(), eng::Color3B(180, 50, 50));
     EXPECT_EQ(GameData::getInstance()->getDoubleSkillNum(), 0);
     EXPECT_EQ(store->getIntegerForKey("doubleSkillNum", -1), 0);
@@ -181,7 +181,7 @@ TEST_F(LayerDataTest, ButtonIsInertDuringTheFirst1800Frames) {
     EXPECT_TRUE(videoAsks.empty());
     // Once active, pressing again changes nothing.
     tap(SKILL_X, SKILL_Y);
-    EXPECT_EQ(hud->doubleSkillUseNum, 1);
+    EXPECT_EQ(hud->getDoubleSkillUseNum(), 1);
 }
 
 TEST_F(LayerDataTest, ReadyButtonWithoutAChargeAsksForVideo13AndHidesTheHint) {
@@ -204,7 +204,7 @@ TEST_F(LayerDataTest, ReadyButtonWithoutAChargeAsksForVideo13AndHidesTheHint) {
         EXPECT_EQ(videoAsks, std::vector<int>{13});
         EXPECT_FALSE(hint->isVisible());
         EXPECT_FALSE(GameData::getInstance()->getIsFirstTime());
-        EXPECT_FALSE(hud->isDoubleSkill);
+        EXPECT_FALSE(hud->isDoubleSkill());
         EXPECT_FALSE(hud->crossSprite->isVisible());
 
         videoResult(VIDEO_ID_DOUBLE_SKILL, 1);
@@ -218,10 +218,10 @@ TEST_F(LayerDataTest, ReadyButtonWithoutAChargeAsksForVideo13AndHidesTheHint) {
 
         // Spending the charge hides the charge hint too.
         tap(SKILL_X, SKILL_Y);
-        EXPECT_TRUE(hud->isDoubleSkill);
+        EXPECT_TRUE(hud->isDoubleSkill());
         EXPECT_FALSE(hud->usedTipSprite->isVisible());
         run->doNextLevel();
-        hud->doubleSkillUseNum = 0;
+        hud->setDoubleSkillUseNum(0);
     }
 }
 
@@ -247,10 +247,10 @@ TEST_F(LayerDataTest, CooldownAfterAWonLevelIs30sThen60s) {
         GameData::getInstance()->saveDoubleSkillNum(1);
         frames(1);
         tap(SKILL_X, SKILL_Y);
-        ASSERT_TRUE(hud->isDoubleSkill);
+        ASSERT_TRUE(hud->isDoubleSkill());
         run->doNextLevel();
-        EXPECT_FALSE(hud->isDoubleSkill);
-        EXPECT_EQ(hud->doubleSkillCD, use.cooldown);
+        EXPECT_FALSE(hud->isDoubleSkill());
+        EXPECT_EQ(hud->getDoubleSkillCD(), use.cooldown);
         EXPECT_EQ(hud->doubleSkillBtn->getColor(), eng::Color3B(100, 100, 100));
         EXPECT_FALSE(hud->crossSprite->isVisible());
         EXPECT_FALSE(hud->doubleSkillNumLabel->isVisible());
@@ -263,20 +263,20 @@ TEST_F(LayerDataTest, CooldownAfterAWonLevelIs30sThen60s) {
 TEST_F(LayerDataTest, LevelWonWithoutTheSkillLeavesButtonAndCooldownAlone) {
     frames(10);
     run->doNextLevel();
-    EXPECT_EQ(hud->doubleSkillCD, 1790);
+    EXPECT_EQ(hud->getDoubleSkillCD(), 1790);
     EXPECT_EQ(hud->doubleSkillBtn->getColor(), eng::Color3B(100, 100, 100));
 
     finishCooldown();
     run->doNextLevel();
-    EXPECT_EQ(hud->doubleSkillCD, 0);
+    EXPECT_EQ(hud->getDoubleSkillCD(), 0);
     EXPECT_EQ(hud->doubleSkillBtn->getColor(), eng::Color3B::white());
 }
 
 TEST_F(LayerDataTest, PauseDialogFreezesClockAndCooldownUntilResumed) {
     frames(10);
     openPause();
-    int clock = hud->gameTimeLeft;
-    int cooldown = hud->doubleSkillCD;
+    int clock = hud->getGameTimeLeft();
+    int cooldown = hud->getDoubleSkillCD();
     // The dialog: a picture of the round, the dark veil, the panel and three buttons.
     EXPECT_GE(running()->getChildrenCount(), 5u);
     ASSERT_NE(dialogButton(TAG_RESUME), nullptr);
@@ -285,16 +285,16 @@ TEST_F(LayerDataTest, PauseDialogFreezesClockAndCooldownUntilResumed) {
     EXPECT_EQ(dialogButton(TAG_GIVE_UP)->getPosition(), eng::Vec2(GIVE_UP_X, DIALOG_ROW_Y));
     EXPECT_FLOAT_EQ(dialogButton(TAG_RESUME)->getScale(), 1.0f);
     frames(120);
-    EXPECT_EQ(hud->gameTimeLeft, clock);
-    EXPECT_EQ(hud->doubleSkillCD, cooldown);
+    EXPECT_EQ(hud->getGameTimeLeft(), clock);
+    EXPECT_EQ(hud->getDoubleSkillCD(), cooldown);
 
     tap(RESUME_X, DIALOG_ROW_Y);
     frames(1);
     EXPECT_EQ(running(), game);
-    EXPECT_EQ(hud->gameTimeLeft, clock);
+    EXPECT_EQ(hud->getGameTimeLeft(), clock);
     frames(1);
-    EXPECT_EQ(hud->gameTimeLeft, clock - 1);
-    EXPECT_EQ(hud->doubleSkillCD, cooldown - 1);
+    EXPECT_EQ(hud->getGameTimeLeft(), clock - 1);
+    EXPECT_EQ(hud->getDoubleSkillCD(), cooldown - 1);
 }
 
 TEST_F(LayerDataTest, TwoReleasesOfResumeInOneFrameCloseOnlyTheDialog) {
@@ -397,9 +397,9 @@ TEST_F(LayerDataTest, HelpPageOpensAndItsBackButtonCloses) {
     eng::Node* back = running()->getChildByTag(TAG_RESUME);
     ASSERT_NE(dynamic_cast<eng::ui::Button*>(back), nullptr);
     EXPECT_EQ(back->getPosition(), eng::Vec2(40, 920));
-    int clock = hud->gameTimeLeft;
+    int clock = hud->getGameTimeLeft();
     frames(10);
-    EXPECT_EQ(hud->gameTimeLeft, clock);
+    EXPECT_EQ(hud->getGameTimeLeft(), clock);
     tap(40, 920);
     frames(1);
     EXPECT_EQ(running(), game);
@@ -442,7 +442,7 @@ TEST_F(LayerDataTest, DialogBackdropIsTheRoundUprightUnderADarkVeil) {
 
 TEST_F(LayerDataTest, TouchesReachTheGameLayerThroughTheHud) {
     drag(300, 500, 200, 400);
-    EXPECT_TRUE(GameRun::isStartGame);
+    EXPECT_TRUE(run->isStartGame());
 }
 
 }  // namespace

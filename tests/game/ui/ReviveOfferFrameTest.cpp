@@ -17,10 +17,10 @@ class ReviveOfferFrameTest : public HudTest {
 protected:
     /// The loss check found a brick at the bottom: the HUD opens the offer on its next frame.
     ReviveOfferFrame* openOffer() {
-        GameRun::isGameOver = true;
+        hud->gameOver();
         frames(1);
         EXPECT_TRUE(ReviveOfferFrame::isHasFrame());
-        EXPECT_FALSE(GameRun::isGameOver);
+        EXPECT_FALSE(hud->isGameOver());
         EXPECT_EQ(hud->getReviveOffer(), ReviveOfferFrame::getOpen()) << "the round's own offer";
         return hud->getReviveOffer();
     }
@@ -53,14 +53,14 @@ TEST_F(ReviveOfferFrameTest, LossOpensTheOfferOverTheHud) {
 TEST_F(ReviveOfferFrameTest, WhileOpenTheRoundWaitsAndTakesNoTouches) {
     frames(5);
     openOffer();
-    int clock = hud->gameTimeLeft;
-    int cooldown = hud->doubleSkillCD;
+    int clock = hud->getGameTimeLeft();
+    int cooldown = hud->getDoubleSkillCD();
     frames(60);
-    EXPECT_EQ(hud->gameTimeLeft, clock);
-    EXPECT_EQ(hud->doubleSkillCD, cooldown);
+    EXPECT_EQ(hud->getGameTimeLeft(), clock);
+    EXPECT_EQ(hud->getDoubleSkillCD(), cooldown);
 
     drag(300, 600, 200, 500);
-    EXPECT_FALSE(GameRun::isStartGame);
+    EXPECT_FALSE(run->isStartGame());
     // The pause button lies under the offer's veil.
     tap(PAUSE_X, PAUSE_Y);
     frames(1);
@@ -90,7 +90,7 @@ TEST_F(ReviveOfferFrameTest, WatchingTheVideoClosesTheOfferAndTheReviveRunsNextF
     EXPECT_EQ(offer->getParent(), hud);
 
     int level = GlobalsData::_curLevel;
-    int clock = hud->gameTimeLeft;
+    int clock = hud->getGameTimeLeft();
     videoResult(VIDEO_ID_REVIVE, 1);
     EXPECT_FALSE(ReviveOfferFrame::isHasFrame());
     EXPECT_EQ(offer->getParent(), nullptr);
@@ -103,7 +103,7 @@ TEST_F(ReviveOfferFrameTest, WatchingTheVideoClosesTheOfferAndTheReviveRunsNextF
     frames(1);
     // The revive shifted the field once more: one level further.
     EXPECT_EQ(GlobalsData::_curLevel, level + 1);
-    EXPECT_EQ(hud->gameTimeLeft, clock - 1) << "the clock runs again";
+    EXPECT_EQ(hud->getGameTimeLeft(), clock - 1) << "the clock runs again";
     EXPECT_FALSE(inOrFadingToMenu());
 }
 
@@ -162,11 +162,11 @@ protected:
         if (exit == Exit::TURN_ENDS_BEHIND_THE_OFFER) {
             // A ball still flying when the loss check opens the offer: it lands behind the offer,
             // the turn ends there, and that turn's loss check has no revive left.
-            GameRun::isStartGame = true;
+            run->setStartGame(true);
             run->launchLock = 1.0f;
             run->balls.front()->isStartGame(true, 60);
         } else {
-            hud->gameTimeLeft = 1;
+            hud->setGameTimeLeft(1);
         }
         run->setPopupFuHuo(0);
         frames(1);
@@ -185,9 +185,9 @@ TEST_P(OfferLeftOpenTest, TheNextRoundPlays) {
     ASSERT_NE(hud, nullptr);
     frames(61);
     EXPECT_FALSE(ReviveOfferFrame::isHasFrame());
-    EXPECT_LT(hud->gameTimeLeft, 108000 - 50) << "the clock runs";
+    EXPECT_LT(hud->getGameTimeLeft(), 108000 - 50) << "the clock runs";
     drag(300, 600, 200, 500);
-    EXPECT_TRUE(GameRun::isStartGame) << "shots are taken";
+    EXPECT_TRUE(run->isStartGame()) << "shots are taken";
 }
 
 std::string caseName(const ::testing::TestParamInfo<ExitCase>& c) { return c.param.name; }

@@ -1,5 +1,5 @@
 // The settings panel.
-#include "menu/LayerSettings.h"
+#include "ui/LayerSettings.h"
 
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
@@ -11,10 +11,10 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 
-#include "app/DialogScene.h"
+#include "common/DialogScene.h"
+#include "common/NodeTool.h"
 #include "data/Settings.h"
 #include "platform/Audio.h"
-#include "ui/NodeTool.h"
 
 #include <algorithm>
 #include <string>

@@ -1,7 +1,7 @@
 // The menu scene: holds every menu panel, built once, and leaves for a round through a fade.
 #pragma once
 
-#include "app/SceneBase.h"
+#include "common/SceneBase.h"
 
 class LayerAbout;
 class LayerBuy;
@@ -23,9 +23,6 @@ public:
     LayerBuyHero* getBuyHeroLayer() const { return buyHeroLayer; }
     LayerLottery* getLotteryLayer() const { return lotteryLayer; }
     LayerStore* getStoreLayer() const { return storeLayer; }
-
-    /// Scheduler callback: builds a new round scene and fades to it over 0.5 s.
-    static void playGame(float dt);
 
     void refreshData() override;
     void update(float dt) override;

@@ -7,11 +7,11 @@
 #include "engine/ui/Button.h"
 
 #include "app/GameSnapshot.h"
-#include "app/MenuScene.h"
 #include "app/SettingsEffects.h"
 #include "menu/LayerMenu.h"
-#include "menu/LayerSettings.h"
+#include "menu/MenuScene.h"
 #include "support/GameTest.h"
+#include "ui/LayerSettings.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,16 +1,16 @@
 // Panel base behaviour.
-#include "app/LayerBase.h"
+#include "common/LayerBase.h"
 
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 
-#include "app/GameScene.h"
+#include "common/SceneFlow.h"
 #include "platform/Audio.h"
 #include "platform/MessageSMS.h"
 
 void LayerBase::cancelBreakResult(int id) {
     if (id != VIDEO_ID_REVIVE) return;
-    scheduleOnce(&GameScene::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
+    scheduleOnce(&SceneFlow::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
 }
 
 bool LayerBase::initPanel() {

@@ -1,7 +1,7 @@
 // The opening every panel's button handler shares: which phases reach the handler and what sounds.
 #include "engine/ui/Button.h"
 
-#include "app/LayerBase.h"
+#include "common/LayerBase.h"
 #include "support/GameTest.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "engine/scene/Scene.h"
 
-#include "app/PanelName.h"
+#include "common/PanelName.h"
 
 class DialogScene : public eng::Scene {
 public:

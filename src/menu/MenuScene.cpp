@@ -1,12 +1,9 @@
 // The menu scene.
-#include "app/MenuScene.h"
+#include "menu/MenuScene.h"
 
-#include "engine/base/Log.h"
 #include "engine/director/Director.h"
-#include "engine/director/TransitionFade.h"
 
-#include "app/GameScene.h"
-#include "app/LayerBase.h"
+#include "common/LayerBase.h"
 #include "menu/LayerAbout.h"
 #include "menu/LayerBuy.h"
 #include "menu/LayerBuyHero.h"
@@ -48,22 +45,6 @@ bool MenuScene::init() {
     listenForKeyReleases([] { MessageSMS::getInstance()->sms_exitGame(); });
     scheduleUpdate();
     return true;
-}
-
-void MenuScene::playGame(float) {
-    eng::Director* director = eng::Director::getInstance();
-    // A page pushed over the menu in this same frame (a lottery prize just won) comes first: a
-    // replace now would cancel it. The round waits for the next press of play.
-    if (director->hasPendingPush()) {
-        eng::log("game: a page opened over the menu; the round does not start");
-        return;
-    }
-    GameScene* scene = GameScene::createScene();
-    if (!scene) {
-        eng::log("game: the round scene could not be built");
-        return;
-    }
-    director->replaceScene(eng::TransitionFade::create(0.5f, scene));
 }
 
 void MenuScene::refreshData() {

@@ -2,8 +2,8 @@
 #include "engine/scene/LabelAtlas.h"
 #include "engine/ui/TextBMFont.h"
 
+#include "common/NodeTool.h"
 #include "support/GameTest.h"
-#include "ui/NodeTool.h"
 
 #include <gtest/gtest.h>
 

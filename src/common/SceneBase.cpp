@@ -1,5 +1,5 @@
 // Shared scene behaviour.
-#include "app/SceneBase.h"
+#include "common/SceneBase.h"
 
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"

@@ -1,5 +1,5 @@
 // Shared interface helpers.
-#include "ui/NodeTool.h"
+#include "common/NodeTool.h"
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"

@@ -1,5 +1,5 @@
 // Dialog scenes.
-#include "app/DialogScene.h"
+#include "common/DialogScene.h"
 
 #include "engine/scene/Node.h"
 

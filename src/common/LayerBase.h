@@ -6,7 +6,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/ui/Widget.h"
 
-#include "app/PanelName.h"
+#include "common/PanelName.h"
 
 class LayerBase : public eng::Layer {
 public:

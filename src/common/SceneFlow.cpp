@@ -1,0 +1,27 @@
+// The ways between the scenes, as the application installed them.
+#include "common/SceneFlow.h"
+
+#include "engine/base/Log.h"
+
+namespace {
+SceneFlow::Way menuWay = nullptr;
+SceneFlow::Way roundWay = nullptr;
+
+void take(SceneFlow::Way way, float dt, const char* where) {
+    if (way) {
+        way(dt);
+        return;
+    }
+    // Only a scene built without the application (a tool, a test) meets this: stay put.
+    eng::log("game: no way to the %s was set; the scene stays", where);
+}
+}  // namespace
+
+void SceneFlow::install(Way toMenu, Way toRound) {
+    menuWay = toMenu;
+    roundWay = toRound;
+}
+
+void SceneFlow::gotoMainMenuScene(float dt) { take(menuWay, dt, "menu"); }
+
+void SceneFlow::playGame(float dt) { take(roundWay, dt, "round"); }
