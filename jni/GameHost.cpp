@@ -123,6 +123,11 @@ bool GameHost::start(const Options& options) {
         return false;
     }
     director->setFrameSize(renderer->frameWidth(), renderer->frameHeight());
+    // A player on a screen may speed a shot up; a headless host counts every game frame.
+    AppDelegate::resetFastForward();
+    if (!headless) {
+        eng::setFrameBatch([](int framesRun) { return AppDelegate::runAnotherFrame(framesRun); });
+    }
     return true;
 }
 
@@ -165,6 +170,7 @@ bool GameHost::hasEnded() const { return running_ && eng::Director::getInstance(
 
 void GameHost::stop() {
     if (!running_) return;
+    eng::setFrameBatch(nullptr);
     eng::shutDownEngine();
     app_.reset();
     audio_.reset();

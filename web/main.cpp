@@ -15,6 +15,7 @@
 #include "SdkStandIn.h"
 #include "app/AppDelegate.h"
 #include "app/GameSnapshot.h"
+#include "data/Settings.h"
 
 #include <cstdio>
 #include <emscripten.h>
@@ -29,6 +30,7 @@ constexpr int PAGE_HEIGHT = 960;
 // saves folder is mounted on IndexedDB by the page's start-up script before the game starts.
 constexpr const char* ASSETS_DIR = "/assets";
 constexpr const char* SAVES_FILE = "/saves/progress.db";
+constexpr const char* SETTINGS_FILE = "/saves/settings.json";
 constexpr const char* LABEL_FONT = "Marker Felt";
 constexpr const char* LABEL_FONT_FILE = "/fonts/FreeSansBold.ttf";
 
@@ -92,6 +94,7 @@ int main() {
         saveToBrowser();
     };
     window.onEnterForeground = [] { page->app.applicationWillEnterForeground(); };
+    window.onHold = [](bool held) { AppDelegate::holdFastForward(held); };
     page->backend = eng::BackendSdl::create(window);
     if (!page->backend) {
         std::fprintf(stderr, "quobo: cannot draw in this page (no WebGL?)\n");
@@ -102,6 +105,8 @@ int main() {
 
     page->store = eng::KeyValueStore::open(SAVES_FILE);
     page->store->setWriteListener([] { saveToBrowser(); });
+    // The options beside the progress, in the same saved folder (synced on page hide).
+    Settings::getInstance().open(SETTINGS_FILE);
 
     eng::FontRegistry::getInstance().registerFont(LABEL_FONT, LABEL_FONT_FILE);
 
@@ -117,6 +122,9 @@ int main() {
         return 1;
     }
     director->setFrameSize(renderer->frameWidth(), renderer->frameHeight());
+    // A player in the page may speed a shot up, as in the desktop window.
+    AppDelegate::resetFastForward();
+    eng::setFrameBatch([](int framesRun) { return AppDelegate::runAnotherFrame(framesRun); });
     // Never returns: the browser calls `frame` once per animation frame from here on.
     emscripten_set_main_loop(frame, 0, 1);
     return 0;

@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,36 @@ TEST_F(GameHostTest, WithAWindowTheGameDrawsThroughTheEnginesSdlBackend) {
     EXPECT_EQ(ticks(), 2u);
     host.stop();
     EXPECT_EQ(director->getRenderer(), nullptr);
+}
+
+TEST_F(GameHostTest, OnAScreenAShotRunsAtTheChosenSpeedAndHeadlessAtOne) {
+    // Default speed 2x: a windowed host runs two game frames per call while a shot flies, a
+    // headless one always one (its frames are counted by its caller).
+    std::ofstream(fs::path(dataDir) / "settings.json")
+        << "{\"formatVersion\": 1, \"defaultSpeed\": 2}";
+    for (bool headless : {false, true}) {
+        SCOPED_TRACE(headless ? "headless" : "on a screen");
+        options.headless = headless;
+        ASSERT_TRUE(host.start(options));
+        frames(30);
+        host.touch(0, 0, 270, 500);  // PLAY
+        host.touch(2, 0, 270, 500);
+        frames(90);
+        ASSERT_NE(host.snapshot().find("\"scene\":\"game\""), std::string::npos) << host.snapshot();
+        host.touch(0, 0, 300, 500);
+        for (int i = 1; i <= 4; ++i) {
+            frames(1);
+            host.touch(1, 0, 300 - 25 * i, 500 - 25 * i);
+        }
+        frames(1);
+        host.touch(2, 0, 200, 400);
+        frames(2);
+        ASSERT_NE(host.snapshot().find("\"isStartGame\":true"), std::string::npos);
+        unsigned before = ticks();
+        frames(10);
+        EXPECT_EQ(ticks() - before, headless ? 10u : 20u);
+        host.stop();
+    }
 }
 
 TEST_F(GameHostTest, BackgroundStopsTheFrameLoopAndForegroundStartsIt) {
