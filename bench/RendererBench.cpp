@@ -169,7 +169,9 @@ std::unique_ptr<eng::RendererSdl> offscreenWithDriver(const std::string& driver)
 }
 
 // Drawing one busy round frame (300 balls by default). Args: the driver (0 software,
-// 1 opengl), then 1 for gathered draws or 0 for a call per sprite (the anchor).
+// 1 opengl), then 1 for gathered draws or 0 for a call per sprite (the anchor), the balls, and
+// 1 to copy still opaque pictures in from their filled copies or 0 to fill them every frame
+// (the anchor of the software driver's copies).
 void BM_BusyRoundDraw(benchmark::State& state) {
     const char* driver = state.range(0) == 0 ? "software" : "opengl";
     std::unique_ptr<eng::RendererSdl> sdl = offscreenWithDriver(driver);
@@ -179,19 +181,25 @@ void BM_BusyRoundDraw(benchmark::State& state) {
     }
     BusyRound round(std::move(sdl), static_cast<int>(state.range(2)));
     round.renderer().setBatching(state.range(1) != 0);
+    round.renderer().setCopyingStillQuads(state.range(3) != 0);
+    round.draw();  // a still picture is copied from its second frame on
     for (auto _ : state) round.draw();
     state.counters["draw_calls"] = round.renderer().lastFrameDrawCalls();
     state.counters["balls"] = static_cast<double>(state.range(2));
-    state.SetLabel(std::string(driver) + (state.range(1) ? " gathered" : " call per sprite"));
+    state.counters["copied"] = round.renderer().lastFrameCopiedQuads();
+    state.SetLabel(std::string(driver) + (state.range(1) ? " gathered" : " call per sprite") +
+                   (state.range(3) ? "" : ", no copies"));
 }
 BENCHMARK(BM_BusyRoundDraw)
-    ->ArgNames({"opengl", "gathered", "balls"})
-    ->Args({0, 0, 300})
-    ->Args({0, 1, 300})
-    ->Args({1, 0, 300})
-    ->Args({1, 1, 300})
-    ->Args({0, 1, 0})
-    ->Args({0, 1, 1000})
+    ->ArgNames({"opengl", "gathered", "balls", "copies"})
+    ->Args({0, 0, 300, 1})
+    ->Args({0, 1, 300, 0})
+    ->Args({0, 1, 300, 1})
+    ->Args({1, 0, 300, 1})
+    ->Args({1, 1, 300, 1})
+    ->Args({0, 1, 0, 0})
+    ->Args({0, 1, 0, 1})
+    ->Args({0, 1, 1000, 1})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

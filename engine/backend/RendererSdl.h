@@ -7,9 +7,11 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 struct SDL_Window;
 
 namespace eng {
@@ -26,6 +28,14 @@ namespace eng {
 /// Triangles of the same texture sent one after another are gathered and drawn by one geometry
 /// call, in the order given; anything that changes what a draw means (another texture, target or
 /// clear, a texture destroyed, the frame presented) draws what was gathered first.
+///
+/// The software driver fills every triangle pixel by pixel, blending each one, so a big picture
+/// redrawn in place frame after frame (the backdrop) would cost most of the frame. A single
+/// quad of an opaque picture at full alpha whose corners land on whole pixels as an upright
+/// rectangle, drawn at the same place on two frames, is therefore filled once by the same
+/// triangle filler into a copy of its own and from then on copied in (rows of pixels, no
+/// blending): over opaque pixels the blend is a plain overwrite, so the frame stays the same
+/// to the byte.
 ///
 /// Render targets are SDL target textures drawn through the viewport the caller gives (a render
 /// texture asks for rows from the bottom, so its picture is stored bottom-up).
@@ -76,6 +86,12 @@ public:
     /// Whether draws of one texture are gathered into one call (on by default); off, every
     /// drawTriangles is a call of its own (benchmarks compare the two).
     void setBatching(bool batching);
+    /// Whether still opaque quads are drawn from their filled copies (on by default; only the
+    /// software driver makes them). Off, every quad goes through the triangle filler, for
+    /// tests and benchmarks that compare the two.
+    void setCopyingStillQuads(bool copying);
+    /// Still quads drawn from their copies in the frame shown by the last present.
+    int lastFrameCopiedQuads() const { return lastCopiedQuads_; }
     /// Draws what was gathered and waits until the frame's pixels are done (drivers may queue
     /// work). For benchmarks that time frames without reading them back.
     void finish();
@@ -87,6 +103,11 @@ private:
     /// Draws the gathered triangles, if any.
     void flush();
     SDL_Texture* textureFor(TextureId id) const;
+    /// Draws a quad from its copy when it qualifies (see the class note); false when it must go
+    /// through the triangle filler.
+    bool drawCopiedQuad(TextureId texture, const SDL_Vertex* quad);
+    /// Drops the copies of `texture` (0: all).
+    void dropCopies(TextureId texture);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -102,6 +123,7 @@ private:
         int width;
         int height;
         bool target;
+        bool opaque;  // every pixel at full alpha
     };
     std::unordered_map<TextureId, TextureEntry> textures_;
     TextureId nextId_ = 1;
@@ -112,6 +134,13 @@ private:
     std::unique_ptr<Scratch> scratch_;     // gathered vertices, converted to frame pixels
     SDL_Texture* batchTexture_ = nullptr;  // what the gathered vertices sample (null: none)
     bool batching_ = true;
+    bool softwareDriver_ = false;
+    bool copying_ = true;
+    int copiedQuads_ = 0;
+    int lastCopiedQuads_ = 0;
+    struct CopiedQuad;
+    std::vector<CopiedQuad> copies_;
+    long frame_ = 0;  // presents so far
     Image lastFrame_;
     int drawCalls_ = 0;
     int lastDrawCalls_ = 0;

@@ -177,6 +177,88 @@ TEST_F(RendererSdlTest, DrawsOfOneTextureInARowGoOutAsOneCallAndDrawTheSame) {
     EXPECT_TRUE(pixelIs(gathered, 85, 960 - 100, BLUE));
 }
 
+// A picture of stripes and a gradient, opaque or with a see-through band, so a texel drawn at
+// the wrong place or blended the wrong way shows.
+eng::Image patternImage(int width, int height, bool opaque) {
+    eng::Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &image.rgba[(static_cast<size_t>(y) * width + x) * 4];
+            p[0] = static_cast<uint8_t>(x * 7 + y);
+            p[1] = static_cast<uint8_t>((x / 3 + y / 5) % 2 ? 230 : 20);
+            p[2] = static_cast<uint8_t>(y * 3);
+            p[3] = opaque || y % 9 != 0 ? 255 : 90;
+        }
+    }
+    return image;
+}
+
+// Big pictures drawn in place frame after frame may be copied in from a filled copy instead of
+// going through the triangle filler; the frames must stay the same to the byte, whatever the
+// scale, the sub-pixel position, the tint or the opacity.
+TEST_F(RendererSdlTest, StillOpaquePicturesCopiedInDrawTheSameToTheByte) {
+    struct Case {
+        const char* name;
+        bool opaque;
+        float x, y, scale, rotation;
+        eng::Color3B tint;
+        uint8_t opacity;
+        bool copied;  // whether the copy is expected to be used
+    };
+    const Case cases[] = {
+        {"one to one on whole pixels", true, 270, 480, 1.0f, 0, {255, 255, 255}, 255, true},
+        {"between pixels, stretched", true, 101.3f, 377.6f, 1.7f, 0, {255, 255, 255}, 255, true},
+        {"shrunk, tinted", true, 300.5f, 200.25f, 0.8f, 0, {200, 120, 40}, 255, true},
+        {"hanging off the edge", true, 10, 900, 2.0f, 0, {255, 255, 255}, 255, true},
+        {"see-through rows", false, 270, 480, 1.3f, 0, {255, 255, 255}, 255, false},
+        {"faded", true, 270, 480, 1.0f, 0, {255, 255, 255}, 128, false},
+        {"turned", true, 270, 480, 1.0f, 30, {255, 255, 255}, 255, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::RendererSdl* sdl = installSdl();
+        ASSERT_NE(sdl, nullptr);
+        eng::Scene* scene = runEmptyScene();
+        scene->addChild(eng::LayerColor::create(BLUE));
+        eng::Sprite* small = solidSprite(30, 30, GREEN);  // a small one drawn before and after
+        small->setPosition(c.x - 20, c.y);
+        scene->addChild(small);
+        eng::Sprite* picture = eng::Sprite::createWithTexture(
+            eng::Texture2D::create(patternImage(160, 120, c.opaque)));
+        picture->setPosition(c.x, c.y);
+        picture->setScale(c.scale);
+        picture->setRotation(c.rotation);
+        picture->setColor(c.tint);
+        picture->setOpacity(c.opacity);
+        scene->addChild(picture);
+        eng::Sprite* over = solidSprite(20, 20, RED);
+        over->setPosition(c.x + 5, c.y + 5);
+        scene->addChild(over);
+
+        sdl->setCopyingStillQuads(false);
+        eng::Image filled = drawFrame();
+        EXPECT_EQ(sdl->lastFrameCopiedQuads(), 0);
+        sdl->setCopyingStillQuads(true);
+        drawFrame();  // first sight: filled, remembered
+        eng::Image copied = drawFrame();
+        EXPECT_EQ(sdl->lastFrameCopiedQuads(), c.copied ? 1 : 0);
+        ASSERT_EQ(filled.rgba.size(), copied.rgba.size());
+        EXPECT_TRUE(filled.rgba == copied.rgba);
+
+        // Moved by a pixel: the copy of the old place must not be shown.
+        picture->setPosition(c.x + 1, c.y);
+        eng::Image moved = drawFrame();
+        EXPECT_EQ(sdl->lastFrameCopiedQuads(), 0);
+        sdl->setCopyingStillQuads(false);
+        eng::Image movedFilled = drawFrame();
+        EXPECT_TRUE(moved.rgba == movedFilled.rgba);
+        EXPECT_FALSE(moved.rgba == copied.rgba);
+    }
+}
+
 TEST_F(RendererSdlTest, RefusesBadInputWithOneLogLine) {
     eng::RendererSdl* sdl = installSdl();
     ASSERT_NE(sdl, nullptr);
