@@ -9,7 +9,6 @@
 #include "engine/input/EventListener.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/KeyValueStore.h"
@@ -99,23 +98,10 @@ eng::ui::Button* pictureButton(const std::string& file, int tag, const eng::Vec2
 eng::Scene* cardScene(const char* card, PanelName name) {
     eng::Director* director = eng::Director::getInstance();
     if (!director->getRunningScene()) return nullptr;
-    eng::Scene* scene = DialogScene::create(name);
+    // A still of the screen beneath, veiled, as the game's own dialogs do.
+    eng::Scene* scene = DialogScene::createOver(name, director->getRunningScene(), SHADE);
     if (!scene) return nullptr;
     eng::Size visible = director->getVisibleSize();
-    // A still of the screen beneath, veiled, as the game's own dialogs do.
-    eng::RenderTexture* still = eng::RenderTexture::renderScene(director->getRunningScene(),
-                                                                static_cast<int>(visible.width),
-                                                                static_cast<int>(visible.height));
-    if (still) {
-        if (eng::Sprite* under = eng::Sprite::createWithTexture(still->getTexture())) {
-            under->setPosition(visible.width / 2, visible.height / 2);
-            under->setFlippedY(true);
-            scene->addChild(under, -2);
-        }
-    }
-    if (auto* ground = eng::LayerColor::create(SHADE, visible.width, visible.height)) {
-        scene->addChild(ground, -1);
-    }
     if (auto* plate = picture(card, eng::Vec2(visible.width / 2, visible.height / 2))) {
         scene->addChild(plate, 0);
     }

@@ -7,7 +7,6 @@
 #include "engine/input/EventListener.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -321,24 +320,8 @@ void LayerData::useDoubleSkill() {
 }
 
 eng::Scene* LayerData::getTwoScene(PanelName name) {
-    eng::Size visible = eng::Director::getInstance()->getVisibleSize();
-    eng::Scene* scene = DialogScene::create(name);
-    if (!scene) return nullptr;
     // A still picture of the round: the round itself is paused under the dialog.
-    eng::RenderTexture* still = eng::RenderTexture::renderScene(
-        getScene(), static_cast<int>(visible.width), static_cast<int>(visible.height));
-    if (still) {
-        if (eng::Sprite* picture = eng::Sprite::createWithTexture(still->getTexture())) {
-            picture->setPosition(visible.width * 0.5f, visible.height * 0.5f);
-            picture->setFlippedY(true);
-            scene->addChild(picture);
-        }
-    }
-    if (auto* veil = eng::LayerColor::create(eng::Color4B(0, 0, 0, VEIL_OPACITY), visible.width,
-                                             visible.height)) {
-        scene->addChild(veil);
-    }
-    return scene;
+    return DialogScene::createOver(name, getScene(), eng::Color4B(0, 0, 0, VEIL_OPACITY));
 }
 
 void LayerData::addDialogItem(eng::Scene* dialog, eng::Node* item, const eng::Vec2& position,

@@ -6,7 +6,6 @@
 #include "engine/input/EventListener.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -71,25 +70,10 @@ bool LayerSettings::open() {
 
 eng::Scene* LayerSettings::createDialog() {
     eng::Director* director = eng::Director::getInstance();
-    eng::Size visible = director->getVisibleSize();
     // The dialog's name is the panel's: tools see "settings" once.
-    eng::Scene* scene = DialogScene::create(PanelName::NONE);
+    eng::Scene* scene = DialogScene::createOver(PanelName::NONE, director->getRunningScene(),
+                                                eng::Color4B(0, 0, 0, VEIL_OPACITY));
     if (!scene) return nullptr;
-    if (eng::Scene* below = director->getRunningScene()) {
-        eng::RenderTexture* still = eng::RenderTexture::renderScene(
-            below, static_cast<int>(visible.width), static_cast<int>(visible.height));
-        if (still) {
-            if (eng::Sprite* picture = eng::Sprite::createWithTexture(still->getTexture())) {
-                picture->setPosition(visible.width * 0.5f, visible.height * 0.5f);
-                picture->setFlippedY(true);
-                scene->addChild(picture);
-            }
-        }
-    }
-    if (auto* veil = eng::LayerColor::create(eng::Color4B(0, 0, 0, VEIL_OPACITY), visible.width,
-                                             visible.height)) {
-        scene->addChild(veil);
-    }
     LayerSettings* panel = create();
     if (!panel) return nullptr;
     scene->addChild(panel, 1);
