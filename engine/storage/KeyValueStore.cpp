@@ -1,6 +1,7 @@
 // The key-value store on SQLite: opening, checking, keeping bad files aside, typed get and set.
 #include "engine/storage/KeyValueStore.h"
 
+#include "engine/base/KeepAside.h"
 #include "engine/base/Log.h"
 
 #include <sqlite3.h>
@@ -9,8 +10,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <sys/stat.h>
+#include <vector>
 
 namespace eng {
 namespace {
@@ -28,12 +29,7 @@ const char* const UPSERT_SQL =
     "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 
 // Companion files that belong to a database and must move with it.
-const char* const COMPANION_SUFFIXES[] = {"-wal", "-shm", "-journal"};
-
-bool pathExists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
+const std::vector<std::string> COMPANION_SUFFIXES = {"-wal", "-shm", "-journal"};
 
 bool isRegularFile(const std::string& path) {
     struct stat st {};
@@ -47,44 +43,6 @@ void createParentFolders(const std::string& path) {
         std::string folder = path.substr(0, slash);
         if (!folder.empty() && ::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return;
     }
-}
-
-std::string timeStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
-    return buffer;
-}
-
-bool anyExists(const std::string& base) {
-    if (pathExists(base)) return true;
-    for (const char* suffix : COMPANION_SUFFIXES) {
-        if (pathExists(base + suffix)) return true;
-    }
-    return false;
-}
-
-// Renames the database and its companions to a name nobody uses yet. Nothing is ever deleted;
-// on failure `error` says why and the caller must not start a new database at `path`.
-bool keepAside(const std::string& path, std::string& aside, std::string& error) {
-    std::string base = path + ".corrupt-" + timeStamp();
-    aside = base;
-    for (int n = 1; anyExists(aside); ++n) aside = base + "-" + std::to_string(n);
-    if (std::rename(path.c_str(), aside.c_str()) != 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    for (const char* suffix : COMPANION_SUFFIXES) {
-        std::string from = path + suffix;
-        // A journal left at the path would be replayed into the fresh database.
-        if (pathExists(from) && std::rename(from.c_str(), (aside + suffix).c_str()) != 0) {
-            error = std::string("cannot move '") + from + "': " + std::strerror(errno);
-            return false;
-        }
-    }
-    return true;
 }
 
 // Only SQLite's own word that the bytes are bad makes a file unusable. Anything else (a file
@@ -254,7 +212,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path,
     if (verdict == Verdict::UNUSABLE) {
         std::string aside;
         std::string error;
-        if (!keepAside(path, aside, error)) {
+        if (!keepAside(path, COMPANION_SUFFIXES, aside, error)) {
             log("storage: '%s' %s and cannot be kept aside (%s); saved data is kept in memory "
                 "only this run",
                 path.c_str(), describe(reason).c_str(), error.c_str());

@@ -1,6 +1,7 @@
 // The options file: JSON with a format version, read once, written whole on every change.
 #include "data/Settings.h"
 
+#include "engine/base/KeepAside.h"
 #include "engine/base/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -9,34 +10,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace {
 
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-std::string timeStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
-    return buffer;
-}
-
 // Moves a damaged file out of the way under a name nobody uses yet; nothing is deleted.
 void keepAside(const std::string& path) {
-    std::string base = path + ".corrupt-" + timeStamp();
-    std::string aside = base;
-    for (int n = 1; exists(aside); ++n) aside = base + "-" + std::to_string(n);
-    if (std::rename(path.c_str(), aside.c_str()) != 0) {
-        eng::log("settings: cannot keep '%s' aside: %s", path.c_str(), std::strerror(errno));
+    std::string aside;
+    std::string error;
+    if (!eng::keepAside(path, {}, aside, error)) {
+        eng::log("settings: cannot keep '%s' aside: %s", path.c_str(), error.c_str());
         return;
     }
     eng::log("settings: '%s' is damaged; kept as '%s', defaults used", path.c_str(), aside.c_str());
