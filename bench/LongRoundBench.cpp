@@ -17,6 +17,7 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/storage/KeyValueStore.h"
 
+#include "app/AppDelegate.h"
 #include "app/GameScene.h"
 #include "common/LayerBase.h"
 #include "data/GameData.h"
@@ -98,6 +99,7 @@ void BM_LongRound(benchmark::State& state) {
         director->setKeyValueStore(store.get());
         director->setAudioPlayer(&audio);
         director->setRenderer(&renderer);
+        AppDelegate::prepareScenes();
         GameData::resetInstanceForTests();
         ReviveOfferFrame::resetForTests();
         GameScene* scene = GameScene::createScene();
@@ -110,7 +112,8 @@ void BM_LongRound(benchmark::State& state) {
         const auto roundStart = std::chrono::steady_clock::now();
         for (int frame = 0; frame < ROUND_FRAMES; ++frame) {
             if (ReviveOfferFrame::isHasFrame()) {
-                ReviveOfferFrame::getOpen()->smsBreakResult(VIDEO_ID_REVIVE);
+                // As the platform reports a watched video: the reward, then the offer closes.
+                MessageSMS::getInstance()->onVideoResult(VIDEO_ID_REVIVE, 1);
             } else if (!run->isStartGame() && run->launchLock == 0.0f && frame > 60) {
                 run->reviveNum = 1;
                 const float dx = AIM_DX[shots % (sizeof AIM_DX / sizeof AIM_DX[0])];

@@ -16,6 +16,13 @@ uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 
 
 }  // namespace
 
+bool Bone::showsPose(const FrameData& pose) const {
+    return pose.x == pose_.x && pose.y == pose_.y && pose.rotation == pose_.rotation &&
+           pose.scaleX == pose_.scaleX && pose.scaleY == pose_.scaleY &&
+           pose.opacity == pose_.opacity && pose.r == pose_.r && pose.g == pose_.g &&
+           pose.b == pose_.b && pose.hasZ == pose_.hasZ && (!pose.hasZ || pose.z == pose_.z);
+}
+
 Bone* Bone::create(const BoneData* data, Armature* armature, Bone* parentBone) {
     return createNode<Bone>(data, armature, parentBone);
 }
@@ -70,6 +77,16 @@ void Bone::changeDisplayWithIndex(int index) {
 }
 
 void Bone::applyPose(const FrameData& pose) {
+    // Most bones hold still most of the time: a pose the bone already shows changes nothing, and
+    // setting it again would touch every display and mark the transforms dirty every frame.
+    const bool sameDisplay =
+        pose.display == FrameData::KEEP_DISPLAY || pose.display == displayIndex_;
+    if (posed_ && sameDisplay && showsPose(pose)) {
+        pose_.frame = pose.frame;
+        pose_.display = displayIndex_;
+        return;
+    }
+    posed_ = true;
     pose_ = pose;
     if (pose.display != FrameData::KEEP_DISPLAY) changeDisplayWithIndex(pose.display);
     pose_.display = displayIndex_;

@@ -44,6 +44,9 @@ public:
     Bone() = default;
 
 private:
+    /// True when `pose` would place, turn, scale, tint and order the bone as it stands.
+    bool showsPose(const FrameData& pose) const;
+
     const BoneData* data_ = nullptr;
     Armature* armature_ = nullptr;
     Bone* parentBone_ = nullptr;
@@ -51,6 +54,7 @@ private:
     std::vector<Sprite*> displays_;  // children of displayNode_, one per display
     int displayIndex_ = FrameData::HIDDEN;
     FrameData pose_;
+    bool posed_ = false;
     Vec2 origin_;  // where the bone's rest position is measured from in its parent
 };
 

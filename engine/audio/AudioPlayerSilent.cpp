@@ -5,6 +5,10 @@ namespace eng {
 
 void AudioPlayerSilent::record(const char* what, const std::string& path, bool loop, float pitch,
                                float pan, float gain) {
+    // Dropping the older half at once keeps the cost of trimming to a small share per call.
+    if (calls_.size() >= MAX_KEPT_CALLS) {
+        calls_.erase(calls_.begin(), calls_.begin() + static_cast<long>(MAX_KEPT_CALLS / 2));
+    }
     calls_.push_back(AudioCall{what, path, loop, pitch, pan, gain});
 }
 

@@ -33,8 +33,10 @@ public:
     void stopAllEffects() override;
     void end() override;
 
-    /// Every call so far, oldest first.
+    /// The most recent calls, oldest first: every call, up to the last MAX_KEPT_CALLS. A headless
+    /// run plays for as long as it likes, so the log must not grow with it.
     const std::vector<AudioCall>& calls() const { return calls_; }
+    static constexpr size_t MAX_KEPT_CALLS = 4096;
     void clearCalls() { calls_.clear(); }
     /// The tune started last and not stopped since ("" when none).
     const std::string& currentMusic() const { return music_; }

@@ -160,8 +160,10 @@ AffineTransform Node::getNodeToParentTransform() const {
     Vec2 pos = position_;
     if (ignoreAnchor_) pos += anchorPts;
     float radians = -rotation_ * kDegToRad;
-    float c = std::cos(radians);
-    float s = std::sin(radians);
+    // Nearly every node stands unturned; sin of a zero is that zero (its sign kept) and cos is
+    // one, so the shortcut gives the very same bits without the library call.
+    float c = radians == 0.0f ? 1.0f : std::cos(radians);
+    float s = radians == 0.0f ? radians : std::sin(radians);
     AffineTransform t;
     t.a = c * scaleX_;
     t.b = s * scaleX_;

@@ -229,5 +229,17 @@ void ObjBlock::showDamageColor() {
 
 void ObjBlock::bome_end(eng::Armature*, eng::MovementEventType type, const std::string&) {
     if (type != eng::MovementEventType::COMPLETE) return;
-    if (state == OBJ_STATE_DIE || state == OBJ_STATE_COLLECTED) removeFromParentAndCleanup(true);
+    if (state != OBJ_STATE_DIE && state != OBJ_STATE_COLLECTED) return;
+    removeFromParentAndCleanup(true);
+    dropLook();
+}
+
+void ObjBlock::dropLook() {
+    // The round keeps every block it ever placed; one that has left the field keeps its state
+    // and place but needs no pictures, and a long round would otherwise hold every one of them.
+    // The armature may be the caller: it keeps itself alive until its callback returns.
+    armature = nullptr;
+    numberLabel = nullptr;
+    badge = nullptr;
+    removeAllChildrenWithCleanup(true);
 }

@@ -70,6 +70,7 @@ public:
 
 private:
     void playMovement(int index);
+    void dropLook();
     void attachArmature(eng::Armature* a, int z);
 
     int classId = 0;

@@ -89,3 +89,19 @@ TEST(AudioPlayerSilentTest, AfterEndNothingPlays) {
 }
 
 }  // namespace
+
+TEST(AudioPlayerSilentTest, AnEndlessRunKeepsOnlyTheLatestCalls) {
+    eng::AudioPlayerSilent audio;
+    const size_t played = eng::AudioPlayerSilent::MAX_KEPT_CALLS * 5 + 3;
+    for (size_t i = 0; i < played; ++i) audio.playEffect("sfx/" + std::to_string(i) + ".ogg");
+    const auto& calls = audio.calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_LE(calls.size(), eng::AudioPlayerSilent::MAX_KEPT_CALLS);
+    EXPECT_GE(calls.size(), eng::AudioPlayerSilent::MAX_KEPT_CALLS / 2);
+    // Still in order and ending with the newest call.
+    EXPECT_EQ(calls.back().path, "sfx/" + std::to_string(played - 1) + ".ogg");
+    const size_t first = played - calls.size();
+    for (size_t i = 0; i < calls.size(); ++i) {
+        ASSERT_EQ(calls[i].path, "sfx/" + std::to_string(first + i) + ".ogg") << i;
+    }
+}

@@ -201,13 +201,18 @@ TEST_F(ObjBlockTest, DyingOrCollectedBlocksLeaveWhenTheirMovementEnds) {
         EXPECT_EQ(movement(block.get()), c.movement);
         frames(1);
         EXPECT_NE(block->getParent(), nullptr) << "still showing its movement";
+        eng::RefPtr<eng::Armature> look(block->getArmature());
         int waited = 0;
         while (block->getParent() && waited < 600) {
             frames(1);
             ++waited;
         }
         EXPECT_EQ(block->getParent(), nullptr) << "never left";
-        EXPECT_TRUE(block->getArmature()->getAnimation()->isComplete());
+        EXPECT_TRUE(look->getAnimation()->isComplete());
+        // The round keeps the block for its state; its pictures are let go.
+        EXPECT_EQ(block->getArmature(), nullptr);
+        EXPECT_EQ(block->getNumberLabel(), nullptr);
+        EXPECT_EQ(block->getChildrenCount(), 0u);
     }
 }
 
