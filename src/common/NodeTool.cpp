@@ -59,6 +59,17 @@ constexpr int TIP_Z = 20;
 
 std::string twoDigits(int value) { return NodeTool::makeStr(value <= 9 ? "0%d" : "%d", value); }
 
+// A digit-strip label of `strip` showing `text` at `position`; null when the strip is missing.
+eng::LabelAtlas* stripLabel(const std::string& text, const LabelStrip& strip,
+                            const eng::Vec2& position) {
+    eng::LabelAtlas* label =
+        eng::LabelAtlas::create(text, strip.image, strip.cellWidth, strip.cellHeight, strip.start);
+    if (!label) return nullptr;
+    label->setPosition(position);
+    label->setAnchorPoint(strip.anchor);
+    return label;
+}
+
 }  // namespace
 
 eng::LabelAtlas* NodeTool::createLabelAtlas(float value, const eng::Vec2& position, int style) {
@@ -66,24 +77,13 @@ eng::LabelAtlas* NodeTool::createLabelAtlas(float value, const eng::Vec2& positi
     const LabelStrip& s = LABEL_STYLES[style];
     std::string text =
         s.oneDecimal ? makeStr("%.1f", value) : makeStr("%d", static_cast<int>(value));
-    eng::LabelAtlas* label =
-        eng::LabelAtlas::create(text, s.image, s.cellWidth, s.cellHeight, s.start);
-    if (!label) return nullptr;
-    label->setPosition(position);
-    label->setAnchorPoint(s.anchor);
-    return label;
+    return stripLabel(text, s, position);
 }
 
 eng::LabelAtlas* NodeTool::createLabelAtlasStr(const std::string& text, const eng::Vec2& position,
                                                int type) {
     if (type < 0 || type >= TEXT_STYLE_COUNT) return nullptr;
-    const LabelStrip& s = TEXT_STYLES[type];
-    eng::LabelAtlas* label =
-        eng::LabelAtlas::create(text, s.image, s.cellWidth, s.cellHeight, s.start);
-    if (!label) return nullptr;
-    label->setPosition(position);
-    label->setAnchorPoint(s.anchor);
-    return label;
+    return stripLabel(text, TEXT_STYLES[type], position);
 }
 
 void NodeTool::RefreshTextBMFontNum(eng::Node* parent, int tag, int value) {

@@ -81,6 +81,13 @@ const std::vector<int>& Settings::speeds() {
     return all;
 }
 
+int Settings::nextSpeed(int speed) {
+    const std::vector<int>& all = speeds();
+    auto at = std::find(all.begin(), all.end(), speed);
+    if (at == all.end() || ++at == all.end()) return all.front();
+    return *at;
+}
+
 void Settings::openInMemory() {
     path_.clear();
     values_ = Values();

@@ -49,6 +49,9 @@ public:
 
     /// The speeds a player may choose, in order.
     static const std::vector<int>& speeds();
+    /// The speed after `speed` in that order, back to the first after the last (or for a speed
+    /// that is none of them).
+    static int nextSpeed(int speed);
 
 private:
     Settings() = default;

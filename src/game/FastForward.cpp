@@ -9,17 +9,6 @@
 
 #include <algorithm>
 
-namespace {
-
-int nextSpeed(int speed) {
-    const std::vector<int>& speeds = Settings::speeds();
-    auto at = std::find(speeds.begin(), speeds.end(), speed);
-    if (at == speeds.end() || ++at == speeds.end()) return speeds.front();
-    return *at;
-}
-
-}  // namespace
-
 FastForward& FastForward::getInstance() {
     static FastForward instance;
     return instance;
@@ -50,7 +39,7 @@ int FastForward::getSpeed() const {
 
 void FastForward::cycleSpeed() {
     if (!isShotFlying()) return;
-    chosen_ = nextSpeed(getChosenSpeed());
+    chosen_ = Settings::nextSpeed(getChosenSpeed());
 }
 
 void FastForward::setHeld(bool held) {

@@ -14,6 +14,7 @@
 #include "common/NodeTool.h"
 #include "data/Settings.h"
 #include "platform/Audio.h"
+#include "ui/SpeedButton.h"
 
 #include <algorithm>
 #include <string>
@@ -38,24 +39,6 @@ constexpr float MINUS_X = 306.0f;
 constexpr float NUMBER_X = 378.0f;
 constexpr float PLUS_X = 450.0f;
 constexpr float SWITCH_X = 420.0f;
-
-const char* speedPicture(int speed) {
-    switch (speed) {
-        case 2:
-            return "ui/speed2.png";
-        case 4:
-            return "ui/speed4.png";
-        default:
-            return "ui/speed1.png";
-    }
-}
-
-int nextSpeed(int speed) {
-    const std::vector<int>& speeds = Settings::speeds();
-    auto at = std::find(speeds.begin(), speeds.end(), speed);
-    if (at == speeds.end() || ++at == speeds.end()) return speeds.front();
-    return *at;
-}
 
 }  // namespace
 
@@ -101,7 +84,7 @@ void LayerSettings::initView() {
     addControl(Control::EFFECTS_DOWN, "ui/optMinus.png", eng::Vec2(MINUS_X, row(1)));
     addControl(Control::EFFECTS_UP, "ui/optPlus.png", eng::Vec2(PLUS_X, row(1)));
     addControl(Control::AIM_GUIDE, SWITCH_OFF, eng::Vec2(SWITCH_X, row(2)));
-    addControl(Control::SPEED, speedPicture(1), eng::Vec2(SWITCH_X, row(3)));
+    addControl(Control::SPEED, SpeedButton::pictureOf(1), eng::Vec2(SWITCH_X, row(3)));
     addControl(Control::COLOUR_BLIND, SWITCH_OFF, eng::Vec2(SWITCH_X, row(4)));
     addControl(Control::REDUCED_MOTION, SWITCH_OFF, eng::Vec2(SWITCH_X, row(5)));
     addControl(Control::CLOSE, CLOSE_PICTURE, eng::Vec2(40, visible.height - 40));
@@ -158,7 +141,7 @@ void LayerSettings::refreshData() {
     showSwitch(Control::COLOUR_BLIND, v.colourBlind);
     showSwitch(Control::REDUCED_MOTION, v.reducedMotion);
     if (eng::ui::Button* speed = getControl(Control::SPEED)) {
-        speed->loadTextureNormal(speedPicture(v.defaultSpeed));
+        speed->loadTextureNormal(SpeedButton::pictureOf(v.defaultSpeed));
     }
 }
 
@@ -185,7 +168,7 @@ void LayerSettings::press(Control control) {
             v.aimGuide = !v.aimGuide;
             break;
         case Control::SPEED:
-            v.defaultSpeed = nextSpeed(v.defaultSpeed);
+            v.defaultSpeed = Settings::nextSpeed(v.defaultSpeed);
             break;
         case Control::COLOUR_BLIND:
             v.colourBlind = !v.colourBlind;

@@ -7,20 +7,7 @@
 #include "game/FastForward.h"
 #include "platform/Audio.h"
 
-namespace {
-
-const char* pictureOf(int speed) {
-    switch (speed) {
-        case 2:
-            return "ui/speed2.png";
-        case 4:
-            return "ui/speed4.png";
-        default:
-            return "ui/speed1.png";
-    }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 SpeedButton* SpeedButton::create() {
     auto* node = new SpeedButton();
@@ -55,4 +42,15 @@ void SpeedButton::update(float) {
     bool flying = FastForward::isShotFlying();
     if (flying) show(FastForward::getInstance().getSpeed());
     setVisible(flying);
+}
+
+const char* SpeedButton::pictureOf(int speed) {
+    switch (speed) {
+        case 2:
+            return "ui/speed2.png";
+        case 4:
+            return "ui/speed4.png";
+        default:
+            return "ui/speed1.png";
+    }
 }

@@ -17,6 +17,8 @@ public:
     static constexpr float SCALE = 0.8f;
 
     static SpeedButton* create();
+    /// The button's picture for a speed of 1, 2 or 4 (1 for any other).
+    static const char* pictureOf(int speed);
     bool init() override;
     /// Follows the shot: hidden unless one flies, and showing the speed it runs at.
     void update(float dt) override;
