@@ -15,6 +15,7 @@
 #include "engine/scene/Node.h"
 #include "engine/storage/KeyValueStore.h"
 
+#include "BusyRound.h"
 #include "app/AppDelegate.h"
 #include "app/GameScene.h"
 #include "data/GameData.h"
@@ -36,66 +37,11 @@
 
 namespace {
 
-struct RoundFixture {
-    RoundFixture(int ballCount) {
-        eng::setLogSink([](const std::string&) {});
-        eng::Director* director = eng::Director::getInstance();
-        director->reset();
-        eng::FileUtils::getInstance().setAssetsRoot(QUOBO_TEST_ASSETS);
-        eng::setClockSeed(99);
-        store = eng::KeyValueStore::openInMemory();
-        director->setKeyValueStore(store.get());
-        director->setAudioPlayer(&audio);
-        director->setRenderer(&renderer);
-        GameData::resetInstanceForTests();
-        AppDelegate::prepareScenes();
-        scene = GameScene::createScene();
-        director->runWithScene(scene);
-        run = scene->getGameLayer();
-        for (int i = 0; i < 60; ++i) director->mainLoop(1.0f / 60.0f);  // the first row arrives
-        // A shot of many balls already in flight, spread over the lower field.
-        run->setStartGame(true);
-        run->timeCount = 1e9f;
-        for (int i = 0; i < ballCount; ++i) {
-            ObjBall* ball = ObjBall::create();
-            run->addChild(ball, 2, TAG_BALL);
-            run->balls.emplace_back(ball);
-        }
-        // Landing must not end the turn mid-benchmark: one ball more than can land.
-        run->balls.emplace_back(ObjBall::create());
-        relaunch();
-    }
-
-    /// Puts every ball back in flight over the lower field (landed balls stop costing anything).
-    void relaunch() {
-        srand48(7);
-        for (auto& ball : run->balls) {
-            if (!ball->getParent()) continue;
-            ball->stopAllActions();
-            ball->setVisible(true);
-            ball->setPosition(30 + static_cast<float>(lrand48() % 480),
-                              150 + static_cast<float>(lrand48() % 300));
-            ball->getBallBody()->setEnabled(true);
-            ball->isStartGame(true, 20 + static_cast<float>(lrand48() % 140));
-        }
-        run->returnedNum = 0;
-        run->firstReturn = true;
-    }
-    ~RoundFixture() {
-        eng::Director* director = eng::Director::getInstance();
-        director->reset();
-        director->setKeyValueStore(nullptr);
-        director->setAudioPlayer(nullptr);
-        director->setRenderer(nullptr);
-        GameData::resetInstanceForTests();
-        eng::setLogSink(nullptr);
-    }
-
-    std::unique_ptr<eng::KeyValueStore> store;
-    eng::AudioPlayerSilent audio;
-    eng::RendererHeadless renderer;
-    GameScene* scene = nullptr;
-    GameRun* run = nullptr;
+// The round frames as the benches here have always measured them: a renderer that keeps no
+// picture.
+struct RoundFixture : BusyRound {
+    explicit RoundFixture(int ballCount)
+        : BusyRound(ballCount, std::make_unique<eng::RendererHeadless>()) {}
 };
 
 // A whole frame of a round as the director runs it (actions, updates, physics, drawing calls).
