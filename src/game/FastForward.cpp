@@ -30,8 +30,10 @@ int FastForward::getChosenSpeed() const {
     return chosen_ != 0 ? chosen_ : Settings::getInstance().get().defaultSpeed;
 }
 
-int FastForward::getSpeed() const {
-    if (!isShotFlying()) return 1;
+int FastForward::getSpeed() const { return speedWhile(isShotFlying()); }
+
+int FastForward::speedWhile(bool flying) const {
+    if (!flying) return 1;
     int speed = getChosenSpeed();
     if (held_) speed = std::max(speed, heldFrames_ >= HOLD_FRAMES_TO_4X ? 4 : 2);
     return speed;
@@ -56,7 +58,7 @@ bool FastForward::runAnother(int framesRun) {
     bool flying = isShotFlying();
     followShot(flying);
     if (framesRun == 1 && held_) ++heldFrames_;
-    return flying && framesRun < getSpeed();
+    return flying && framesRun < speedWhile(flying);
 }
 
 void FastForward::reset() {

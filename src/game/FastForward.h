@@ -38,6 +38,8 @@ public:
     void reset();
 
 private:
+    /// The speed for a shot that is (or is not) flying now.
+    int speedWhile(bool flying) const;
     FastForward() = default;
     /// Forgets this shot's choice once no shot flies.
     void followShot(bool flying);
