@@ -44,7 +44,7 @@ struct BusyRound {
         }
         backend = std::make_unique<eng::BackendHeadless>(std::move(renderer));
         director->setRenderer(backend->getRenderer());
-        GameData::resetInstanceForTests();
+        GameData::unload();
         AppDelegate::prepareScenes();
         if (beforeRound) beforeRound();
         scene = GameScene::createScene();
@@ -85,7 +85,7 @@ struct BusyRound {
         director->setKeyValueStore(nullptr);
         director->setAudioPlayer(nullptr);
         director->setRenderer(nullptr);
-        GameData::resetInstanceForTests();
+        GameData::unload();
         eng::setLogSink(nullptr);
     }
 

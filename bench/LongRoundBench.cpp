@@ -100,8 +100,8 @@ void BM_LongRound(benchmark::State& state) {
         director->setAudioPlayer(&audio);
         director->setRenderer(&renderer);
         AppDelegate::prepareScenes();
-        GameData::resetInstanceForTests();
-        ReviveOfferFrame::resetForTests();
+        GameData::unload();
+        ReviveOfferFrame::forgetOffer();
         GameScene* scene = GameScene::createScene();
         director->runWithScene(scene);
         GameRun* run = scene->getGameLayer();
@@ -184,11 +184,11 @@ void BM_LongRound(benchmark::State& state) {
         state.counters["shots"] = shots;
 
         director->reset();
-        ReviveOfferFrame::resetForTests();
+        ReviveOfferFrame::forgetOffer();
         director->setKeyValueStore(nullptr);
         director->setAudioPlayer(nullptr);
         director->setRenderer(nullptr);
-        GameData::resetInstanceForTests();
+        GameData::unload();
         eng::setLogSink(nullptr);
     }
 }

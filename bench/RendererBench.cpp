@@ -103,7 +103,7 @@ public:
         director->setAudioPlayer(&audio_);
         director->setRenderer(renderer_.get());
         director->setFrameSize(renderer_->frameWidth(), renderer_->frameHeight());
-        GameData::resetInstanceForTests();
+        GameData::unload();
         GameScene* scene = GameScene::createScene();
         director->runWithScene(scene);
         for (int i = 0; i < 60; ++i) director->mainLoop(1.0f / 60.0f);  // the first row arrives
@@ -134,7 +134,7 @@ public:
         director->setKeyValueStore(nullptr);
         director->setAudioPlayer(nullptr);
         director->setRenderer(nullptr);
-        GameData::resetInstanceForTests();
+        GameData::unload();
         eng::setLogSink(nullptr);
     }
     void draw() {

@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     director->setRenderer(backend.getRenderer());
     director->setAudioPlayer(&audio);
     director->setKeyValueStore(store.get());
-    GameData::resetInstanceForTests();
-    GlobalsData::resetForTests();
+    GameData::unload();
+    GlobalsData::resetAll();
 
     AppDelegate app;
     if (app.applicationDidFinishLaunching()) {
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     director->reset();
-    GameData::resetInstanceForTests();
+    GameData::unload();
     director->setKeyValueStore(nullptr);
     director->setAudioPlayer(nullptr);
     director->setRenderer(nullptr);

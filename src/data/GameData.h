@@ -14,8 +14,6 @@ public:
     /// Drops the object so the next getInstance loads the store again (a game started afresh
     /// in the same process).
     static void unload();
-    /// TEST HOOK ONLY: unload() under the name the tests use.
-    static void resetInstanceForTests() { unload(); }
 
     void saveMoneyNum(int delta);
     int getMoneyNum() const { return moneyNum; }

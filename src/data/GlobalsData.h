@@ -16,6 +16,4 @@ public:
     /// Puts every value back to its start-of-process value (a game started afresh in the same
     /// process).
     static void resetAll();
-    /// TEST HOOK ONLY: resetAll() under the name the tests use.
-    static void resetForTests() { resetAll(); }
 };

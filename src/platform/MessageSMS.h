@@ -22,8 +22,6 @@ public:
     static MessageSMS* getInstance();
     /// Back to idle with no request, as at start (a game started afresh in the same process).
     static void resetRequests();
-    /// TEST HOOK ONLY: resetRequests() under the name the tests use.
-    static void resetForTests() { resetRequests(); }
 
     /// Asks for rewarded video `id`; dropped while an earlier request has no answer yet.
     void sendVideoInfoMessage(LayerBase* requester, int id);

@@ -21,8 +21,6 @@ public:
     /// Forgets the open offer (if any) and takes it down, so a game started afresh in the same
     /// process (or a test) starts without one.
     static void forgetOffer();
-    /// TEST HOOK ONLY: forgetOffer() under the name the tests use.
-    static void resetForTests() { forgetOffer(); }
     ~ReviveOfferFrame() override;
     bool init() override;
     void update(float dt) override;

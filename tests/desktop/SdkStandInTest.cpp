@@ -55,7 +55,7 @@ protected:
 
     void SetUp() override {
         GameTest::SetUp();
-        MessageSMS::resetForTests();
+        MessageSMS::resetRequests();
         eng::JavaBridgeRegistry::getInstance().unregisterAll();
         SdkStandIn::getInstance().resetForTests();
         SdkStandIn::install(eng::JavaBridgeRegistry::getInstance(), false);
@@ -70,7 +70,7 @@ protected:
         SdkStandIn::getInstance().resetForTests();
         SdkStandIn::getInstance().setClipboardWriter(nullptr);
         eng::JavaBridgeRegistry::getInstance().unregisterAll();
-        MessageSMS::resetForTests();
+        MessageSMS::resetRequests();
         GameTest::TearDown();
     }
 
@@ -172,7 +172,7 @@ TEST_F(SdkStandInTest, RoundEndingInTheFrameOfARequestLeavesNoVideoWaitingAndNoR
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         resetDirector();
-        MessageSMS::resetForTests();
+        MessageSMS::resetRequests();
         SdkStandIn::getInstance().resetForTests();
         ASSERT_NE(startRound(), nullptr);
         frames(2);
@@ -251,7 +251,7 @@ TEST_F(SdkStandInTest, VideoAskedWhileOnePlaysIsRefused) {
 
 TEST_F(SdkStandInTest, WithoutASceneTheVideoCountsAsNotWatched) {
     resetDirector();
-    MessageSMS::resetForTests();
+    MessageSMS::resetRequests();
     eng::LogCapture log;
     MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_DOUBLE_SKILL);
     EXPECT_TRUE(log.contains("no scene"));

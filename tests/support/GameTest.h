@@ -54,11 +54,11 @@ protected:
         director->setAudioPlayer(audio.get());
         director->setRenderer(renderer.get());
         director->setFrameSize(renderer->frameWidth(), renderer->frameHeight());
-        GameData::resetInstanceForTests();
-        GlobalsData::resetForTests();
+        GameData::unload();
+        GlobalsData::resetAll();
         Audio::isNoMusic = true;
         Audio::isNoEffe = true;
-        ReviveOfferFrame::resetForTests();
+        ReviveOfferFrame::forgetOffer();
         Settings::getInstance().openInMemory();
         FastForward::getInstance().reset();
     }
@@ -66,8 +66,8 @@ protected:
     void TearDown() override {
         eng::Director* director = eng::Director::getInstance();
         director->reset();
-        ReviveOfferFrame::resetForTests();
-        GameData::resetInstanceForTests();
+        ReviveOfferFrame::forgetOffer();
+        GameData::unload();
         Settings::getInstance().openInMemory();
         FastForward::getInstance().reset();
         director->setKeyValueStore(nullptr);

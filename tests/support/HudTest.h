@@ -21,7 +21,7 @@ class HudTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        ReviveOfferFrame::resetForTests();
+        ReviveOfferFrame::forgetOffer();
         // The bridge is a process-wide singleton: a request left unanswered by an earlier test
         // would drop every request of this one.
         Java_com_ravine_quobo_sdk_SdkManager_GetVideoResult(nullptr, nullptr, 0, 0);
@@ -39,7 +39,7 @@ protected:
     void TearDown() override {
         Java_com_ravine_quobo_sdk_SdkManager_GetVideoResult(nullptr, nullptr, 0, 0);
         eng::JavaBridgeRegistry::getInstance().unregisterAll();
-        ReviveOfferFrame::resetForTests();
+        ReviveOfferFrame::forgetOffer();
         GameTest::TearDown();
     }
 

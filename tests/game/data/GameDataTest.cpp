@@ -31,11 +31,11 @@ protected:
         dir_ = pattern;
         path_ = (dir_ / "quobo.db").string();
         previousStore_ = eng::Director::getInstance()->getKeyValueStore();
-        GameData::resetInstanceForTests();
+        GameData::unload();
         openStore();
     }
     void TearDown() override {
-        GameData::resetInstanceForTests();
+        GameData::unload();
         eng::Director::getInstance()->setKeyValueStore(previousStore_);
         store_.reset();
         fs::remove_all(dir_);
@@ -47,7 +47,7 @@ protected:
     }
     // What a new process sees: the store closed and opened again, and a new singleton.
     void restart() {
-        GameData::resetInstanceForTests();
+        GameData::unload();
         eng::Director::getInstance()->setKeyValueStore(nullptr);
         store_.reset();
         openStore();

@@ -41,7 +41,7 @@ TEST(GlobalsDataTest, ResetForTestsRestoresTheStartValues) {
     GlobalsData::_isRevive = true;
     GlobalsData::curWatchVideoSum = 2;
     GlobalsData::isShowUsedTips = true;
-    GlobalsData::resetForTests();
+    GlobalsData::resetAll();
     expectStartValues(take());
 }
 

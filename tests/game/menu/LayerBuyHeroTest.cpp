@@ -118,8 +118,8 @@ TEST_F(LayerBuyHeroTest, BuyingAHero) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GameData::resetInstanceForTests();
-        GlobalsData::resetForTests();
+        GameData::unload();
+        GlobalsData::resetAll();
         buildMenu();
         GameData::getInstance()->saveMoneyNum(c.coins - GameData::getInstance()->getMoneyNum());
         open(hero());

@@ -106,8 +106,8 @@ TEST_F(LayerBuyTest, BuildingTheShopOpensTheFirstTwoBallsAndGiftsCoinsToAnEmptyP
         store = eng::KeyValueStore::openInMemory();
         eng::Director::getInstance()->setKeyValueStore(store.get());
         store->setIntegerForKey("z_moneynum", c.coinsBefore);
-        GameData::resetInstanceForTests();
-        GlobalsData::resetForTests();
+        GameData::unload();
+        GlobalsData::resetAll();
         buildMenu();
         EXPECT_EQ(GameData::getInstance()->getMoneyNum(), c.coinsAfter);
         EXPECT_EQ(store->getIntegerForKey("z_moneynum", -999), c.coinsAfter);
@@ -188,8 +188,8 @@ TEST_F(LayerBuyTest, DraggingScrollsByWholePointsWithinItsLimits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GameData::resetInstanceForTests();
-        GlobalsData::resetForTests();
+        GameData::unload();
+        GlobalsData::resetAll();
         buildMenu();
         open(buy());
         dragBy(c.step, c.moves, c.step < 0 ? 520.0f : 20.0f);
@@ -275,8 +275,8 @@ TEST_F(LayerBuyTest, BuyingTakesThePriceOnceAndRefusesWhenCoinsAreShort) {
         eng::Director::getInstance()->setKeyValueStore(store.get());
         store->setIntegerForKey("z_moneynum", c.coins);
         if (c.ownedBefore) store->setIntegerForKey("buyballid" + std::to_string(c.ball), 1);
-        GameData::resetInstanceForTests();
-        GlobalsData::resetForTests();
+        GameData::unload();
+        GlobalsData::resetAll();
         buildMenu();
         open(buy());
         scrollTo(buy(), centring(c.ball));

@@ -441,7 +441,7 @@ TEST_F(LayerStoreTest, ANewBestLevelGetsItsMomentAndAnyOtherResultDoesNot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameData::resetInstanceForTests();
+        GameData::unload();
         GameData::getInstance()->saveMaxLevel(c.bestBefore);
         GameData::getInstance()->takeNewBest();  // what earlier sessions left is not this round's
         if (c.bestRaisedTo > 0) GameData::getInstance()->saveMaxLevel(c.bestRaisedTo);

@@ -36,7 +36,7 @@ class MessageSMSTest : public testing_support::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        MessageSMS::resetForTests();
+        MessageSMS::resetRequests();
         eng::JavaBridgeRegistry::getInstance().unregisterAll();
         MessageSMS::setRewardHook([this](int id) {
             rewardsSeen.push_back(id);
@@ -46,7 +46,7 @@ protected:
 
     void TearDown() override {
         MessageSMS::setRewardHook(nullptr);
-        MessageSMS::resetForTests();
+        MessageSMS::resetRequests();
         eng::JavaBridgeRegistry::getInstance().unregisterAll();
         GameTest::TearDown();
     }
@@ -141,7 +141,7 @@ TEST_F(MessageSMSTest, RewardsOfEachVideoId) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GlobalsData::resetForTests();
+        GlobalsData::resetAll();
         GameData* data = GameData::getInstance();
         data->saveMoneyNum(100 - data->getMoneyNum());
         data->saveDoubleSkillNum(c.skillBefore);
@@ -338,12 +338,12 @@ protected:
         bridge = eng::JavaBridgeJni::create(vm);
         ASSERT_NE(bridge, nullptr);
         eng::JavaBridge::install(bridge.get());
-        MessageSMS::resetForTests();
+        MessageSMS::resetRequests();
     }
 
     void TearDown() override {
         eng::JavaBridge::install(nullptr);
-        MessageSMS::resetForTests();
+        MessageSMS::resetRequests();
         GameTest::TearDown();
     }
 

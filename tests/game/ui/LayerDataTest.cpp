@@ -135,7 +135,7 @@ TEST_F(LayerDataTest, RoundClockAtZeroSavesTheLevelAndGoesToTheMenu) {
         if (c.curLevel != 0) {
             // A fresh round for the second case.
             resetDirector();
-            ReviveOfferFrame::resetForTests();
+            ReviveOfferFrame::forgetOffer();
             run = startRound();
             hud = game->getDataLayer();
             ASSERT_NE(hud, nullptr);
