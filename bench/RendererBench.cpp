@@ -151,13 +151,15 @@ private:
 
 // An off-screen renderer of the SDL render driver `driver`: "software" on the dummy video
 // driver, "opengl" on the off-screen one (EGL). Null when this machine has no such driver.
-std::unique_ptr<eng::RendererSdl> offscreenWithDriver(const std::string& driver) {
+std::unique_ptr<eng::RendererSdl> offscreenWithDriver(const std::string& driver,
+                                                      bool ownPixels = true) {
     const char* video = driver == "software" ? "dummy" : "offscreen";
     const char* previous = std::getenv("SDL_VIDEODRIVER");
     std::string saved = previous ? previous : "";
     ::setenv("SDL_VIDEODRIVER", video, 1);
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver.c_str());
-    std::unique_ptr<eng::RendererSdl> renderer = eng::RendererSdl::createOffscreen(540, 960);
+    std::unique_ptr<eng::RendererSdl> renderer =
+        eng::RendererSdl::createOffscreen(540, 960, ownPixels);
     SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
     if (previous) {
         ::setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
@@ -170,35 +172,35 @@ std::unique_ptr<eng::RendererSdl> offscreenWithDriver(const std::string& driver)
 
 // Drawing one busy round frame (300 balls by default). Args: the driver (0 software,
 // 1 opengl), then 1 for gathered draws or 0 for a call per sprite (the anchor), the balls, and
-// 1 to copy still opaque pictures in from their filled copies or 0 to fill them every frame
-// (the anchor of the software driver's copies).
+// for the software driver 1 to draw the pixels ourselves or 0 to leave them to SDL's own
+// triangle filler (its anchor).
 void BM_BusyRoundDraw(benchmark::State& state) {
     const char* driver = state.range(0) == 0 ? "software" : "opengl";
-    std::unique_ptr<eng::RendererSdl> sdl = offscreenWithDriver(driver);
+    bool ownPixels = state.range(3) != 0;
+    std::unique_ptr<eng::RendererSdl> sdl = offscreenWithDriver(driver, ownPixels);
     if (!sdl) {
         state.SkipWithError((std::string("no off-screen ") + driver + " renderer").c_str());
         return;
     }
     BusyRound round(std::move(sdl), static_cast<int>(state.range(2)));
     round.renderer().setBatching(state.range(1) != 0);
-    round.renderer().setCopyingStillQuads(state.range(3) != 0);
-    round.draw();  // a still picture is copied from its second frame on
     for (auto _ : state) round.draw();
     state.counters["draw_calls"] = round.renderer().lastFrameDrawCalls();
     state.counters["balls"] = static_cast<double>(state.range(2));
-    state.counters["copied"] = round.renderer().lastFrameCopiedQuads();
+    std::string fill;
+    if (state.range(0) == 0) fill = ownPixels ? ", own pixels" : ", SDL's filler";
     state.SetLabel(std::string(driver) + (state.range(1) ? " gathered" : " call per sprite") +
-                   (state.range(3) ? "" : ", no copies"));
+                   fill);
 }
 BENCHMARK(BM_BusyRoundDraw)
-    ->ArgNames({"opengl", "gathered", "balls", "copies"})
-    ->Args({0, 0, 300, 1})
+    ->ArgNames({"opengl", "gathered", "balls", "own"})
     ->Args({0, 1, 300, 0})
     ->Args({0, 1, 300, 1})
     ->Args({1, 0, 300, 1})
     ->Args({1, 1, 300, 1})
     ->Args({0, 1, 0, 0})
     ->Args({0, 1, 0, 1})
+    ->Args({0, 1, 1000, 0})
     ->Args({0, 1, 1000, 1})
     ->Unit(benchmark::kMillisecond);
 

@@ -17,47 +17,27 @@ struct RendererSdl::Scratch {
     std::vector<SDL_Vertex> vertices;
 };
 
-namespace {
-
-// Copies smaller than this are not worth a texture of their own: the filler is quick on them.
-constexpr int MIN_COPIED_PIXELS = 64 * 64;
-// Copies kept at most, and frames a copy stays unused before it goes.
-constexpr size_t MAX_COPIES = 8;
-constexpr long COPY_IDLE_FRAMES = 60;
-
-}  // namespace
-
-// A quad as the filler sees it: corners moved so the rectangle starts at (0, 0), the rectangle
-// in the target, and its filled copy once it was drawn on two frames.
-struct RendererSdl::CopiedQuad {
-    TextureId texture = 0;
-    SDL_Vertex quad[6];
-    SDL_Rect rect = {0, 0, 0, 0};
-    SDL_Texture* copy = nullptr;
-    long lastFrame = 0;
-};
-
 RendererSdl::RendererSdl() : scratch_(std::make_unique<Scratch>()) {}
 
 std::unique_ptr<RendererSdl> RendererSdl::createWindowed(const std::string& title, int x, int y,
                                                          int width, int height) {
     std::unique_ptr<RendererSdl> renderer(new RendererSdl());
-    if (!renderer->initialise(title, x, y, width, height, false)) return nullptr;
+    if (!renderer->initialise(title, x, y, width, height, false, true)) return nullptr;
     return renderer;
 }
 
-std::unique_ptr<RendererSdl> RendererSdl::createOffscreen(int width, int height) {
+std::unique_ptr<RendererSdl> RendererSdl::createOffscreen(int width, int height, bool ownPixels) {
     std::unique_ptr<RendererSdl> renderer(new RendererSdl());
     if (!renderer->initialise("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                              true)) {
+                              true, ownPixels)) {
         return nullptr;
     }
-    renderer->keepFrames_ = true;
+    renderer->setKeepFrames(true);
     return renderer;
 }
 
 bool RendererSdl::initialise(const std::string& title, int x, int y, int width, int height,
-                             bool offscreen) {
+                             bool offscreen, bool ownPixels) {
     offscreen_ = offscreen;
     if (width <= 0 || height <= 0) {
         log("renderer: refused a %dx%d frame", width, height);
@@ -92,6 +72,17 @@ bool RendererSdl::initialise(const std::string& title, int x, int y, int width, 
         return false;
     }
     if (offscreen) {
+        frameWidth_ = width;
+        frameHeight_ = height;
+    } else {
+        updateFrameSize();
+    }
+    if (ownPixels && driverName() == "software") {
+        canvas_ = std::make_unique<RendererSoftware>(frameWidth_, frameHeight_);
+        canvas_->setKeepFrames(keepFrames_);
+        return offscreen || makeShownTexture();
+    }
+    if (offscreen) {
         frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
                                           SDL_TEXTUREACCESS_TARGET, width, height);
         if (!frameTexture_) {
@@ -99,19 +90,28 @@ bool RendererSdl::initialise(const std::string& title, int x, int y, int width, 
                 SDL_GetError());
             return false;
         }
-        frameWidth_ = width;
-        frameHeight_ = height;
-    } else {
-        updateFrameSize();
     }
-    softwareDriver_ = driverName() == "software";
     setRenderTarget(0, viewport_);
+    return true;
+}
+
+bool RendererSdl::makeShownTexture() {
+    if (shown_) SDL_DestroyTexture(shown_);
+    shown_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                               frameWidth_, frameHeight_);
+    if (!shown_) {
+        log("renderer: cannot create a %dx%d frame to show: %s", frameWidth_, frameHeight_,
+            SDL_GetError());
+        return false;
+    }
+    SDL_SetTextureBlendMode(shown_, SDL_BLENDMODE_NONE);
     return true;
 }
 
 RendererSdl::~RendererSdl() {
     scratch_->vertices.clear();  // never drawn: the frame goes with the renderer
-    dropCopies(0);
+    canvas_.reset();
+    if (shown_) SDL_DestroyTexture(shown_);
     for (auto& entry : textures_) SDL_DestroyTexture(entry.second.texture);
     textures_.clear();
     if (frameTexture_) SDL_DestroyTexture(frameTexture_);
@@ -127,6 +127,10 @@ bool RendererSdl::updateFrameSize() {
     bool changed = w != frameWidth_ || h != frameHeight_;
     frameWidth_ = w;
     frameHeight_ = h;
+    if (changed && canvas_) {
+        canvas_->resize(w, h);
+        makeShownTexture();
+    }
     return changed;
 }
 
@@ -142,6 +146,7 @@ SDL_Texture* RendererSdl::textureFor(TextureId id) const {
 }
 
 TextureId RendererSdl::createTexture(const Image& image) {
+    if (canvas_) return canvas_->createTexture(image);
     if (image.empty() || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) {
         log("renderer: refused a %dx%d image with %zu bytes", image.width, image.height,
             image.rgba.size());
@@ -157,25 +162,23 @@ TextureId RendererSdl::createTexture(const Image& image) {
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    bool opaque = true;
-    size_t bytes = static_cast<size_t>(image.width) * image.height * 4;
-    for (size_t i = 3; i < bytes && opaque; i += 4) opaque = image.rgba[i] == 255;
     TextureId id = nextId_++;
-    textures_[id] = {texture, image.width, image.height, false, opaque};
+    textures_[id] = {texture, image.width, image.height, false};
     return id;
 }
 
 void RendererSdl::destroyTexture(TextureId texture) {
+    if (canvas_) return canvas_->destroyTexture(texture);
     auto it = textures_.find(texture);
     if (it == textures_.end()) return;
     if (it->second.texture == batchTexture_) flush();
     if (texture == target_) setRenderTarget(0, viewport_);
-    dropCopies(texture);
     SDL_DestroyTexture(it->second.texture);
     textures_.erase(it);
 }
 
 TextureId RendererSdl::createRenderTarget(int width, int height) {
+    if (canvas_) return canvas_->createRenderTarget(width, height);
     if (width <= 0 || height <= 0) {
         log("renderer: refused a %dx%d render target", width, height);
         return 0;
@@ -189,11 +192,12 @@ TextureId RendererSdl::createRenderTarget(int width, int height) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     TextureId id = nextId_++;
-    textures_[id] = {texture, width, height, true, false};
+    textures_[id] = {texture, width, height, true};
     return id;
 }
 
 void RendererSdl::setRenderTarget(TextureId target, const Viewport& viewport) {
+    if (canvas_) return canvas_->setRenderTarget(target, viewport);
     flush();
     SDL_Texture* texture = frameTexture_;  // null on a window: its back buffer
     if (target != 0) {
@@ -227,6 +231,7 @@ void RendererSdl::applyClip() {
 }
 
 void RendererSdl::clear(const Color4B& color) {
+    if (canvas_) return canvas_->clear(color);
     flush();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     if (target_ != 0) {
@@ -247,6 +252,7 @@ void RendererSdl::clear(const Color4B& color) {
 }
 
 void RendererSdl::drawTriangles(TextureId texture, const Vertex* vertices, int count) {
+    if (canvas_) return canvas_->drawTriangles(texture, vertices, count);
     count -= count % 3;
     if (!vertices || count <= 0) return;
     SDL_Texture* sdlTexture = nullptr;
@@ -272,132 +278,11 @@ void RendererSdl::drawTriangles(TextureId texture, const Vertex* vertices, int c
         v.tex_coord.y = in.v;
     }
     vertices_ += count;
-    if (softwareDriver_ && copying_ && count == 6 && texture != 0) {
-        SDL_Vertex quad[6];
-        std::memcpy(quad, &out[first], sizeof quad);
-        out.resize(first);
-        if (drawCopiedQuad(texture, quad)) return;
-        out.insert(out.end(), quad, quad + 6);
-        batchTexture_ = sdlTexture;  // a copy drawn before flushes what was gathered
-    }
     if (!batching_) flush();
 }
 
-bool RendererSdl::drawCopiedQuad(TextureId texture, const SDL_Vertex* quad) {
-    auto it = textures_.find(texture);
-    if (it == textures_.end() || it->second.target || !it->second.opaque) return false;
-    // The filler cuts every corner to whole pixels (toward zero) before filling.
-    int xs[6], ys[6];
-    for (int i = 0; i < 6; ++i) {
-        const SDL_Color& c = quad[i].color;
-        const SDL_Color& c0 = quad[0].color;
-        if (c.a != 255 || c.r != c0.r || c.g != c0.g || c.b != c0.b) return false;
-        xs[i] = static_cast<int>(quad[i].position.x);
-        ys[i] = static_cast<int>(quad[i].position.y);
-    }
-    int left = *std::min_element(xs, xs + 6), right = *std::max_element(xs, xs + 6);
-    int top = *std::min_element(ys, ys + 6), bottom = *std::max_element(ys, ys + 6);
-    if ((right - left) * (bottom - top) < MIN_COPIED_PIXELS) return false;
-    // Both triangles must have their corners on the rectangle's and share its diagonal, so
-    // together they fill every pixel of it once.
-    for (int i = 0; i < 6; ++i) {
-        if ((xs[i] != left && xs[i] != right) || (ys[i] != top && ys[i] != bottom)) return false;
-    }
-    auto corners = [&](int first) {
-        int mask = 0;
-        for (int i = first; i < first + 3; ++i)
-            mask |= 1 << ((xs[i] == right) * 2 + (ys[i] == bottom));
-        return mask;
-    };
-    int a = corners(0), b = corners(3);
-    auto count = [](int mask) { return __builtin_popcount(static_cast<unsigned>(mask)); };
-    if (count(a) != 3 || count(b) != 3 || (a | b) != 15) return false;
-
-    SDL_Vertex moved[6];
-    for (int i = 0; i < 6; ++i) {
-        moved[i] = quad[i];
-        moved[i].position.x = static_cast<float>(xs[i] - left);
-        moved[i].position.y = static_cast<float>(ys[i] - top);
-    }
-    SDL_Rect rect = {left, top, right - left, bottom - top};
-    auto same = [&](const CopiedQuad& c) {
-        if (c.texture != texture || c.rect.x != rect.x || c.rect.y != rect.y ||
-            c.rect.w != rect.w || c.rect.h != rect.h) {
-            return false;
-        }
-        for (int i = 0; i < 6; ++i) {
-            const SDL_Vertex& p = c.quad[i];
-            const SDL_Vertex& q = moved[i];
-            if (p.position.x != q.position.x || p.position.y != q.position.y ||
-                p.tex_coord.x != q.tex_coord.x || p.tex_coord.y != q.tex_coord.y ||
-                p.color.r != q.color.r || p.color.g != q.color.g || p.color.b != q.color.b) {
-                return false;
-            }
-        }
-        return true;
-    };
-    auto found = std::find_if(copies_.begin(), copies_.end(), same);
-    if (found == copies_.end()) {
-        // First sight: drawn as triangles, remembered in case it comes back next frame.
-        if (copies_.size() >= MAX_COPIES) {
-            auto oldest = std::min_element(
-                copies_.begin(), copies_.end(),
-                [](const CopiedQuad& x, const CopiedQuad& y) { return x.lastFrame < y.lastFrame; });
-            if (oldest->copy) SDL_DestroyTexture(oldest->copy);
-            copies_.erase(oldest);
-        }
-        CopiedQuad entry;
-        entry.texture = texture;
-        std::memcpy(entry.quad, moved, sizeof moved);
-        entry.rect = rect;
-        entry.lastFrame = frame_;
-        copies_.push_back(entry);
-        return false;
-    }
-    if (!found->copy) {
-        if (found->lastFrame == frame_) return false;  // twice in one frame: not a still picture
-        flush();
-        SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                              SDL_TEXTUREACCESS_TARGET, rect.w, rect.h);
-        if (!copy) return false;
-        SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_NONE);
-        SDL_Texture* source = it->second.texture;
-        // The same filler, over nothing and without blending: what it writes into the frame
-        // over opaque pixels.
-        SDL_SetRenderTarget(renderer_, copy);
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_RenderClear(renderer_);
-        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(renderer_, source, moved, 6, nullptr, 0);
-        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
-        SDL_Texture* target = frameTexture_;
-        if (target_ != 0) target = textureFor(target_);
-        SDL_SetRenderTarget(renderer_, target);
-        applyClip();
-        found->copy = copy;
-    }
-    found->lastFrame = frame_;
-    flush();
-    SDL_RenderCopy(renderer_, found->copy, nullptr, &found->rect);
-    ++drawCalls_;
-    ++copiedQuads_;
-    return true;
-}
-
-void RendererSdl::dropCopies(TextureId texture) {
-    for (auto c = copies_.begin(); c != copies_.end();) {
-        if (texture == 0 || c->texture == texture) {
-            if (c->copy) SDL_DestroyTexture(c->copy);
-            c = copies_.erase(c);
-        } else {
-            ++c;
-        }
-    }
-}
-
 int RendererSdl::drawCallsThisFrame() const {
+    if (canvas_) return canvas_->drawCallsThisFrame();
     return drawCalls_ + (scratch_->vertices.empty() ? 0 : 1);
 }
 
@@ -412,18 +297,14 @@ void RendererSdl::flush() {
     batchTexture_ = nullptr;
 }
 
-void RendererSdl::setCopyingStillQuads(bool copying) {
-    flush();
-    copying_ = copying;
-    if (!copying) dropCopies(0);
-}
-
 void RendererSdl::setBatching(bool batching) {
     flush();
     batching_ = batching;
+    if (canvas_) canvas_->setBatching(batching);
 }
 
 void RendererSdl::finish() {
+    if (canvas_) return;  // drawn as soon as asked
     flush();
     // Reading a pixel back makes the driver finish every command queued before it.
     uint8_t pixel[4];
@@ -432,6 +313,16 @@ void RendererSdl::finish() {
 }
 
 void RendererSdl::present() {
+    if (canvas_) {
+        canvas_->present();
+        lastDrawCalls_ = canvas_->lastFrameDrawCalls();
+        if (!offscreen_ && shown_) {
+            SDL_UpdateTexture(shown_, nullptr, canvas_->framePixels(), frameWidth_ * 4);
+            SDL_RenderCopy(renderer_, shown_, nullptr, nullptr);
+            SDL_RenderPresent(renderer_);
+        }
+        return;
+    }
     flush();
     if (keepFrames_) {
         // Read from the frame itself: a window's back buffer is undefined after presenting.
@@ -446,23 +337,13 @@ void RendererSdl::present() {
         }
     }
     if (!offscreen_) SDL_RenderPresent(renderer_);
-    ++frame_;
-    for (auto c = copies_.begin(); c != copies_.end();) {
-        if (frame_ - c->lastFrame > COPY_IDLE_FRAMES) {
-            if (c->copy) SDL_DestroyTexture(c->copy);
-            c = copies_.erase(c);
-        } else {
-            ++c;
-        }
-    }
     lastDrawCalls_ = drawCalls_;
-    lastCopiedQuads_ = copiedQuads_;
-    copiedQuads_ = 0;
     drawCalls_ = 0;
     vertices_ = 0;
 }
 
 bool RendererSdl::readFrame(Image& out) {
+    if (canvas_) return canvas_->readFrame(out);
     if (lastFrame_.empty()) return false;
     out = lastFrame_;
     return true;

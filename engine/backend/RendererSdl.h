@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/backend/Renderer.h"
+#include "engine/backend/RendererSoftware.h"
 
 #include <memory>
 #include <string>
@@ -29,13 +30,10 @@ namespace eng {
 /// call, in the order given; anything that changes what a draw means (another texture, target or
 /// clear, a texture destroyed, the frame presented) draws what was gathered first.
 ///
-/// The software driver fills every triangle pixel by pixel, blending each one, so a big picture
-/// redrawn in place frame after frame (the backdrop) would cost most of the frame. A single
-/// quad of an opaque picture at full alpha whose corners land on whole pixels as an upright
-/// rectangle, drawn at the same place on two frames, is therefore filled once by the same
-/// triangle filler into a copy of its own and from then on copied in (rows of pixels, no
-/// blending): over opaque pixels the blend is a plain overwrite, so the frame stays the same
-/// to the byte.
+/// SDL's own software driver fills triangles pixel by pixel through general code that costs
+/// several times what a frame may; where SDL has no other driver, the frame is drawn by a
+/// RendererSoftware instead (textures, targets and all) and SDL only shows it: each present
+/// puts its pixels on the window through one streaming texture.
 ///
 /// Render targets are SDL target textures drawn through the viewport the caller gives (a render
 /// texture asks for rows from the bottom, so its picture is stored bottom-up).
@@ -48,7 +46,10 @@ public:
                                                        int width, int height);
     /// A frame of `width` x `height` pixels that is never shown. Uses the dummy video driver
     /// when SDL_VIDEODRIVER is unset and video is not running yet. Null (logged) on failure.
-    static std::unique_ptr<RendererSdl> createOffscreen(int width, int height);
+    /// `ownPixels` false keeps SDL's own filling on its software driver (the anchor the
+    /// benchmarks compare with).
+    static std::unique_ptr<RendererSdl> createOffscreen(int width, int height,
+                                                        bool ownPixels = true);
     ~RendererSdl() override;
     RendererSdl(const RendererSdl&) = delete;
     RendererSdl& operator=(const RendererSdl&) = delete;
@@ -68,13 +69,18 @@ public:
     int frameHeight() const override { return frameHeight_; }
     /// Gathered triangles not drawn yet count as the one call they will make.
     int drawCallsThisFrame() const override;
-    int verticesThisFrame() const override { return vertices_; }
+    int verticesThisFrame() const override {
+        return canvas_ ? canvas_->verticesThisFrame() : vertices_;
+    }
     /// Draw calls of the frame shown by the last present.
     int lastFrameDrawCalls() const { return lastDrawCalls_; }
 
     /// Whether present() copies the frame for readFrame. On by default off-screen; on a window
     /// it costs a read-back per frame, so it is off until a caller wants screenshots.
-    void setKeepFrames(bool keep) { keepFrames_ = keep; }
+    void setKeepFrames(bool keep) {
+        keepFrames_ = keep;
+        if (canvas_) canvas_->setKeepFrames(keep);
+    }
     bool isKeepingFrames() const { return keepFrames_; }
     bool isOffscreen() const { return offscreen_; }
     /// Rereads the window's size in pixels (after a resize); true when it changed.
@@ -86,28 +92,22 @@ public:
     /// Whether draws of one texture are gathered into one call (on by default); off, every
     /// drawTriangles is a call of its own (benchmarks compare the two).
     void setBatching(bool batching);
-    /// Whether still opaque quads are drawn from their filled copies (on by default; only the
-    /// software driver makes them). Off, every quad goes through the triangle filler, for
-    /// tests and benchmarks that compare the two.
-    void setCopyingStillQuads(bool copying);
-    /// Still quads drawn from their copies in the frame shown by the last present.
-    int lastFrameCopiedQuads() const { return lastCopiedQuads_; }
+    /// Whether the frame is drawn by the processor (see the class note) rather than by SDL.
+    bool isDrawingOwnPixels() const { return canvas_ != nullptr; }
     /// Draws what was gathered and waits until the frame's pixels are done (drivers may queue
     /// work). For benchmarks that time frames without reading them back.
     void finish();
 
 private:
     RendererSdl();
-    bool initialise(const std::string& title, int x, int y, int width, int height, bool offscreen);
+    bool initialise(const std::string& title, int x, int y, int width, int height, bool offscreen,
+                    bool ownPixels);
+    /// The window-sized streaming texture a drawn-by-processor frame is shown through.
+    bool makeShownTexture();
     void applyClip();
     /// Draws the gathered triangles, if any.
     void flush();
     SDL_Texture* textureFor(TextureId id) const;
-    /// Draws a quad from its copy when it qualifies (see the class note); false when it must go
-    /// through the triangle filler.
-    bool drawCopiedQuad(TextureId texture, const SDL_Vertex* quad);
-    /// Drops the copies of `texture` (0: all).
-    void dropCopies(TextureId texture);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -123,7 +123,6 @@ private:
         int width;
         int height;
         bool target;
-        bool opaque;  // every pixel at full alpha
     };
     std::unordered_map<TextureId, TextureEntry> textures_;
     TextureId nextId_ = 1;
@@ -134,13 +133,8 @@ private:
     std::unique_ptr<Scratch> scratch_;     // gathered vertices, converted to frame pixels
     SDL_Texture* batchTexture_ = nullptr;  // what the gathered vertices sample (null: none)
     bool batching_ = true;
-    bool softwareDriver_ = false;
-    bool copying_ = true;
-    int copiedQuads_ = 0;
-    int lastCopiedQuads_ = 0;
-    struct CopiedQuad;
-    std::vector<CopiedQuad> copies_;
-    long frame_ = 0;  // presents so far
+    std::unique_ptr<RendererSoftware> canvas_;  // the frame when drawn by the processor
+    SDL_Texture* shown_ = nullptr;              // and what shows it on a window
     Image lastFrame_;
     int drawCalls_ = 0;
     int lastDrawCalls_ = 0;
