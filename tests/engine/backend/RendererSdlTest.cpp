@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -175,6 +176,47 @@ TEST_F(RendererSdlTest, DrawsOfOneTextureInARowGoOutAsOneCallAndDrawTheSame) {
     // Design y up: (110, 110) is row 960 - 110 of the frame; the red on top wins there.
     EXPECT_TRUE(pixelIs(gathered, 115, 960 - 115, RED));
     EXPECT_TRUE(pixelIs(gathered, 85, 960 - 100, BLUE));
+}
+
+// Where SDL has only its software driver, the frame is drawn by our own filler. Pictures at
+// their own size on whole pixels are where SDL's own filler is exact too, so there the two
+// must agree: the same pixels covered, the same colours to rounding.
+TEST_F(RendererSdlTest, OwnPixelsDrawWhatSdlsSoftwareFillerDrawsAtTheDesignSize) {
+    auto drawScene = [this](std::unique_ptr<eng::RendererSdl> sdl) {
+        install(std::move(sdl));
+        eng::Scene* scene = runEmptyScene();
+        scene->addChild(eng::LayerColor::create(BLUE));
+        const eng::Color3B tints[] = {{255, 255, 255}, {200, 120, 40}, {0, 255, 0}};
+        const uint8_t opacities[] = {255, 128, 200};
+        for (int i = 0; i < 3; ++i) {
+            eng::Sprite* sprite =
+                solidSprite(60, 40, {255, 255, 255, static_cast<uint8_t>(i ? 160 : 255)});
+            sprite->setPosition(100.0f + 150 * i, 300.0f);
+            sprite->setColor(tints[i]);
+            sprite->setOpacity(opacities[i]);
+            scene->addChild(sprite);
+        }
+        eng::Sprite* red = solidSprite(10, 10, RED);
+        red->setScale(10.0f);
+        red->setPosition(270, 600);
+        scene->addChild(red);
+        return drawFrame();
+    };
+    std::unique_ptr<eng::RendererSdl> own = eng::RendererSdl::createOffscreen(540, 960);
+    ASSERT_NE(own, nullptr);
+    if (own->driverName() != "software") GTEST_SKIP() << "SDL picked " << own->driverName();
+    EXPECT_TRUE(own->isDrawingOwnPixels());
+    eng::Image ours = drawScene(std::move(own));
+    std::unique_ptr<eng::RendererSdl> sdls = eng::RendererSdl::createOffscreen(540, 960, false);
+    ASSERT_NE(sdls, nullptr);
+    EXPECT_FALSE(sdls->isDrawingOwnPixels());
+    eng::Image theirs = drawScene(std::move(sdls));
+    ASSERT_EQ(ours.rgba.size(), theirs.rgba.size());
+    int differing = 0;
+    for (size_t i = 0; i < ours.rgba.size(); ++i) {
+        if (std::abs(ours.rgba[i] - theirs.rgba[i]) > 2) ++differing;
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(RendererSdlTest, RefusesBadInputWithOneLogLine) {
