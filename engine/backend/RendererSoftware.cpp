@@ -57,17 +57,21 @@ struct Plane {
     double at, dx, dy;
 };
 
-// Blends a colour of straight alpha over a pixel.
+// Blends a colour of straight alpha over a pixel: out = (source * a + pixel * (255 - a)) / 255
+// for red, green and blue, and a + pixel's alpha * (255 - a) / 255 for alpha (the source's
+// alpha taken as 255 there). Two channels at a time, each in a 16-bit lane, rounded.
 inline void blendOver(uint32_t& dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
     if (a == 0) return;
     if (a == 255) {
         dst = pack(r, g, b, 255);
         return;
     }
-    uint32_t d = dst;
-    uint32_t keep = 255 - a;
-    dst = pack(div255(r * a + (d & 255) * keep), div255(g * a + ((d >> 8) & 255) * keep),
-               div255(b * a + ((d >> 16) & 255) * keep), a + div255((d >> 24) * keep));
+    uint32_t d = dst, keep = 255 - a;
+    uint32_t rb = (r | (b << 16)) * a + (d & 0x00FF00FFu) * keep + 0x00800080u;
+    uint32_t ga = (g | 0x00FF0000u) * a + ((d >> 8) & 0x00FF00FFu) * keep + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    ga = (ga + ((ga >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    dst = rb | ga;
 }
 
 // The weighted mean of two pixels, `f` (0..256) of the way from p to q: two channels at a time,
@@ -141,6 +145,7 @@ struct TriangleFill {
                       du > 0 ? 1 : -1);
             return;
         }
+        if (uniformColour && dv == 0 && blendAlongRow(dst, count, su, sv, du)) return;
         auto sample = [&s](int32_t pu, int32_t pv) { return sampleLinear(s, pu, pv); };
         if (uniformColour) {
             blendUniform(dst, count, sample, su, sv, du, dv);
@@ -189,6 +194,40 @@ struct TriangleFill {
             uint32_t t = texels[std::clamp(tx, 0, s.width - 1)];
             put(dst[i], t, colour.r, colour.g, colour.b, colour.a);
         }
+    }
+
+    // A row along the picture's rows (an upright picture, stretched or shrunk): the two texel
+    // rows it passes between are mixed once for each texel column it crosses, then each pixel
+    // mixes two neighbours of that. False (nothing drawn) for a row crossing too many columns.
+    bool blendAlongRow(uint32_t* dst, int count, int32_t su, int32_t sv, int32_t du) const {
+        constexpr int MOST_COLUMNS = 1024;
+        const RendererSoftware::Surface& s = *source;
+        int32_t end = su + du * (count - 1);
+        int low = std::min(su, end) >> 16, high = (std::max(su, end) >> 16) + 1;
+        if (high - low >= MOST_COLUMNS) return false;
+        int y0 = sv >> 16;
+        uint32_t fy = (static_cast<uint32_t>(sv) >> 8) & 255;
+        const uint32_t* row0 =
+            &s.pixels[static_cast<size_t>(std::clamp(y0, 0, s.height - 1)) * s.width];
+        const uint32_t* row1 =
+            &s.pixels[static_cast<size_t>(std::clamp(y0 + 1, 0, s.height - 1)) * s.width];
+        uint32_t mixed[MOST_COLUMNS + 1];
+        for (int k = low; k <= high; ++k) {
+            int column = std::clamp(k, 0, s.width - 1);
+            mixed[k - low] = lerp(row0[column], row1[column], fy);
+        }
+        bool white = colour.r == 255 && colour.g == 255 && colour.b == 255 && colour.a == 255;
+        int32_t from = su - (low << 16);  // from the first mixed column, never negative
+        for (int i = 0; i < count; ++i, from += du) {
+            int k = from >> 16;
+            uint32_t t = lerp(mixed[k], mixed[k + 1], (static_cast<uint32_t>(from) >> 8) & 255);
+            if (white) {
+                blendOver(dst[i], t & 255, (t >> 8) & 255, (t >> 16) & 255, t >> 24);
+            } else {
+                put(dst[i], t, colour.r, colour.g, colour.b, colour.a);
+            }
+        }
+        return true;
     }
 
     template <typename Sample>
