@@ -217,7 +217,7 @@ struct TriangleFill {
             mixed[k - low] = lerp(row0[column], row1[column], fy);
         }
         bool white = colour.r == 255 && colour.g == 255 && colour.b == 255 && colour.a == 255;
-        int32_t from = su - (low << 16);  // from the first mixed column, never negative
+        int32_t from = su - low * 65536;  // from the first mixed column, never negative
         for (int i = 0; i < count; ++i, from += du) {
             int k = from >> 16;
             uint32_t t = lerp(mixed[k], mixed[k + 1], (static_cast<uint32_t>(from) >> 8) & 255);
