@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsContact.h"
 #include "engine/physics/PhysicsShape.h"
+#include "engine/physics/SpatialHash.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
@@ -449,7 +450,30 @@ bool PhysicsWorld::useSpatialHash(float cellSize, int count) {
         log("physics: cannot change the spatial index inside a step");
         return false;
     }
-    cpSpaceUseSpatialHash(space_, cellSize, count);
+    // Our hash keeps the library's cells and order but empties only the cells it filled; it is
+    // put in as the library would put in its own, shapes copied in the order the old index
+    // lists them.
+    cpSpatialIndex* statics =
+        newSpatialHash(cellSize, count, cpSpatialIndexBBFunc(cpShapeGetBB), nullptr);
+    cpSpatialIndex* dynamics =
+        statics ? newSpatialHash(cellSize, count, cpSpatialIndexBBFunc(cpShapeGetBB), statics)
+                : nullptr;
+    if (!dynamics) {
+        if (statics) cpSpatialIndexFree(statics);
+        cpSpaceUseSpatialHash(space_, cellSize, count);
+        spatialHash_ = true;
+        return true;
+    }
+    auto copy = [](void* shape, void* index) {
+        cpSpatialIndexInsert(static_cast<cpSpatialIndex*>(index), shape,
+                             static_cast<cpShape*>(shape)->hashid);
+    };
+    cpSpatialIndexEach(space_->staticShapes, copy, statics);
+    cpSpatialIndexEach(space_->dynamicShapes, copy, dynamics);
+    cpSpatialIndexFree(space_->staticShapes);
+    cpSpatialIndexFree(space_->dynamicShapes);
+    space_->staticShapes = statics;
+    space_->dynamicShapes = dynamics;
     spatialHash_ = true;
     return true;
 }

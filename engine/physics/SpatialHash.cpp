@@ -1,0 +1,419 @@
+// A spatial hash for the physics library that clears only the cells it filled.
+#include "engine/physics/SpatialHash.h"
+
+// The library's private header (its hash set and index set-up) has no C++ linkage of its own.
+extern "C" {
+#include <chipmunk/chipmunk_private.h>
+}
+
+#include <cstdlib>
+#include <deque>
+#include <new>
+#include <vector>
+
+namespace eng {
+namespace {
+
+// The table sizes the library picks from (the first at least as large as asked for): the same
+// size gives the same cells sharing a chain, which decides the order pairs are found in.
+constexpr int TABLE_SIZES[] = {5,    13,   23,   47,    97,    193,   389,  769,
+                               1543, 3079, 6151, 12289, 24593, 49157, 98317};
+
+/// 0 when asked for more cells than the sizes above reach.
+int tableSizeFor(int count) {
+    for (int size : TABLE_SIZES) {
+        if (size >= count) return size;
+    }
+    return 0;
+}
+
+/// One object in the hash. A removed object's handle lives on (with no object) until every cell
+/// that lists it has been emptied or tidied.
+struct Handle {
+    void* obj = nullptr;
+    int retain = 0;
+    cpTimestamp stamp = 0;
+};
+
+/// One entry of a cell's chain; new entries go in front.
+struct Bin {
+    Handle* handle = nullptr;
+    Bin* next = nullptr;
+};
+
+struct Hash {
+    cpSpatialIndex index;  // first, so the library can treat a Hash as its index
+    int numcells = 0;
+    cpFloat celldim = 0;
+    std::vector<Bin*> table;
+    // Cells given an entry since the table was last emptied, each once.
+    std::vector<int> filled;
+    std::vector<char> listed;
+    cpHashSet* handleSet = nullptr;
+    std::deque<Handle> handleStore;
+    std::vector<Handle*> freeHandles;
+    std::deque<Bin> binStore;
+    Bin* freeBins = nullptr;
+    cpTimestamp stamp = 1;
+
+    Handle* newHandle(void* obj) {
+        Handle* hand;
+        if (freeHandles.empty()) {
+            handleStore.emplace_back();
+            hand = &handleStore.back();
+        } else {
+            hand = freeHandles.back();
+            freeHandles.pop_back();
+        }
+        *hand = Handle{obj, 0, 0};
+        return hand;
+    }
+
+    void retain(Handle* hand) { ++hand->retain; }
+    void release(Handle* hand) {
+        if (--hand->retain == 0) freeHandles.push_back(hand);
+    }
+
+    Bin* newBin() {
+        if (!freeBins) {
+            binStore.emplace_back();
+            return &binStore.back();
+        }
+        Bin* bin = freeBins;
+        freeBins = bin->next;
+        return bin;
+    }
+    void recycle(Bin* bin) {
+        bin->next = freeBins;
+        freeBins = bin;
+    }
+
+    void noteFilled(int idx) {
+        if (listed[static_cast<size_t>(idx)]) return;
+        listed[static_cast<size_t>(idx)] = 1;
+        filled.push_back(idx);
+    }
+
+    void clearCell(int idx) {
+        Bin* bin = table[static_cast<size_t>(idx)];
+        while (bin) {
+            Bin* next = bin->next;
+            release(bin->handle);
+            recycle(bin);
+            bin = next;
+        }
+        table[static_cast<size_t>(idx)] = nullptr;
+    }
+
+    void clearTable() {
+        for (int idx : filled) {
+            clearCell(idx);
+            listed[static_cast<size_t>(idx)] = 0;
+        }
+        filled.clear();
+    }
+};
+
+Hash* asHash(cpSpatialIndex* index) { return reinterpret_cast<Hash*>(index); }
+
+int floorInt(cpFloat f) {
+    int i = static_cast<int>(f);
+    return (f < 0.0 && f != i) ? i - 1 : i;
+}
+
+int cellOf(cpHashValue x, cpHashValue y, cpHashValue n) {
+    return static_cast<int>((x * 1640531513ul ^ y * 2654435789ul) % n);
+}
+
+struct CellRange {
+    int l, r, b, t;
+};
+
+CellRange cellsOf(const Hash* hash, cpBB bb) {
+    const cpFloat dim = hash->celldim;
+    return {floorInt(bb.l / dim), floorInt(bb.r / dim), floorInt(bb.b / dim), floorInt(bb.t / dim)};
+}
+
+int cellIndex(const Hash* hash, int i, int j) {
+    return cellOf(static_cast<cpHashValue>(i), static_cast<cpHashValue>(j),
+                  static_cast<cpHashValue>(hash->numcells));
+}
+
+bool chainHolds(const Bin* bin, const Handle* hand) {
+    for (; bin; bin = bin->next) {
+        if (bin->handle == hand) return true;
+    }
+    return false;
+}
+
+void putInCells(Hash* hash, Handle* hand, cpBB bb) {
+    const CellRange cells = cellsOf(hash, bb);
+    for (int i = cells.l; i <= cells.r; ++i) {
+        for (int j = cells.b; j <= cells.t; ++j) {
+            const int idx = cellIndex(hash, i, j);
+            Bin* bin = hash->table[static_cast<size_t>(idx)];
+            if (chainHolds(bin, hand)) continue;
+            hash->retain(hand);
+            Bin* entry = hash->newBin();
+            entry->handle = hand;
+            entry->next = bin;
+            hash->table[static_cast<size_t>(idx)] = entry;
+            hash->noteFilled(idx);
+        }
+    }
+}
+
+/// Unlinks the entries of removed objects from a chain.
+void dropOrphans(Hash* hash, Bin** binPtr) {
+    Bin* bin = *binPtr;
+    while (bin) {
+        Handle* hand = bin->handle;
+        Bin* next = bin->next;
+        if (!hand->obj) {
+            *binPtr = bin->next;
+            hash->recycle(bin);
+            hash->release(hand);
+        } else {
+            binPtr = &bin->next;
+        }
+        bin = next;
+    }
+}
+
+void queryChain(Hash* hash, Bin** binPtr, void* obj, cpSpatialIndexQueryFunc func, void* data) {
+restart:
+    for (Bin* bin = *binPtr; bin; bin = bin->next) {
+        Handle* hand = bin->handle;
+        void* other = hand->obj;
+        if (hand->stamp == hash->stamp || obj == other) continue;
+        if (other) {
+            func(obj, other, 0, data);
+            hand->stamp = hash->stamp;
+        } else {
+            dropOrphans(hash, binPtr);
+            goto restart;
+        }
+    }
+}
+
+cpFloat segmentQueryChain(Hash* hash, Bin** binPtr, void* obj, cpSpatialIndexSegmentQueryFunc func,
+                          void* data) {
+    cpFloat t = 1.0;
+restart:
+    for (Bin* bin = *binPtr; bin; bin = bin->next) {
+        Handle* hand = bin->handle;
+        void* other = hand->obj;
+        if (hand->stamp == hash->stamp) continue;
+        if (other) {
+            t = cpfmin(t, func(obj, other, data));
+            hand->stamp = hash->stamp;
+        } else {
+            dropOrphans(hash, binPtr);
+            goto restart;
+        }
+    }
+    return t;
+}
+
+// --- the index's operations, as the library calls them --------------------------------------
+
+void destroy(cpSpatialIndex* index) {
+    Hash* hash = asHash(index);
+    cpHashSetFree(hash->handleSet);
+    hash->~Hash();  // the library frees the memory itself
+}
+
+int count(cpSpatialIndex* index) { return cpHashSetCount(asHash(index)->handleSet); }
+
+struct EachContext {
+    cpSpatialIndexIteratorFunc func;
+    void* data;
+};
+
+void each(cpSpatialIndex* index, cpSpatialIndexIteratorFunc func, void* data) {
+    EachContext context{func, data};
+    cpHashSetEach(
+        asHash(index)->handleSet,
+        [](void* elt, void* ctx) {
+            auto* c = static_cast<EachContext*>(ctx);
+            c->func(static_cast<Handle*>(elt)->obj, c->data);
+        },
+        &context);
+}
+
+cpBool contains(cpSpatialIndex* index, void* obj, cpHashValue hashid) {
+    return cpHashSetFind(asHash(index)->handleSet, hashid, obj) != nullptr;
+}
+
+void insert(cpSpatialIndex* index, void* obj, cpHashValue hashid) {
+    Hash* hash = asHash(index);
+    auto* hand = static_cast<Handle*>(const_cast<void*>(cpHashSetInsert(
+        hash->handleSet, hashid, obj,
+        [](const void* ptr, void* h) -> void* {
+            Hash* owner = static_cast<Hash*>(h);
+            Handle* made = owner->newHandle(const_cast<void*>(ptr));
+            owner->retain(made);
+            return made;
+        },
+        hash)));
+    putInCells(hash, hand, hash->index.bbfunc(obj));
+}
+
+void remove(cpSpatialIndex* index, void* obj, cpHashValue hashid) {
+    Hash* hash = asHash(index);
+    auto* hand =
+        static_cast<Handle*>(const_cast<void*>(cpHashSetRemove(hash->handleSet, hashid, obj)));
+    if (!hand) return;
+    hand->obj = nullptr;
+    hash->release(hand);
+}
+
+void reindex(cpSpatialIndex* index) {
+    Hash* hash = asHash(index);
+    hash->clearTable();
+    cpHashSetEach(
+        hash->handleSet,
+        [](void* elt, void* h) {
+            Hash* owner = static_cast<Hash*>(h);
+            auto* hand = static_cast<Handle*>(elt);
+            putInCells(owner, hand, owner->index.bbfunc(hand->obj));
+        },
+        hash);
+}
+
+void reindexObject(cpSpatialIndex* index, void* obj, cpHashValue hashid) {
+    Hash* hash = asHash(index);
+    auto* hand =
+        static_cast<Handle*>(const_cast<void*>(cpHashSetRemove(hash->handleSet, hashid, obj)));
+    if (!hand) return;
+    hand->obj = nullptr;
+    hash->release(hand);
+    insert(index, obj, hashid);
+}
+
+struct QueryContext {
+    Hash* hash;
+    cpSpatialIndexQueryFunc func;
+    void* data;
+};
+
+void reindexQuery(cpSpatialIndex* index, cpSpatialIndexQueryFunc func, void* data) {
+    Hash* hash = asHash(index);
+    hash->clearTable();
+    // Each object is put back cell by cell and meets what the cell already holds: every pair is
+    // found once, by whichever of the two comes later.
+    QueryContext context{hash, func, data};
+    cpHashSetEach(
+        hash->handleSet,
+        [](void* elt, void* ctx) {
+            auto* c = static_cast<QueryContext*>(ctx);
+            Hash* h = c->hash;
+            auto* hand = static_cast<Handle*>(elt);
+            void* obj = hand->obj;
+            const CellRange cells = cellsOf(h, h->index.bbfunc(obj));
+            for (int i = cells.l; i <= cells.r; ++i) {
+                for (int j = cells.b; j <= cells.t; ++j) {
+                    const int idx = cellIndex(h, i, j);
+                    Bin* bin = h->table[static_cast<size_t>(idx)];
+                    if (chainHolds(bin, hand)) continue;
+                    // Held first: the callback may remove the object.
+                    h->retain(hand);
+                    queryChain(h, &bin, obj, c->func, c->data);
+                    Bin* entry = h->newBin();
+                    entry->handle = hand;
+                    entry->next = bin;
+                    h->table[static_cast<size_t>(idx)] = entry;
+                    h->noteFilled(idx);
+                }
+            }
+            ++h->stamp;
+        },
+        &context);
+    cpSpatialIndexCollideStatic(index, hash->index.staticIndex, func, data);
+}
+
+void query(cpSpatialIndex* index, void* obj, cpBB bb, cpSpatialIndexQueryFunc func, void* data) {
+    Hash* hash = asHash(index);
+    const CellRange cells = cellsOf(hash, bb);
+    for (int i = cells.l; i <= cells.r; ++i) {
+        for (int j = cells.b; j <= cells.t; ++j) {
+            queryChain(hash, &hash->table[static_cast<size_t>(cellIndex(hash, i, j))], obj, func,
+                       data);
+        }
+    }
+    ++hash->stamp;
+}
+
+void segmentQuery(cpSpatialIndex* index, void* obj, cpVect a, cpVect b, cpFloat tExit,
+                  cpSpatialIndexSegmentQueryFunc func, void* data) {
+    Hash* hash = asHash(index);
+    // Walks the cells the segment crosses, in the order it crosses them.
+    a = cpvmult(a, 1.0 / hash->celldim);
+    b = cpvmult(b, 1.0 / hash->celldim);
+    int cellX = floorInt(a.x);
+    int cellY = floorInt(a.y);
+    cpFloat t = 0;
+    int xInc, yInc;
+    cpFloat tempV, tempH;
+    if (b.x > a.x) {
+        xInc = 1;
+        tempH = cpffloor(a.x + 1.0) - a.x;
+    } else {
+        xInc = -1;
+        tempH = a.x - cpffloor(a.x);
+    }
+    if (b.y > a.y) {
+        yInc = 1;
+        tempV = cpffloor(a.y + 1.0) - a.y;
+    } else {
+        yInc = -1;
+        tempV = a.y - cpffloor(a.y);
+    }
+    const cpFloat dx = cpfabs(b.x - a.x);
+    const cpFloat dy = cpfabs(b.y - a.y);
+    const cpFloat dtDx = dx != 0.0 ? 1.0 / dx : INFINITY;
+    const cpFloat dtDy = dy != 0.0 ? 1.0 / dy : INFINITY;
+    cpFloat nextH = tempH != 0.0 ? tempH * dtDx : dtDx;
+    cpFloat nextV = tempV != 0.0 ? tempV * dtDy : dtDy;
+    while (t < tExit) {
+        const int idx = cellIndex(hash, cellX, cellY);
+        tExit = cpfmin(tExit, segmentQueryChain(hash, &hash->table[static_cast<size_t>(idx)], obj,
+                                                func, data));
+        if (nextV < nextH) {
+            cellY += yInc;
+            t = nextV;
+            nextV += dtDy;
+        } else {
+            cellX += xInc;
+            t = nextH;
+            nextH += dtDx;
+        }
+    }
+    ++hash->stamp;
+}
+
+cpSpatialIndexClass KLASS = {destroy, count,         each,         contains, insert,      remove,
+                             reindex, reindexObject, reindexQuery, query,    segmentQuery};
+
+}  // namespace
+
+cpSpatialIndex* newSpatialHash(cpFloat cellSize, int count, cpSpatialIndexBBFunc bbfunc,
+                               cpSpatialIndex* staticIndex) {
+    // The library frees an index with its own allocator's free.
+    const int numcells = tableSizeFor(count);
+    if (numcells == 0) return nullptr;
+    void* memory = std::calloc(1, sizeof(Hash));
+    if (!memory) return nullptr;
+    Hash* hash = new (memory) Hash();
+    cpSpatialIndexInit(&hash->index, &KLASS, bbfunc, staticIndex);
+    hash->numcells = numcells;
+    hash->celldim = cellSize;
+    hash->table.assign(static_cast<size_t>(hash->numcells), nullptr);
+    hash->listed.assign(static_cast<size_t>(hash->numcells), 0);
+    hash->handleSet = cpHashSetNew(0, [](const void* ptr, const void* elt) -> cpBool {
+        return ptr == static_cast<const Handle*>(elt)->obj;
+    });
+    return &hash->index;
+}
+
+}  // namespace eng
