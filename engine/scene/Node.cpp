@@ -149,11 +149,23 @@ void Node::sortAllChildren() {
 
 // --- geometry -----------------------------------------------------------------------------
 
-void Node::setPosition(const Vec2& position) { position_ = position; }
-void Node::setAnchorPoint(const Vec2& anchor) { anchor_ = anchor; }
-void Node::setContentSize(const Size& size) { contentSize_ = size; }
+void Node::setPosition(const Vec2& position) {
+    position_ = position;
+    transformDirty_ = true;
+}
+
+void Node::setAnchorPoint(const Vec2& anchor) {
+    anchor_ = anchor;
+    transformDirty_ = true;
+}
+
+void Node::setContentSize(const Size& size) {
+    contentSize_ = size;
+    transformDirty_ = true;
+}
 
 AffineTransform Node::getNodeToParentTransform() const {
+    if (!transformDirty_) return toParent_;
     // position * rotate(clockwise) * scale * translate(-anchor); a node that ignores its anchor
     // for position is shifted so that its corner sits at the position.
     Vec2 anchorPts = getAnchorPointInPoints();
@@ -171,7 +183,9 @@ AffineTransform Node::getNodeToParentTransform() const {
     t.d = c * scaleY_;
     t.tx = pos.x - (t.a * anchorPts.x + t.c * anchorPts.y);
     t.ty = pos.y - (t.b * anchorPts.x + t.d * anchorPts.y);
-    return t;
+    toParent_ = t;
+    transformDirty_ = false;
+    return toParent_;
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {
@@ -383,12 +397,16 @@ void Node::visit(Renderer& renderer, const DrawState& parent) {
     mine.opacity = cascadeOpacity_ ? opacity : 255;
     mine.color = cascadeColor_ ? color : Color3B::white();
 
+    // A hidden child draws nothing, its own children included: it is passed over here without
+    // a call.
     size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) {
-        children_[i]->visit(renderer, mine);
+        if (children_[i]->visible_) children_[i]->visit(renderer, mine);
     }
     draw(renderer, mine.transform, opacity, color);
-    for (; i < children_.size(); ++i) children_[i]->visit(renderer, mine);
+    for (; i < children_.size(); ++i) {
+        if (children_[i]->visible_) children_[i]->visit(renderer, mine);
+    }
 }
 
 void Node::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity,

@@ -84,7 +84,10 @@ public:
     }
     /// Layers and scenes place their bottom-left corner at `position` but still scale and
     /// rotate about their anchor.
-    void setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+    void setIgnoreAnchorPointForPosition(bool ignore) {
+        ignoreAnchor_ = ignore;
+        transformDirty_ = true;
+    }
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
     virtual void setContentSize(const Size& size);
     const Size& getContentSize() const { return contentSize_; }
@@ -92,16 +95,26 @@ public:
         setScaleX(s);
         setScaleY(s);
     }
-    virtual void setScaleX(float s) { scaleX_ = s; }
-    virtual void setScaleY(float s) { scaleY_ = s; }
+    virtual void setScaleX(float s) {
+        scaleX_ = s;
+        transformDirty_ = true;
+    }
+    virtual void setScaleY(float s) {
+        scaleY_ = s;
+        transformDirty_ = true;
+    }
     /// Uniform scale (the x scale; meaningful when both are equal).
     float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
-    virtual void setRotation(float degreesClockwise) { rotation_ = degreesClockwise; }
+    virtual void setRotation(float degreesClockwise) {
+        rotation_ = degreesClockwise;
+        transformDirty_ = true;
+    }
     float getRotation() const { return rotation_; }
 
-    /// This node's space to its parent's space.
+    /// This node's space to its parent's space (kept until the node's place, anchor, size,
+    /// scale or rotation changes).
     AffineTransform getNodeToParentTransform() const;
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverted(); }
@@ -192,12 +205,15 @@ private:
     void forgetCleanup();
     void detachChild(Node* child, size_t index, bool cleanup);
 
+    // What a parent reads of every child each frame while drawing, even of a hidden one, sits
+    // first, in the cache line the object starts with: a round holds many hidden nodes.
+    int localZOrder_ = 0;
+    bool visible_ = true;
+    bool childrenSorted_ = true;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
-    bool childrenSorted_ = true;
     int tag_ = -1;
     std::string name_;
-    int localZOrder_ = 0;
     unsigned orderOfArrival_ = 0;
 
     Vec2 position_;
@@ -207,8 +223,11 @@ private:
     float scaleY_ = 1.0f;
     float rotation_ = 0.0f;
     bool ignoreAnchor_ = false;
+    // Most nodes stand still most frames: their transform is worked out again only after a
+    // change.
+    mutable bool transformDirty_ = true;
+    mutable AffineTransform toParent_;
 
-    bool visible_ = true;
     uint8_t opacity_ = 255;
     Color3B color_;
     bool cascadeOpacity_ = false;

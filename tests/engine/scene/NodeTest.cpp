@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using eng::Node;
 using eng::Vec2;
 using testing_support::EngineTest;
@@ -76,6 +78,50 @@ TEST_F(NodeTest, WorldTransformComposesParentPositionScaleRotationAndAnchor) {
         parent->addChild(child);
         expectNear(child->convertToWorldSpace(c.local), c.expected);
         expectNear(child->convertToNodeSpace(c.expected), c.local);
+    }
+}
+
+TEST_F(NodeTest, TransformFollowsEveryChangeMadeAfterItWasRead) {
+    // The transform is kept between changes: each change, made after a read, must show in the
+    // next read exactly as on a node that never had one.
+    struct Case {
+        const char* what;
+        std::function<void(Node*)> change;
+    };
+    const Case cases[] = {
+        {"position", [](Node* n) { n->setPosition(30, -7); }},
+        {"anchor", [](Node* n) { n->setAnchorPoint(Vec2(0.25f, 1)); }},
+        {"content size", [](Node* n) { n->setContentSize(eng::Size(8, 90)); }},
+        {"scale x", [](Node* n) { n->setScaleX(3); }},
+        {"scale y", [](Node* n) { n->setScaleY(0.5f); }},
+        {"rotation", [](Node* n) { n->setRotation(33); }},
+        {"ignoring the anchor", [](Node* n) { n->setIgnoreAnchorPointForPosition(true); }},
+    };
+    auto start = [](Node* n) {
+        n->setPosition(5, 6);
+        n->setAnchorPoint(Vec2(0.5f, 0.5f));
+        n->setContentSize(eng::Size(40, 20));
+        n->setRotation(10);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* read = Node::create();
+        start(read);
+        const eng::AffineTransform before = read->getNodeToParentTransform();
+        c.change(read);
+        Node* fresh = Node::create();
+        start(fresh);
+        c.change(fresh);
+        const eng::AffineTransform after = read->getNodeToParentTransform();
+        const eng::AffineTransform expected = fresh->getNodeToParentTransform();
+        EXPECT_FALSE(after.a == before.a && after.b == before.b && after.c == before.c &&
+                     after.d == before.d && after.tx == before.tx && after.ty == before.ty);
+        EXPECT_EQ(after.a, expected.a);
+        EXPECT_EQ(after.b, expected.b);
+        EXPECT_EQ(after.c, expected.c);
+        EXPECT_EQ(after.d, expected.d);
+        EXPECT_EQ(after.tx, expected.tx);
+        EXPECT_EQ(after.ty, expected.ty);
     }
 }
 
