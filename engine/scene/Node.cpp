@@ -150,18 +150,19 @@ void Node::sortAllChildren() {
 // --- geometry -----------------------------------------------------------------------------
 
 void Node::setPosition(const Vec2& position) {
+    if (differs(position, position_)) transformDirty_ = true;
     position_ = position;
-    transformDirty_ = true;
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
+    if (differs(anchor, anchor_)) transformDirty_ = true;
     anchor_ = anchor;
-    transformDirty_ = true;
 }
 
 void Node::setContentSize(const Size& size) {
+    if (differs(size.width, contentSize_.width) || differs(size.height, contentSize_.height))
+        transformDirty_ = true;
     contentSize_ = size;
-    transformDirty_ = true;
 }
 
 AffineTransform Node::getNodeToParentTransform() const {

@@ -5,6 +5,8 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -95,21 +97,23 @@ public:
         setScaleX(s);
         setScaleY(s);
     }
+    // Setting what a node already has keeps its transform: physics and animations set every
+    // body's and bone's place each frame, most of them unchanged.
     virtual void setScaleX(float s) {
+        if (differs(s, scaleX_)) transformDirty_ = true;
         scaleX_ = s;
-        transformDirty_ = true;
     }
     virtual void setScaleY(float s) {
+        if (differs(s, scaleY_)) transformDirty_ = true;
         scaleY_ = s;
-        transformDirty_ = true;
     }
     /// Uniform scale (the x scale; meaningful when both are equal).
     float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
     virtual void setRotation(float degreesClockwise) {
+        if (differs(degreesClockwise, rotation_)) transformDirty_ = true;
         rotation_ = degreesClockwise;
-        transformDirty_ = true;
     }
     float getRotation() const { return rotation_; }
 
@@ -200,6 +204,18 @@ protected:
     void detachedFromScene(Scene* scene);
 
 private:
+    /// Bit for bit, so that a zero of the other sign (which can show in a transform) counts as
+    /// a change.
+    static bool differs(float a, float b) {
+        uint32_t x, y;
+        std::memcpy(&x, &a, sizeof x);
+        std::memcpy(&y, &b, sizeof y);
+        return x != y;
+    }
+    static bool differs(const Vec2& a, const Vec2& b) {
+        return differs(a.x, b.x) || differs(a.y, b.y);
+    }
+
     void insertChild(Node* child, int z);
     /// Clears the cleaned-up mark of this node and its subtree (it has been put back).
     void forgetCleanup();

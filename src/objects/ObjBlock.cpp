@@ -171,10 +171,15 @@ void ObjBlock::update(float) {
     // The colour-blind switch is followed live, also in the middle of a round.
     if (wantsMarkedLook() != marked) setMarkedLook(!marked);
     if (!numberLabel) return;
-    std::string text = NodeTool::makeStr("%d", hitNum + 1);
-    if (text != numberLabel->getString()) numberLabel->setString(text);
+    // The number is written out again only when it changed: formatting it for every block in
+    // every frame was a visible share of a round's time.
+    if (numberText.empty() || numberTextHitNum != hitNum) {
+        numberText = NodeTool::makeStr("%d", hitNum + 1);
+        numberTextHitNum = hitNum;
+    }
+    if (numberText != numberLabel->getString()) numberLabel->setString(numberText);
     // Longer numbers shrink so they stay inside the cell.
-    numberLabel->setScale(static_cast<float>(1.0 - 0.1 * static_cast<double>(text.size())));
+    numberLabel->setScale(static_cast<float>(1.0 - 0.1 * static_cast<double>(numberText.size())));
 }
 
 void ObjBlock::setState(int s) {

@@ -79,5 +79,8 @@ private:
     bool marked = false;
     eng::Armature* armature = nullptr;
     eng::LabelAtlas* numberLabel = nullptr;
+    // The number last written out, and the hit count it was written for.
+    std::string numberText;
+    int numberTextHitNum = 0;
     eng::Sprite* badge = nullptr;
 };

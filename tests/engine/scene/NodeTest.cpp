@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using eng::Node;
@@ -123,6 +124,15 @@ TEST_F(NodeTest, TransformFollowsEveryChangeMadeAfterItWasRead) {
         EXPECT_EQ(after.tx, expected.tx);
         EXPECT_EQ(after.ty, expected.ty);
     }
+}
+
+TEST_F(NodeTest, AZeroOfTheOtherSignIsAChangeOfTransform) {
+    // Unturned, the sine term is the (negated) rotation's own zero, sign included.
+    Node* node = Node::create();
+    node->setRotation(0.0f);
+    const bool before = std::signbit(node->getNodeToParentTransform().b);
+    node->setRotation(-0.0f);
+    EXPECT_NE(std::signbit(node->getNodeToParentTransform().b), before);
 }
 
 TEST_F(NodeTest, RotatedArrowPointsAlongItsDirection) {
