@@ -126,7 +126,7 @@ Node* Node::getChildByName(const std::string& name) const {
 Scene* Node::getScene() const {
     const Node* node = this;
     while (node->parent_) node = node->parent_;
-    return dynamic_cast<Scene*>(const_cast<Node*>(node));
+    return const_cast<Scene*>(node->asScene());
 }
 
 void Node::setLocalZOrder(int z) {

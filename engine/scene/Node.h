@@ -55,6 +55,9 @@ public:
     Node* getParent() const { return parent_; }
     /// The scene at the root of this node's tree, or null.
     Scene* getScene() const;
+    /// This node as a scene, or null (asked for each contact and each step: cheaper than a
+    /// cast).
+    virtual const Scene* asScene() const { return nullptr; }
 
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }

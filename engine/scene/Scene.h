@@ -16,6 +16,7 @@ public:
     ~Scene() override;
 
     bool init() override;
+    const Scene* asScene() const override { return this; }
     /// Creates the scene's physics world (gravity (0, -98), automatic stepping on).
     virtual bool initWithPhysics();
     /// Null for a scene made without physics.

@@ -186,7 +186,11 @@ void GameRun::showFailView() {
 }
 
 bool GameRun::judgeWin() {
-    for (auto& block : blocks) {
+    // Newest first: the list keeps every block of the round, nearly all of them broken long ago,
+    // and the standing ones are among the newest; asked every frame of a shot, the answer is the
+    // same either way.
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
+        const auto& block = *it;
         if (block && block->getTag() == TAG_BLOCK && block->getState() != OBJ_STATE_DIE)
             return false;
     }
