@@ -1,6 +1,7 @@
 // The quobo desktop program.
 #include "DesktopApp.h"
 
+#include "engine/audio/AudioPlayerDeferred.h"
 #include "engine/audio/AudioPlayerSdl.h"
 #include "engine/audio/AudioPlayerSilent.h"
 #include "engine/backend/BackendHeadless.h"
@@ -234,6 +235,20 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
         window.onEnterForeground = [&app] { app.applicationWillEnterForeground(); };
         window.onPauseKey = pauseRunningRound;
         window.onHold = [](bool held) { AppDelegate::holdFastForward(held); };
+        // The sound device opens once the menu is on screen: finding it (or finding there is
+        // none) takes longer than everything else before the first frame. What the game asks
+        // of the player meanwhile is kept and played then.
+        bool verbose = options.verbose;
+        auto deferred = std::make_unique<eng::AudioPlayerDeferred>(
+            [verbose]() -> std::unique_ptr<eng::AudioPlayer> {
+                // The sound system prints its own complaints about missing cards; the player
+                // says why in its one line, and the game plays on in silence.
+                ConsoleLog::MutedStderr quiet(!verbose);
+                return eng::AudioPlayerSdl::create();
+            });
+        eng::AudioPlayerDeferred* opener = deferred.get();
+        window.onFirstFrameShown = [opener] { opener->open(); };
+        audio = std::move(deferred);
         std::unique_ptr<eng::BackendSdl> sdl = eng::BackendSdl::create(window);
         if (!sdl) {
             std::fprintf(stderr, "quobo: cannot open a window (no display? try --headless)\n");
@@ -242,13 +257,6 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
         if (!options.screenshotPath.empty()) sdl->getRendererSdl()->setKeepFrames(true);
         sdlBackend = sdl.get();
         backend = std::move(sdl);
-        {
-            // The sound system prints its own complaints about missing cards.
-            ConsoleLog::MutedStderr quiet(!options.verbose);
-            audio = eng::AudioPlayerSdl::create();
-        }
-        // The player has said why in its one line; the game plays on in silence.
-        if (!audio) audio = std::make_unique<eng::AudioPlayerSilent>();
     }
     eng::Renderer* renderer = backend->getRenderer();
 

@@ -81,6 +81,7 @@ std::unique_ptr<BackendSdl> BackendSdl::create(const Definition& definition) {
     backend->onEnterForeground_ = definition.onEnterForeground;
     backend->onPauseKey_ = definition.onPauseKey;
     backend->onHold_ = definition.onHold;
+    backend->onFirstFrameShown_ = definition.onFirstFrameShown;
     backend->frameSizeChanged();
     return backend;
 }
@@ -239,6 +240,12 @@ float BackendSdl::frameDelta() {
 }
 
 void BackendSdl::waitForNextFrame() {
+    if (onFirstFrameShown_) {
+        // Moved out first: the call may take long, and it is made only once.
+        std::function<void()> firstFrameShown = std::move(onFirstFrameShown_);
+        onFirstFrameShown_ = nullptr;
+        firstFrameShown();
+    }
     uint64_t frequency = SDL_GetPerformanceFrequency();
     uint64_t interval = static_cast<uint64_t>(Director::getInstance()->getAnimationInterval() *
                                               static_cast<double>(frequency));

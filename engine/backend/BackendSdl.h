@@ -37,6 +37,9 @@ public:
         std::function<void()> onEnterForeground;
         std::function<void()> onPauseKey;
         std::function<void(bool held)> onHold;
+        /// Called once, when the first frame has been shown and the wait for the next begins:
+        /// the place for start-up work the first picture need not wait for.
+        std::function<void()> onFirstFrameShown;
     };
 
     /// Opens the window at the saved place, or else at the largest size of the design's shape
@@ -52,7 +55,8 @@ public:
     /// Real time since the previous frame, at most a quarter second (a dragged window or a
     /// debugger stop must not throw the game a huge step).
     float frameDelta() override;
-    /// Sleeps until the director's animation interval has passed since the last frame was due.
+    /// Sleeps until the director's animation interval has passed since the last frame was due
+    /// (after the first frame, calls `onFirstFrameShown` before that).
     void waitForNextFrame() override;
 
     /// Handles one SDL event as pollEvents does (tests feed synthetic ones).
@@ -77,6 +81,7 @@ private:
     std::function<void()> onEnterForeground_;
     std::function<void()> onPauseKey_;
     std::function<void(bool held)> onHold_;
+    std::function<void()> onFirstFrameShown_;
     /// Tells onHold_ when the F key and the right button together go from up to held or back.
     void setHold(bool& which, bool down);
     bool holdKey_ = false;

@@ -1,5 +1,7 @@
 // Tests of the SDL_mixer audio player on SDL's dummy audio driver.
+#include "engine/audio/AudioPlayerDeferred.h"
 #include "engine/audio/AudioPlayerSdl.h"
+#include "engine/audio/AudioPlayerSilent.h"
 #include "engine/audio/MixBudget.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -188,6 +190,46 @@ TEST_F(AudioPlayerSdlTest, NoAudioDeviceGivesNullAndOneLine) {
     EXPECT_EQ(capture.lines()[0].rfind("audio: no audio device", 0), 0u) << capture.lines()[0];
     // A later attempt with a working driver is not spoiled by the failed one.
     EXPECT_TRUE(AudioPlayerSdl::create());
+}
+
+// The desktop opens the device after its first frame: what the game started before that
+// plays on the real device once it is open.
+TEST_F(AudioPlayerSdlTest, TheFirstSoundsAskedForBeforeTheDeviceOpensPlayOnIt) {
+    eng::AudioPlayerDeferred player([] { return AudioPlayerSdl::create(); });
+    player.preloadEffect("music/loud.wav");
+    player.playBackgroundMusic("music/tone.wav", true);
+    player.playEffect("music/loud.wav");
+    EXPECT_FALSE(player.isOpen());
+    player.open();
+    auto* device = dynamic_cast<AudioPlayerSdl*>(player.openedPlayer());
+    ASSERT_NE(device, nullptr) << "no player on the dummy audio driver";
+    EXPECT_TRUE(device->isBackgroundMusicPlaying());
+    EXPECT_EQ(device->playingVoices("music/loud.wav"), 1);
+    player.end();
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO)) << "the device was not released";
+}
+
+TEST_F(AudioPlayerSdlTest, NoAudioDeviceWhenOpeningLateGivesTheSilentPlayerAndOneLine) {
+    if (SDL_WasInit(SDL_INIT_AUDIO)) GTEST_SKIP() << "audio is held open elsewhere";
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = old ? old : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    eng::LogCapture capture;
+    eng::AudioPlayerDeferred player([] { return AudioPlayerSdl::create(); });
+    player.playBackgroundMusic("music/tone.wav", true);
+    player.playEffect("music/tone.wav");
+    EXPECT_TRUE(capture.lines().empty()) << "the device was looked for before opening";
+    player.open();
+    if (old) {
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    } else {
+        unsetenv("SDL_AUDIODRIVER");
+    }
+    auto* silent = dynamic_cast<eng::AudioPlayerSilent*>(player.openedPlayer());
+    ASSERT_NE(silent, nullptr);
+    EXPECT_EQ(silent->currentMusic(), "music/tone.wav");
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_EQ(capture.lines()[0].rfind("audio: no audio device", 0), 0u) << capture.lines()[0];
 }
 
 }  // namespace

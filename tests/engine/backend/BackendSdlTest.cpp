@@ -1,5 +1,6 @@
 // The desktop backend under the dummy video driver: mouse as one finger, keys, focus, resize, quit.
 #include "engine/backend/BackendSdl.h"
+#include "engine/backend/RunLoop.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
@@ -33,6 +34,7 @@ protected:
         definition.onEnterForeground = [this] { heard.push_back("foreground"); };
         definition.onPauseKey = [this] { ++pauseKeys; };
         definition.onHold = [this](bool held) { holds.push_back(held ? "hold" : "let go"); };
+        definition.onFirstFrameShown = [this] { ++firstFramesShown; };
         backend = eng::BackendSdl::create(definition);
         ASSERT_NE(backend, nullptr) << "no SDL window (is SDL_VIDEODRIVER=dummy set?)";
         eng::Director::getInstance()->setRenderer(backend->getRenderer());
@@ -82,6 +84,7 @@ protected:
     std::vector<std::string> heard;
     std::vector<std::string> holds;
     int pauseKeys = 0;
+    int firstFramesShown = 0;
 };
 
 TEST_F(BackendSdlTest, LeftButtonDragIsOneTouchInDesignPoints) {
@@ -201,6 +204,17 @@ TEST_F(BackendSdlTest, FrameTimeIsRealAndBounded) {
     float paced = backend->frameDelta();
     EXPECT_GT(paced, 0.0f);
     EXPECT_LE(paced, 0.25f);
+}
+
+// The desktop opens its sound device there: once, after the first frame and not before.
+TEST_F(BackendSdlTest, TheFirstFrameShownIsToldOnceAfterThatFrame) {
+    EXPECT_EQ(firstFramesShown, 0);
+    EXPECT_TRUE(eng::runOneFrame(*backend));
+    EXPECT_EQ(firstFramesShown, 0) << "told before the frame's wait";
+    EXPECT_EQ(eng::runFrames(*backend, 3), 3);
+    EXPECT_EQ(firstFramesShown, 1);
+    backend->waitForNextFrame();
+    EXPECT_EQ(firstFramesShown, 1);
 }
 
 }  // namespace
