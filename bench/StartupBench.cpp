@@ -17,7 +17,8 @@
 namespace {
 
 // Args: 0 headless / 1 in a window (needs a display, e.g. xvfb-run), then 1 to decode pictures
-// on first draw or 0 to decode them all at once.
+// on first draw or 0 to decode them all at once, then (in a window) 1 to open the sound device
+// after the first frame or 0 to open it before, with the window (the anchor).
 void BM_StartToFirstMenuFrame(benchmark::State& state) {
     bool windowed = state.range(0) != 0;
     if (windowed && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
@@ -33,6 +34,7 @@ void BM_StartToFirstMenuFrame(benchmark::State& state) {
     options.headless = !windowed;
     options.assetsDir = QUOBO_TEST_ASSETS;
     options.dataDir = folder;
+    options.audioAfterFirstFrame = state.range(2) != 0;
     eng::TextureCache::getInstance().setDecodeOnFirstUse(state.range(1) != 0);
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
@@ -50,15 +52,18 @@ void BM_StartToFirstMenuFrame(benchmark::State& state) {
         state.SetIterationTime(seconds);
     }
     eng::TextureCache::getInstance().setDecodeOnFirstUse(true);
+    std::string audio;
+    if (windowed) audio = state.range(2) ? ", sound after the first frame" : ", sound opened first";
     state.SetLabel(std::string(windowed ? "window" : "headless") +
-                   (state.range(1) ? ", decoded on first draw" : ", all decoded up front"));
+                   (state.range(1) ? ", decoded on first draw" : ", all decoded up front") + audio);
 }
 BENCHMARK(BM_StartToFirstMenuFrame)
-    ->ArgNames({"window", "deferred"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
+    ->ArgNames({"window", "deferred", "late_audio"})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 1})
+    ->Args({1, 0, 1})
+    ->Args({1, 1, 0})
+    ->Args({1, 1, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

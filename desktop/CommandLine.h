@@ -25,6 +25,9 @@ struct DesktopOptions {
     bool showHelp = false;
     bool showVersion = false;
     bool verbose = false;  ///< every log line, the libraries' own chatter included
+    /// A window run opens the sound device after its first frame; off, before it, as a start
+    /// with no such care would (not on the command line: the start-up bench's anchor).
+    bool audioAfterFirstFrame = true;
 };
 
 /// What the defaults are resolved from: the environment and the build, passed in so parsing

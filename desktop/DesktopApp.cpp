@@ -248,6 +248,7 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
             });
         eng::AudioPlayerDeferred* opener = deferred.get();
         window.onFirstFrameShown = [opener] { opener->open(); };
+        if (!options.audioAfterFirstFrame) opener->open();
         audio = std::move(deferred);
         std::unique_ptr<eng::BackendSdl> sdl = eng::BackendSdl::create(window);
         if (!sdl) {
