@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -34,6 +35,27 @@ float displayScale(int display, const char* driver) {
     float scale = std::floor(hdpi / BASE_DPI * 4.0f) / 4.0f;
     return std::clamp(scale, 1.0f, MAX_SCALE);
 }
+
+// The game reads keys and never typed text, so the compose table of the input method is of no
+// use to it; yet reading the one of a UTF-8 locale (thousands of lines) is the largest part of
+// starting X11 video. While video starts an empty table is named instead; a table the player
+// chose is left alone, and the name is gone again before anything else runs, so no program
+// started from here later inherits it.
+class NoComposeTable {
+public:
+    NoComposeTable() : set_(std::getenv(VARIABLE) == nullptr) {
+        if (set_) ::setenv(VARIABLE, "/dev/null", 0);
+    }
+    ~NoComposeTable() {
+        if (set_) ::unsetenv(VARIABLE);
+    }
+    NoComposeTable(const NoComposeTable&) = delete;
+    NoComposeTable& operator=(const NoComposeTable&) = delete;
+
+private:
+    static constexpr const char* VARIABLE = "XCOMPOSEFILE";
+    bool set_;
+};
 
 WindowRect chooseWindow(const BackendSdl::Definition& definition) {
     std::vector<WindowRect> areas;
@@ -67,7 +89,12 @@ std::unique_ptr<BackendSdl> BackendSdl::create(const Definition& definition) {
         return nullptr;
     }
     // The displays can only be asked once video runs; the renderer holds its own start of it.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    bool videoStarted = false;
+    {
+        NoComposeTable quickStart;
+        videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if (!videoStarted) {
         log("backend: no video: %s", SDL_GetError());
         return nullptr;
     }

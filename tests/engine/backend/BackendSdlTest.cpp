@@ -13,6 +13,8 @@
 #include <SDL2/SDL.h>  // tests get no SDL include path
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -215,6 +217,38 @@ TEST_F(BackendSdlTest, TheFirstFrameShownIsToldOnceAfterThatFrame) {
     EXPECT_EQ(firstFramesShown, 1);
     backend->waitForNextFrame();
     EXPECT_EQ(firstFramesShown, 1);
+}
+
+// Starting video reads no compose table (the game takes no typed text), but the name used
+// for that must not outlive the start, and a table the player chose stays theirs.
+TEST(BackendSdlStart, TheComposeTableNameIsTheSameAfterTheStartAsBefore) {
+    const char* old = std::getenv("XCOMPOSEFILE");
+    std::string saved = old ? old : "";
+    for (const char* before : {static_cast<const char*>(nullptr), "/home/player/.XCompose"}) {
+        SCOPED_TRACE(before ? before : "unset");
+        if (before) {
+            setenv("XCOMPOSEFILE", before, 1);
+        } else {
+            unsetenv("XCOMPOSEFILE");
+        }
+        eng::BackendSdl::Definition definition;
+        definition.width = WINDOW_WIDTH;
+        definition.height = WINDOW_HEIGHT;
+        std::unique_ptr<eng::BackendSdl> backend = eng::BackendSdl::create(definition);
+        ASSERT_NE(backend, nullptr);
+        const char* after = std::getenv("XCOMPOSEFILE");
+        if (before) {
+            ASSERT_NE(after, nullptr);
+            EXPECT_STREQ(after, before);
+        } else {
+            EXPECT_EQ(after, nullptr) << after;
+        }
+    }
+    if (old) {
+        setenv("XCOMPOSEFILE", saved.c_str(), 1);
+    } else {
+        unsetenv("XCOMPOSEFILE");
+    }
 }
 
 }  // namespace
