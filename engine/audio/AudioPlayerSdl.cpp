@@ -128,7 +128,9 @@ std::unique_ptr<AudioPlayerSdl> AudioPlayerSdl::create() {
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, CHUNK_SIZE) != 0) {
         log("audio: no audio device (%s)", Mix_GetError());
         Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // SDL's audio stays started, idle, until the process ends: stopping it waits for the
+        // driver's device watcher to wake from its sleep (a tenth of a second on ALSA), which
+        // would stall the game right after its first frame on every machine without a card.
         return nullptr;
     }
     if (!(decoders & MIX_INIT_MP3)) log("audio: MP3 decoding unavailable (%s)", Mix_GetError());
