@@ -255,7 +255,12 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
             std::fprintf(stderr, "quobo: cannot open a window (no display? try --headless)\n");
             return 1;
         }
-        if (!options.screenshotPath.empty()) sdl->getRendererSdl()->setKeepFrames(true);
+        eng::RendererSdl* drawer = sdl->getRendererSdl();
+        if (!options.screenshotPath.empty()) drawer->setKeepFrames(true);
+        if (options.verbose) {
+            eng::log("desktop: drawing with %s%s", drawer->driverName().c_str(),
+                     drawer->isDrawingOwnPixels() ? " (the game's own filler)" : "");
+        }
         sdlBackend = sdl.get();
         backend = std::move(sdl);
     }

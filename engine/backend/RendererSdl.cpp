@@ -1,6 +1,7 @@
 // The SDL2 renderer.
 #include "engine/backend/RendererSdl.h"
 
+#include "engine/backend/DirectRendering.h"
 #include "engine/base/Log.h"
 
 #include <SDL.h>
@@ -65,7 +66,18 @@ bool RendererSdl::initialise(const std::string& title, int x, int y, int width, 
         log("renderer: cannot create a %dx%d window: %s", width, height, SDL_GetError());
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (!offscreen && ownPixels && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) &&
+        glOnlyOnProcessor(window_)) {
+        // Where GL would be rasterised by the processor anyway, our own drawing is the quicker
+        // of the two: no GL driver to load before the first frame (a fifth of a second), and a
+        // fraction of the processor time per frame. Its frame goes to the X server as it is,
+        // not through a GL texture SDL would otherwise make for the window's surface. A render
+        // driver the player names is kept.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    }
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         log("renderer: cannot create a renderer: %s", SDL_GetError());

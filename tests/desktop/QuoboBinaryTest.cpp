@@ -274,6 +274,30 @@ TEST_F(QuoboWindowTest, RemembersWhereItWasLeft) {
     EXPECT_EQ(picture.height, 400);
 }
 
+// A virtual frame buffer has no direct rendering: GL there would be drawn by the processor
+// anyway, and slower than the game's own filler, so the window draws with that; a driver the
+// player names is still the one used.
+TEST_F(QuoboWindowTest, WithoutDirectRenderingTheWindowDrawsWithTheGamesOwnFiller) {
+    struct Case {
+        const char* environment;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", "desktop: drawing with software (the game's own filler)"},
+        {"SDL_RENDER_DRIVER=opengl", "desktop: drawing with opengl\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment);
+        ProgramRun run = quobo("--verbose --frames 3 --assets " + assets(),
+                               "xvfb-run -a -s '-screen 0 800x600x24' env -u SDL_VIDEODRIVER -u "
+                               "WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
+                               "XDG_CONFIG_HOME=" +
+                                   quote((dir / "config").string()) + " " + c.environment);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+    }
+}
+
 TEST_F(QuoboBinaryTest, VersionAndHelp) {
     ProgramRun version = quobo("--version");
     EXPECT_EQ(version.exitCode, 0);
