@@ -8,6 +8,7 @@ extern "C" {
 
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -52,7 +53,13 @@ struct Hash {
     cpHashSet* handleSet = nullptr;
     std::deque<Handle> handleStore;
     std::vector<Handle*> freeHandles;
-    std::deque<Bin> binStore;
+    // Entries are handed out from chunks in order, and once the table is empty the handing out
+    // starts again from the first: a table rebuilt every step then walks its chains through
+    // memory laid out in the order it was filled, not in the scattered order of a free list.
+    static constexpr size_t BINS_PER_CHUNK = 1024;
+    std::vector<std::unique_ptr<Bin[]>> binChunks;
+    size_t binsHandedOut = 0;  // from the chunks since the last start again
+    size_t binsInUse = 0;
     Bin* freeBins = nullptr;
     cpTimestamp stamp = 1;
 
@@ -75,15 +82,21 @@ struct Hash {
     }
 
     Bin* newBin() {
-        if (!freeBins) {
-            binStore.emplace_back();
-            return &binStore.back();
+        ++binsInUse;
+        if (freeBins) {
+            Bin* bin = freeBins;
+            freeBins = bin->next;
+            return bin;
         }
-        Bin* bin = freeBins;
-        freeBins = bin->next;
+        if (binsHandedOut == binChunks.size() * BINS_PER_CHUNK) {
+            binChunks.push_back(std::make_unique<Bin[]>(BINS_PER_CHUNK));
+        }
+        Bin* bin = &binChunks[binsHandedOut / BINS_PER_CHUNK][binsHandedOut % BINS_PER_CHUNK];
+        ++binsHandedOut;
         return bin;
     }
     void recycle(Bin* bin) {
+        --binsInUse;
         bin->next = freeBins;
         freeBins = bin;
     }
@@ -111,6 +124,10 @@ struct Hash {
             listed[static_cast<size_t>(idx)] = 0;
         }
         filled.clear();
+        if (binsInUse == 0) {
+            freeBins = nullptr;
+            binsHandedOut = 0;
+        }
     }
 };
 
@@ -315,7 +332,10 @@ void reindexQuery(cpSpatialIndex* index, cpSpatialIndexQueryFunc func, void* dat
                 for (int j = cells.b; j <= cells.t; ++j) {
                     const int idx = cellIndex(h, i, j);
                     Bin* bin = h->table[static_cast<size_t>(idx)];
-                    if (chainHolds(bin, hand)) continue;
+                    // The table was emptied above and objects go in one after another, so a
+                    // cell this object already reached (two of its cells sharing a slot) has it
+                    // at the front of the chain: no need to walk the rest.
+                    if (bin && bin->handle == hand) continue;
                     // Held first: the callback may remove the object.
                     h->retain(hand);
                     queryChain(h, &bin, obj, c->func, c->data);
