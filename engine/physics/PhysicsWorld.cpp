@@ -129,10 +129,10 @@ struct PhysicsWorldCallbacks {
         }
         Node* parent = node->getParent();
         const auto& frame = cache.lookup(parent);
-        cpVect p = cpBodyGetPosition(body->body_);
+        cpVect p = body->body_->p;
         Vec2 worldPosition(static_cast<float>(p.x), static_cast<float>(p.y));
         node->setPosition(parent ? frame.toParent.apply(worldPosition) : worldPosition);
-        double angle = cpBodyGetAngle(body->body_);
+        double angle = body->body_->a;
         if (angle != body->writtenAngle_) {
             node->setRotation(static_cast<float>(-angle * DEGREES_PER_RADIAN) - frame.rotation);
             body->writtenAngle_ = angle;
@@ -323,10 +323,13 @@ void PhysicsWorld::carryNodesToBodies() {
 void PhysicsWorld::restoreKeptSpeeds() {
     for (auto& body : bodies_) {
         if (!(body->keptSpeed_ > 0.0f) || !body->dynamic_ || !body->inSpace_) continue;
-        cpVect v = cpBodyGetVelocity(body->body_);
-        double speed = cpvlength(v);
+        // The velocity is read and written in place, after every sub-step of every ball: the
+        // library's setter would also wake the body and its touching neighbours, which only
+        // matters where bodies may sleep, and this world never lets them.
+        cpBody* b = body->body_;
+        double speed = cpvlength(b->v);
         if (speed <= 1e-9) continue;  // at rest: no direction to keep
-        cpBodySetVelocity(body->body_, cpvmult(v, body->keptSpeed_ / speed));
+        b->v = cpvmult(b->v, body->keptSpeed_ / speed);
     }
 }
 
