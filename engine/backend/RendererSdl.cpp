@@ -14,6 +14,18 @@
 
 namespace eng {
 
+namespace {
+
+bool everyTexelOpaque(const Image& image) {
+    const size_t pixels = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+    for (size_t i = 0; i < pixels; ++i) {
+        if (image.rgba[i * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 struct RendererSdl::Scratch {
     std::vector<SDL_Vertex> vertices;
 };
@@ -152,11 +164,6 @@ std::string RendererSdl::driverName() const {
     return info.name ? info.name : "";
 }
 
-SDL_Texture* RendererSdl::textureFor(TextureId id) const {
-    auto it = textures_.find(id);
-    return it == textures_.end() ? nullptr : it->second.texture;
-}
-
 TextureId RendererSdl::createTexture(const Image& image) {
     if (canvas_) return canvas_->createTexture(image);
     if (image.empty() || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) {
@@ -175,7 +182,7 @@ TextureId RendererSdl::createTexture(const Image& image) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     TextureId id = nextId_++;
-    textures_[id] = {texture, image.width, image.height, false};
+    textures_[id] = {texture, image.width, image.height, false, everyTexelOpaque(image)};
     return id;
 }
 
@@ -204,7 +211,7 @@ TextureId RendererSdl::createRenderTarget(int width, int height) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     TextureId id = nextId_++;
-    textures_[id] = {texture, width, height, true};
+    textures_[id] = {texture, width, height, true, false};
     return id;
 }
 
@@ -268,14 +275,18 @@ void RendererSdl::drawTriangles(TextureId texture, const Vertex* vertices, int c
     count -= count % 3;
     if (!vertices || count <= 0) return;
     SDL_Texture* sdlTexture = nullptr;
+    TextureEntry* entry = nullptr;
     if (texture != 0) {
-        sdlTexture = textureFor(texture);
+        auto it = textures_.find(texture);
         // A texture that is gone would show as a white block; drawing nothing is kinder.
-        if (!sdlTexture) return;
+        if (it == textures_.end()) return;
+        entry = &it->second;
+        sdlTexture = entry->texture;
     }
     std::vector<SDL_Vertex>& out = scratch_->vertices;
     if (!out.empty() && sdlTexture != batchTexture_) flush();
     batchTexture_ = sdlTexture;
+    batchEntry_ = entry;
     size_t first = out.size();
     out.resize(first + static_cast<size_t>(count));
     const Viewport& vp = viewport_;
@@ -301,12 +312,55 @@ int RendererSdl::drawCallsThisFrame() const {
 void RendererSdl::flush() {
     std::vector<SDL_Vertex>& out = scratch_->vertices;
     if (out.empty()) return;
-    if (!batchTexture_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (batchEntry_) {
+        chooseSampling(*batchEntry_, out);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
     SDL_RenderGeometry(renderer_, batchTexture_, out.data(), static_cast<int>(out.size()), nullptr,
                        0);
     ++drawCalls_;
     out.clear();
     batchTexture_ = nullptr;
+    batchEntry_ = nullptr;
+}
+
+bool RendererSdl::texelsOnPixels(const SDL_Vertex* vertices, size_t count, int width, int height) {
+    constexpr float SNAP = 1.0f / 256.0f;
+    auto offBy = [width, height](const SDL_Vertex& v) {
+        return SDL_FPoint{v.position.x - v.tex_coord.x * static_cast<float>(width),
+                          v.position.y - v.tex_coord.y * static_cast<float>(height)};
+    };
+    for (size_t i = 0; i + 2 < count; i += 3) {
+        const SDL_FPoint shift = offBy(vertices[i]);
+        if (std::fabs(shift.x - std::round(shift.x)) > SNAP ||
+            std::fabs(shift.y - std::round(shift.y)) > SNAP) {
+            return false;
+        }
+        for (size_t k = i + 1; k < i + 3; ++k) {
+            const SDL_FPoint other = offBy(vertices[k]);
+            if (std::fabs(other.x - shift.x) > SNAP || std::fabs(other.y - shift.y) > SNAP)
+                return false;
+        }
+    }
+    return true;
+}
+
+void RendererSdl::chooseSampling(TextureEntry& entry, const std::vector<SDL_Vertex>& vertices) {
+    const bool nearest =
+        texelsOnPixels(vertices.data(), vertices.size(), entry.width, entry.height);
+    if (nearest != entry.nearest) {
+        // The filter is the texture's own, not the draw's: draws already queued with the old
+        // one go first.
+        SDL_RenderFlush(renderer_);
+        SDL_SetTextureScaleMode(entry.texture,
+                                nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        entry.nearest = nearest;
+    }
+    bool covers = entry.opaque;
+    for (size_t i = 0; covers && i < vertices.size(); ++i) covers = vertices[i].color.a == 255;
+    // The blend mode is taken with each draw as it is queued.
+    SDL_SetTextureBlendMode(entry.texture, covers ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 void RendererSdl::setBatching(bool batching) {

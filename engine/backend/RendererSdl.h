@@ -92,6 +92,10 @@ public:
     /// Whether draws of one texture are gathered into one call (on by default); off, every
     /// drawTriangles is a call of its own (benchmarks compare the two).
     void setBatching(bool batching);
+    /// True when every triangle of `vertices` (frame pixels, texture coordinates of a
+    /// `width` x `height` picture) lays its picture one texel to one pixel, upright and
+    /// unmirrored, texel centres on pixel centres: there filtering picks each texel as it is.
+    static bool texelsOnPixels(const SDL_Vertex* vertices, size_t count, int width, int height);
     /// Whether the frame is drawn by the processor (see the class note) rather than by SDL.
     bool isDrawingOwnPixels() const { return canvas_ != nullptr; }
     /// Draws what was gathered and waits until the frame's pixels are done (drivers may queue
@@ -107,7 +111,6 @@ private:
     void applyClip();
     /// Draws the gathered triangles, if any.
     void flush();
-    SDL_Texture* textureFor(TextureId id) const;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -123,6 +126,8 @@ private:
         int width;
         int height;
         bool target;
+        bool opaque;           // every texel fully covers what is under it
+        bool nearest = false;  // sampled texel by texel rather than filtered
     };
     std::unordered_map<TextureId, TextureEntry> textures_;
     TextureId nextId_ = 1;
@@ -132,6 +137,11 @@ private:
     struct Scratch;
     std::unique_ptr<Scratch> scratch_;     // gathered vertices, converted to frame pixels
     SDL_Texture* batchTexture_ = nullptr;  // what the gathered vertices sample (null: none)
+    TextureEntry* batchEntry_ = nullptr;   // and its entry
+    /// Where a batch lays its picture texel on pixel and covers everything under it, the driver
+    /// is told it need neither filter nor blend: the pixels are the same, and a driver that
+    /// rasterises on the processor spends most of a frame on exactly those two.
+    void chooseSampling(TextureEntry& entry, const std::vector<SDL_Vertex>& vertices);
     bool batching_ = true;
     std::unique_ptr<RendererSoftware> canvas_;  // the frame when drawn by the processor
     SDL_Texture* shown_ = nullptr;              // and what shows it on a window

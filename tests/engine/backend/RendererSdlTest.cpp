@@ -7,12 +7,15 @@
 
 #include "support/RenderFixture.h"
 
+#include <SDL2/SDL.h>  // tests get no SDL include path
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -246,6 +249,101 @@ TEST_F(RendererSdlTest, DestroyedTextureDrawsNothing) {
     eng::Image frame;
     ASSERT_TRUE(sdl->readFrame(frame));
     EXPECT_TRUE(pixelIs(frame, 20, 900, BLACK, 0));
+}
+
+// A batch whose picture lies texel on pixel is drawn without filtering (and, when nothing in
+// it is see-through, without blending), which is only the same picture where that holds.
+TEST(RendererSdlSampling, OnlyUprightUnscaledPicturesOnWholePixelsSkipFiltering) {
+    struct Case {
+        const char* name;
+        float scaleX, scaleY, x, y;
+        bool turned;  // the picture's columns run down the frame
+        bool expected;
+    };
+    const Case cases[] = {
+        {"at whole pixels", 1, 1, 10, 20, false, true},
+        {"at the frame's corner", 1, 1, 0, 0, false, true},
+        {"with a transform's rounding", 1, 1, 10.0001f, 19.9999f, false, true},
+        {"half a pixel across", 1, 1, 10.5f, 20, false, false},
+        {"a quarter pixel down", 1, 1, 10, 20.25f, false, false},
+        {"twice the size", 2, 2, 10, 20, false, false},
+        {"stretched one way", 1, 3, 10, 20, false, false},
+        {"mirrored", -1, 1, 14, 20, false, false},
+        {"turned a quarter", 1, 1, 10, 20, true, false},
+    };
+    // A 4 x 2 picture as two triangles.
+    auto quad = [](const Case& c) {
+        std::vector<SDL_Vertex> out;
+        const float corners[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}};
+        for (const auto& uv : corners) {
+            SDL_Vertex v{};
+            float across = uv[0] * 4 * c.scaleX;
+            float down = uv[1] * 2 * c.scaleY;
+            if (c.turned) std::swap(across, down);
+            v.position = {c.x + across, c.y + down};
+            v.tex_coord = {uv[0], uv[1]};
+            v.color = {255, 255, 255, 255};
+            out.push_back(v);
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        std::vector<SDL_Vertex> one = quad(c);
+        EXPECT_EQ(eng::RendererSdl::texelsOnPixels(one.data(), one.size(), 4, 2), c.expected)
+            << c.name;
+        // In a batch behind a picture that does lie texel on pixel, the batch follows it.
+        std::vector<SDL_Vertex> batch = quad(cases[0]);
+        batch.insert(batch.end(), one.begin(), one.end());
+        EXPECT_EQ(eng::RendererSdl::texelsOnPixels(batch.data(), batch.size(), 4, 2), c.expected)
+            << c.name << ", second in a batch";
+    }
+}
+
+// SDL's own filler takes the same drawing path as a GL driver: a picture laid texel on pixel
+// still lets what is under it show through its see-through texels and a faded draw, and the
+// same picture drawn larger afterwards is still drawn.
+TEST(RendererSdlStandalone, PicturesLaidTexelOnPixelCoverOnlyWhereTheyAreSolid) {
+    std::unique_ptr<eng::RendererSdl> sdl = eng::RendererSdl::createOffscreen(8, 8, false);
+    ASSERT_NE(sdl, nullptr);
+    if (sdl->isDrawingOwnPixels()) GTEST_SKIP() << "no SDL filler to draw with";
+    // Four texels in a row: green on the left half, see-through on the right.
+    eng::Image halfSeeThrough = solidImage(4, 1, GREEN);
+    halfSeeThrough.rgba[11] = 0;
+    halfSeeThrough.rgba[15] = 0;
+    eng::TextureId picture = sdl->createTexture(halfSeeThrough);
+    eng::TextureId solid = sdl->createTexture(solidImage(4, 1, GREEN));
+    ASSERT_NE(picture, 0u);
+    ASSERT_NE(solid, 0u);
+    eng::Viewport viewport;
+    viewport.designHeight = 8;
+    sdl->setRenderTarget(0, viewport);
+    sdl->clear(RED);
+    // The picture `row` rows from the top, at `scale` times its size, `fade` its opacity.
+    auto strip = [&sdl](eng::TextureId texture, int row, uint8_t fade, float scale = 1) {
+        const eng::Color4B tint{255, 255, 255, fade};
+        const float top = 8.0f - static_cast<float>(row);
+        const float bottom = top - scale;
+        const float right = 4 * scale;
+        eng::Vertex v[6] = {{0, top, 0, 0, tint},        {right, top, 1, 0, tint},
+                            {0, bottom, 0, 1, tint},     {right, top, 1, 0, tint},
+                            {right, bottom, 1, 1, tint}, {0, bottom, 0, 1, tint}};
+        sdl->drawTriangles(texture, v, 6);
+    };
+    strip(picture, 0, 255);
+    strip(solid, 2, 255);
+    strip(solid, 4, 128);
+    strip(solid, 6, 255, 2);  // twice the size: filtered again
+    sdl->present();
+    eng::Image frame;
+    ASSERT_TRUE(sdl->readFrame(frame));
+    EXPECT_TRUE(pixelIs(frame, 0, 0, GREEN, 0));
+    EXPECT_TRUE(pixelIs(frame, 3, 0, RED, 0)) << "the see-through texels hid the red";
+    EXPECT_TRUE(pixelIs(frame, 4, 0, RED, 0));
+    EXPECT_TRUE(pixelIs(frame, 0, 2, GREEN, 0));
+    EXPECT_TRUE(pixelIs(frame, 3, 2, GREEN, 0));
+    EXPECT_TRUE(pixelIs(frame, 1, 4, eng::Color4B{127, 128, 0, 255}, 2)) << "the fade was lost";
+    EXPECT_TRUE(pixelIs(frame, 7, 7, GREEN, 0));
+    EXPECT_TRUE(pixelIs(frame, 7, 5, RED, 0));
 }
 
 TEST(RendererSdlStandalone, NoFrameBeforeTheFirstPresent) {
