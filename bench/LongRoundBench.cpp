@@ -93,6 +93,10 @@ void BM_LongRound(benchmark::State& state) {
         eng::FileUtils::getInstance().setAssetsRoot(QUOBO_TEST_ASSETS);
         eng::setClockSeed(ROUND_SEED);
         srand48(ROUND_SEED);
+        // The row patterns alternate for the whole process; set as a fresh process has them,
+        // the round is the same whatever ran before it.
+        GameRun::columnToggle = 0;
+        GameRun::mirrorToggle = 1;
         auto store = eng::KeyValueStore::openInMemory();
         eng::AudioPlayerSilent audio;
         eng::RendererHeadless renderer;
