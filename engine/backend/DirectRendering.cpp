@@ -24,16 +24,19 @@ bool glOnlyOnProcessor(SDL_Window* window) {
     // Mesa reaches a card through DRI3 or DRI2, NVIDIA's driver through its own extension;
     // without any of them Mesa can only rasterise on the processor.
     static const char* const CARD_EXTENSIONS[] = {"DRI3", "DRI2", "NV-GLX"};
-    bool onCard = query == nullptr;
+    // Without the query it cannot tell, and says no.
+    bool onProcessor = query != nullptr;
     for (const char* extension : CARD_EXTENSIONS) {
         int opcode = 0;
         int firstEvent = 0;
         int firstError = 0;
-        if (!onCard && query(info.info.x11.display, extension, &opcode, &firstEvent, &firstError))
-            onCard = true;
+        if (onProcessor &&
+            query(info.info.x11.display, extension, &opcode, &firstEvent, &firstError)) {
+            onProcessor = false;
+        }
     }
     ::dlclose(xlib);
-    return !onCard;
+    return onProcessor;
 #else
     (void)window;
     return false;

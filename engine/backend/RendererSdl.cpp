@@ -190,7 +190,7 @@ void RendererSdl::destroyTexture(TextureId texture) {
     if (canvas_) return canvas_->destroyTexture(texture);
     auto it = textures_.find(texture);
     if (it == textures_.end()) return;
-    if (it->second.texture == batchTexture_) flush();
+    if (&it->second == batchEntry_) flush();
     if (texture == target_) setRenderTarget(0, viewport_);
     SDL_DestroyTexture(it->second.texture);
     textures_.erase(it);
@@ -274,18 +274,15 @@ void RendererSdl::drawTriangles(TextureId texture, const Vertex* vertices, int c
     if (canvas_) return canvas_->drawTriangles(texture, vertices, count);
     count -= count % 3;
     if (!vertices || count <= 0) return;
-    SDL_Texture* sdlTexture = nullptr;
     TextureEntry* entry = nullptr;
     if (texture != 0) {
         auto it = textures_.find(texture);
         // A texture that is gone would show as a white block; drawing nothing is kinder.
         if (it == textures_.end()) return;
         entry = &it->second;
-        sdlTexture = entry->texture;
     }
     std::vector<SDL_Vertex>& out = scratch_->vertices;
-    if (!out.empty() && sdlTexture != batchTexture_) flush();
-    batchTexture_ = sdlTexture;
+    if (!out.empty() && entry != batchEntry_) flush();
     batchEntry_ = entry;
     size_t first = out.size();
     out.resize(first + static_cast<size_t>(count));
@@ -317,11 +314,10 @@ void RendererSdl::flush() {
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
-    SDL_RenderGeometry(renderer_, batchTexture_, out.data(), static_cast<int>(out.size()), nullptr,
-                       0);
+    SDL_RenderGeometry(renderer_, batchEntry_ ? batchEntry_->texture : nullptr, out.data(),
+                       static_cast<int>(out.size()), nullptr, 0);
     ++drawCalls_;
     out.clear();
-    batchTexture_ = nullptr;
     batchEntry_ = nullptr;
 }
 

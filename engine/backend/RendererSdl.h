@@ -135,9 +135,8 @@ private:
     Viewport viewport_;
 
     struct Scratch;
-    std::unique_ptr<Scratch> scratch_;     // gathered vertices, converted to frame pixels
-    SDL_Texture* batchTexture_ = nullptr;  // what the gathered vertices sample (null: none)
-    TextureEntry* batchEntry_ = nullptr;   // and its entry
+    std::unique_ptr<Scratch> scratch_;    // gathered vertices, converted to frame pixels
+    TextureEntry* batchEntry_ = nullptr;  // what the gathered vertices sample (null: none)
     /// Where a batch lays its picture texel on pixel and covers everything under it, the driver
     /// is told it need neither filter nor blend: the pixels are the same, and a driver that
     /// rasterises on the processor spends most of a frame on exactly those two.

@@ -107,6 +107,25 @@ struct Hash {
         filled.push_back(idx);
     }
 
+    /// Puts `hand` at the front of cell `idx`, ahead of `rest` (what the cell held).
+    void pushFront(int idx, Handle* hand, Bin* rest) {
+        Bin* entry = newBin();
+        entry->handle = hand;
+        entry->next = rest;
+        table[static_cast<size_t>(idx)] = entry;
+        noteFilled(idx);
+    }
+
+    /// Takes `obj` out of the set; its entries in the cells stay, orphaned, until tidied.
+    bool forget(void* obj, cpHashValue hashid) {
+        auto* hand =
+            static_cast<Handle*>(const_cast<void*>(cpHashSetRemove(handleSet, hashid, obj)));
+        if (!hand) return false;
+        hand->obj = nullptr;
+        release(hand);
+        return true;
+    }
+
     void clearCell(int idx) {
         Bin* bin = table[static_cast<size_t>(idx)];
         while (bin) {
@@ -171,11 +190,7 @@ void putInCells(Hash* hash, Handle* hand, cpBB bb) {
             Bin* bin = hash->table[static_cast<size_t>(idx)];
             if (chainHolds(bin, hand)) continue;
             hash->retain(hand);
-            Bin* entry = hash->newBin();
-            entry->handle = hand;
-            entry->next = bin;
-            hash->table[static_cast<size_t>(idx)] = entry;
-            hash->noteFilled(idx);
+            hash->pushFront(idx, hand, bin);
         }
     }
 }
@@ -277,12 +292,7 @@ void insert(cpSpatialIndex* index, void* obj, cpHashValue hashid) {
 }
 
 void remove(cpSpatialIndex* index, void* obj, cpHashValue hashid) {
-    Hash* hash = asHash(index);
-    auto* hand =
-        static_cast<Handle*>(const_cast<void*>(cpHashSetRemove(hash->handleSet, hashid, obj)));
-    if (!hand) return;
-    hand->obj = nullptr;
-    hash->release(hand);
+    asHash(index)->forget(obj, hashid);
 }
 
 void reindex(cpSpatialIndex* index) {
@@ -299,13 +309,7 @@ void reindex(cpSpatialIndex* index) {
 }
 
 void reindexObject(cpSpatialIndex* index, void* obj, cpHashValue hashid) {
-    Hash* hash = asHash(index);
-    auto* hand =
-        static_cast<Handle*>(const_cast<void*>(cpHashSetRemove(hash->handleSet, hashid, obj)));
-    if (!hand) return;
-    hand->obj = nullptr;
-    hash->release(hand);
-    insert(index, obj, hashid);
+    if (asHash(index)->forget(obj, hashid)) insert(index, obj, hashid);
 }
 
 struct QueryContext {
@@ -339,11 +343,7 @@ void reindexQuery(cpSpatialIndex* index, cpSpatialIndexQueryFunc func, void* dat
                     // Held first: the callback may remove the object.
                     h->retain(hand);
                     queryChain(h, &bin, obj, c->func, c->data);
-                    Bin* entry = h->newBin();
-                    entry->handle = hand;
-                    entry->next = bin;
-                    h->table[static_cast<size_t>(idx)] = entry;
-                    h->noteFilled(idx);
+                    h->pushFront(idx, hand, bin);
                 }
             }
             ++h->stamp;

@@ -173,13 +173,14 @@ void ObjBlock::update(float) {
     if (!numberLabel) return;
     // The number is written out again only when it changed: formatting it for every block in
     // every frame was a visible share of a round's time.
-    if (numberText.empty() || numberTextHitNum != hitNum) {
-        numberText = NodeTool::makeStr("%d", hitNum + 1);
-        numberTextHitNum = hitNum;
+    if (writtenHitNum != hitNum) {
+        std::string text = NodeTool::makeStr("%d", hitNum + 1);
+        if (text != numberLabel->getString()) numberLabel->setString(text);
+        writtenHitNum = hitNum;
     }
-    if (numberText != numberLabel->getString()) numberLabel->setString(numberText);
     // Longer numbers shrink so they stay inside the cell.
-    numberLabel->setScale(static_cast<float>(1.0 - 0.1 * static_cast<double>(numberText.size())));
+    const size_t digits = numberLabel->getString().size();
+    numberLabel->setScale(static_cast<float>(1.0 - 0.1 * static_cast<double>(digits)));
 }
 
 void ObjBlock::setState(int s) {

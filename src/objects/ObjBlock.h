@@ -3,6 +3,7 @@
 
 #include "engine/scene/Sprite.h"
 
+#include <limits>
 #include <string>
 
 namespace eng {
@@ -79,8 +80,7 @@ private:
     bool marked = false;
     eng::Armature* armature = nullptr;
     eng::LabelAtlas* numberLabel = nullptr;
-    // The number last written out, and the hit count it was written for.
-    std::string numberText;
-    int numberTextHitNum = 0;
+    // The hit count the number label was last written for (none yet).
+    int writtenHitNum = std::numeric_limits<int>::min();
     eng::Sprite* badge = nullptr;
 };
