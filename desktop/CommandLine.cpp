@@ -186,6 +186,16 @@ bool CommandLine::parse(const std::vector<std::string>& args, const DesktopEnvir
                 error = "quobo: --start needs round or menu, got '" + value + "'";
                 return false;
             }
+        } else if (name == "--renderer") {
+            if (!takeValue("software or gles")) return false;
+            if (value == "software") {
+                options.renderer = RendererChoice::SOFTWARE;
+            } else if (value == "gles") {
+                options.renderer = RendererChoice::GLES;
+            } else {
+                error = "quobo: --renderer needs software or gles, got '" + value + "'";
+                return false;
+            }
         } else if (name == "--bot") {
             if (!takeValue("random or greedy")) return false;
             if (value != "random" && value != "greedy") {
@@ -249,6 +259,10 @@ std::string CommandLine::usage() {
            "  --screenshot FILE   save the last frame as a PNG picture\n"
            "  --script FILE       play the input script in FILE\n"
            "  --start round|menu  open on a round or on the menu (default: menu)\n"
+           "  --renderer software|gles\n"
+           "                      draw with the game's own filler or with OpenGL ES 2 (default:\n"
+           "                      the GPU in a window on a display that reaches one, else the\n"
+           "                      filler; headless, gles draws through EGL without a display)\n"
            "  --verbose           log everything, the libraries' own messages included\n"
            "  --bot random|greedy let the game play itself, round after round\n"
            "  --dump-every K      with --bot: print the state as JSON after every K-th frame\n"

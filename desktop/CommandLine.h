@@ -7,6 +7,11 @@
 /// Which scene the game opens on.
 enum class StartScreen { MENU, ROUND };
 
+/// What draws the frames: the game's own processor filler, OpenGL ES 2, or the default (in a
+/// window the GPU where the display reaches a graphics card, else the filler; headless the
+/// filler for screenshots).
+enum class RendererChoice { DEFAULT, SOFTWARE, GLES };
+
 /// Everything the command line decides, with every default already resolved.
 struct DesktopOptions {
     bool headless = false;
@@ -19,6 +24,7 @@ struct DesktopOptions {
     std::string screenshotPath;  ///< "" = none
     std::string scriptPath;      ///< "" = none; handed on to the script runner
     StartScreen start = StartScreen::MENU;
+    RendererChoice renderer = RendererChoice::DEFAULT;
     std::string botMode;     ///< "" = a person plays; "random" or "greedy": the bot does
     long dumpEvery = 0;      ///< with a bot: a dump line after every N-th frame; 0 = none
     std::string recordPath;  ///< "" = none; where the played touches and keys are written

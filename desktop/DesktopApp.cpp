@@ -7,6 +7,7 @@
 #include "engine/backend/BackendHeadless.h"
 #include "engine/backend/BackendSdl.h"
 #include "engine/backend/ImageFile.h"
+#include "engine/backend/RendererGles2.h"
 #include "engine/backend/RendererHeadless.h"
 #include "engine/backend/RendererSdl.h"
 #include "engine/backend/RunLoop.h"
@@ -211,7 +212,18 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
     std::unique_ptr<eng::AudioPlayer> audio;
     if (options.headless) {
         std::unique_ptr<eng::Renderer> renderer;
-        if (!options.screenshotPath.empty()) {
+        if (options.renderer == RendererChoice::GLES) {
+            // Through EGL without a display: the GPU's picture of every frame, screenshot or not.
+            std::unique_ptr<eng::RendererGles2> gles =
+                eng::RendererGles2::createOffscreen(WINDOW_WIDTH, WINDOW_HEIGHT);
+            if (!gles) {
+                std::fprintf(stderr, "quobo: cannot draw with OpenGL ES off-screen (see above)\n");
+                return 1;
+            }
+            if (options.verbose) eng::log("desktop: drawing with %s", gles->driverName().c_str());
+            renderer = std::move(gles);
+        } else if (!options.screenshotPath.empty() ||
+                   options.renderer == RendererChoice::SOFTWARE) {
             renderer = eng::RendererSdl::createOffscreen(WINDOW_WIDTH, WINDOW_HEIGHT);
             if (!renderer) {
                 std::fprintf(stderr, "quobo: cannot render off-screen for --screenshot\n");

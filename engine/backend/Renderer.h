@@ -97,6 +97,8 @@ public:
     virtual int drawCallsThisFrame() const { return 0; }
     /// Vertices drawn since the last present.
     virtual int verticesThisFrame() const { return 0; }
+    /// Times the texture drawn from changed since the last present (a GPU's texture binds).
+    virtual int textureBindsThisFrame() const { return 0; }
 };
 
 }  // namespace eng
