@@ -10,6 +10,7 @@
 #include "engine/backend/RendererGles2.h"
 #include "engine/backend/RendererHeadless.h"
 #include "engine/backend/RendererSdl.h"
+#include "engine/backend/RendererSoftware.h"
 #include "engine/backend/RunLoop.h"
 #include "engine/base/Clock.h"
 #include "engine/base/FileUtils.h"
@@ -224,11 +225,7 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
             renderer = std::move(gles);
         } else if (!options.screenshotPath.empty() ||
                    options.renderer == RendererChoice::SOFTWARE) {
-            renderer = eng::RendererSdl::createOffscreen(WINDOW_WIDTH, WINDOW_HEIGHT);
-            if (!renderer) {
-                std::fprintf(stderr, "quobo: cannot render off-screen for --screenshot\n");
-                return 1;
-            }
+            renderer = std::make_unique<eng::RendererSoftware>(WINDOW_WIDTH, WINDOW_HEIGHT);
         }
         if (!renderer)
             renderer = std::make_unique<eng::RendererHeadless>(WINDOW_WIDTH, WINDOW_HEIGHT);
@@ -243,6 +240,11 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
         window.height = WINDOW_HEIGHT;
         windowMemory = WindowMemory::pathIn(options.configDir);
         window.saved = WindowMemory::read(windowMemory);
+        if (options.renderer == RendererChoice::SOFTWARE) {
+            window.drawing = eng::WindowDrawing::SOFTWARE;
+        } else if (options.renderer == RendererChoice::GLES) {
+            window.drawing = eng::WindowDrawing::GLES;
+        }
         window.onEnterBackground = [&app] { app.applicationDidEnterBackground(); };
         window.onEnterForeground = [&app] { app.applicationWillEnterForeground(); };
         window.onPauseKey = pauseRunningRound;
@@ -270,8 +272,7 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
         eng::RendererSdl* drawer = sdl->getRendererSdl();
         if (!options.screenshotPath.empty()) drawer->setKeepFrames(true);
         if (options.verbose) {
-            eng::log("desktop: drawing with %s%s", drawer->driverName().c_str(),
-                     drawer->isDrawingOwnPixels() ? " (the game's own filler)" : "");
+            eng::log("desktop: drawing with %s", drawer->driverName().c_str());
         }
         sdlBackend = sdl.get();
         backend = std::move(sdl);

@@ -33,6 +33,8 @@ public:
         int height = 0;
         /// Where the player left the window last time; used while it still lies on a display.
         std::optional<WindowRect> saved;
+        /// What draws the frames.
+        WindowDrawing drawing = WindowDrawing::AUTOMATIC;
         std::function<void()> onEnterBackground;
         std::function<void()> onEnterForeground;
         std::function<void()> onPauseKey;

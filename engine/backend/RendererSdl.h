@@ -1,153 +1,96 @@
-// The SDL2 renderer: textured, colour-modulated triangles with alpha blending, on a window or
-// off-screen.
+// The window's renderer on SDL2: an OpenGL ES 2 context drawn by RendererGles2, or the game's own
+// filler shown on the window's surface.
 #pragma once
 
 #include "engine/backend/Renderer.h"
+#include "engine/backend/RendererGles2.h"
 #include "engine/backend/RendererSoftware.h"
 
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
-struct SDL_Renderer;
-struct SDL_Texture;
-struct SDL_Vertex;
 struct SDL_Window;
 
 namespace eng {
 
-/// Draws with SDL_RenderGeometry: each vertex colour multiplies its texture, and everything is
-/// alpha blended. Design points become pixels through the viewport of the current target, y
-/// flipped; drawing to the frame is clipped to the design area, and the letterbox bars around it
-/// are cleared black.
-///
-/// On a window the frame is the window's back buffer. Off-screen the frame is a target texture
-/// of a fixed size in a hidden window, which works without a display (SDL_VIDEODRIVER=dummy gives
-/// the software renderer, offscreen an OpenGL one through EGL).
-///
-/// Triangles of the same texture sent one after another are gathered and drawn by one geometry
-/// call, in the order given; anything that changes what a draw means (another texture, target or
-/// clear, a texture destroyed, the frame presented) draws what was gathered first.
-///
-/// SDL's own software driver fills triangles pixel by pixel through general code that costs
-/// several times what a frame may; where SDL has no other driver, the frame is drawn by a
-/// RendererSoftware instead (textures, targets and all) and SDL only shows it: each present
-/// puts its pixels on the window through one streaming texture.
-///
-/// Render targets are SDL target textures drawn through the viewport the caller gives (a render
-/// texture asks for rows from the bottom, so its picture is stored bottom-up).
+/// What draws a window's frames.
+enum class WindowDrawing {
+    /// The GPU where the display reaches a graphics card, else the game's own filler (GL there
+    /// would be rasterised by the processor anyway, at several times the filler's cost).
+    AUTOMATIC,
+    /// The game's own filler, whatever the display.
+    SOFTWARE,
+    /// OpenGL ES 2, whatever the display.
+    GLES,
+};
+
+/// A resizable window and what draws into it. With the GPU the window holds an OpenGL ES 2
+/// context (on X11 made through EGL, a browser's WebGL on the web) and a RendererGles2 draws
+/// into its back buffer; present() swaps it. With the filler a RendererSoftware draws the frame
+/// in memory and present() copies it onto the window's surface. Either way the frame is the
+/// window's drawable in pixels (denser than its size in points on a high-density screen), and
+/// everything else is the drawing renderer's: this class only hands calls on.
 class RendererSdl : public Renderer {
 public:
-    /// A resizable window of `width` x `height` (window units) at `x`, `y` (SDL's centred or
-    /// undefined positions allowed) with its renderer; null (one log line) when SDL has no video
-    /// or cannot make either.
+    /// A window of `width` x `height` (window units) at `x`, `y` (SDL's centred or undefined
+    /// positions allowed) drawn as `drawing` says; null (one log line) when SDL has no video or
+    /// the window or its drawing cannot be made. A GPU asked for by name that cannot be had is
+    /// a failure; the automatic choice falls back to the filler.
     static std::unique_ptr<RendererSdl> createWindowed(const std::string& title, int x, int y,
-                                                       int width, int height);
-    /// A frame of `width` x `height` pixels that is never shown. Uses the dummy video driver
-    /// when SDL_VIDEODRIVER is unset and video is not running yet. Null (logged) on failure.
-    /// `ownPixels` false keeps SDL's own filling on its software driver (the anchor the
-    /// benchmarks compare with).
-    static std::unique_ptr<RendererSdl> createOffscreen(int width, int height,
-                                                        bool ownPixels = true);
+                                                       int width, int height,
+                                                       WindowDrawing drawing = WindowDrawing::AUTOMATIC);
     ~RendererSdl() override;
     RendererSdl(const RendererSdl&) = delete;
     RendererSdl& operator=(const RendererSdl&) = delete;
 
-    TextureId createTexture(const Image& image) override;
-    void destroyTexture(TextureId texture) override;
-    TextureId createRenderTarget(int width, int height) override;
-    void setRenderTarget(TextureId target, const Viewport& viewport) override;
-    void clear(const Color4B& color) override;
-    void drawTriangles(TextureId texture, const Vertex* vertices, int count) override;
-    /// Keeps the frame's pixels (when keeping frames) and shows the window.
+    TextureId createTexture(const Image& image) override { return drawer_->createTexture(image); }
+    void destroyTexture(TextureId texture) override { drawer_->destroyTexture(texture); }
+    TextureId createRenderTarget(int width, int height) override {
+        return drawer_->createRenderTarget(width, height);
+    }
+    void setRenderTarget(TextureId target, const Viewport& viewport) override {
+        drawer_->setRenderTarget(target, viewport);
+    }
+    void clear(const Color4B& color) override { drawer_->clear(color); }
+    void drawTriangles(TextureId texture, const Vertex* vertices, int count) override {
+        drawer_->drawTriangles(texture, vertices, count);
+    }
+    /// Finishes the frame (kept for readFrame when keeping frames) and shows it.
     void present() override;
-    /// The pixels of the last presented frame that was kept; false before any.
-    bool readFrame(Image& out) override;
+    bool readFrame(Image& out) override { return drawer_->readFrame(out); }
+    int frameWidth() const override { return drawer_->frameWidth(); }
+    int frameHeight() const override { return drawer_->frameHeight(); }
+    int drawCallsThisFrame() const override { return drawer_->drawCallsThisFrame(); }
+    int verticesThisFrame() const override { return drawer_->verticesThisFrame(); }
+    int textureBindsThisFrame() const override { return drawer_->textureBindsThisFrame(); }
 
-    int frameWidth() const override { return frameWidth_; }
-    int frameHeight() const override { return frameHeight_; }
-    /// Gathered triangles not drawn yet count as the one call they will make.
-    int drawCallsThisFrame() const override;
-    int verticesThisFrame() const override {
-        return canvas_ ? canvas_->verticesThisFrame() : vertices_;
-    }
-    /// Draw calls of the frame shown by the last present.
-    int lastFrameDrawCalls() const { return lastDrawCalls_; }
-
-    /// Whether present() copies the frame for readFrame. On by default off-screen; on a window
-    /// it costs a read-back per frame, so it is off until a caller wants screenshots.
-    void setKeepFrames(bool keep) {
-        keepFrames_ = keep;
-        if (canvas_) canvas_->setKeepFrames(keep);
-    }
-    bool isKeepingFrames() const { return keepFrames_; }
-    bool isOffscreen() const { return offscreen_; }
-    /// Rereads the window's size in pixels (after a resize); true when it changed.
+    /// Whether present() keeps the frame for readFrame: off by default, since on the GPU it
+    /// costs a read-back a frame; on once a caller wants screenshots.
+    void setKeepFrames(bool keep);
+    /// Rereads the window's drawable size (after a resize); true when it changed.
     bool updateFrameSize();
-    /// The window (hidden when off-screen); owned by the renderer.
+    /// The window; owned by the renderer.
     SDL_Window* getWindow() const { return window_; }
-    /// The SDL render driver in use ("software", "opengl", ...).
+    /// What draws, for the log: the GL driver's name, or the filler's.
     std::string driverName() const;
-    /// Whether draws of one texture are gathered into one call (on by default); off, every
-    /// drawTriangles is a call of its own (benchmarks compare the two).
-    void setBatching(bool batching);
-    /// True when every triangle of `vertices` (frame pixels, texture coordinates of a
-    /// `width` x `height` picture) lays its picture one texel to one pixel, upright and
-    /// unmirrored, texel centres on pixel centres: there filtering picks each texel as it is.
-    static bool texelsOnPixels(const SDL_Vertex* vertices, size_t count, int width, int height);
-    /// Whether the frame is drawn by the processor (see the class note) rather than by SDL.
+    /// Whether the frame is drawn by the processor rather than by a GPU.
     bool isDrawingOwnPixels() const { return canvas_ != nullptr; }
-    /// Draws what was gathered and waits until the frame's pixels are done (drivers may queue
-    /// work). For benchmarks that time frames without reading them back.
-    void finish();
 
 private:
-    RendererSdl();
-    bool initialise(const std::string& title, int x, int y, int width, int height, bool offscreen,
-                    bool ownPixels);
-    /// The window-sized streaming texture a drawn-by-processor frame is shown through.
-    bool makeShownTexture();
-    void applyClip();
-    /// Draws the gathered triangles, if any.
-    void flush();
+    RendererSdl() = default;
+    bool initialise(const std::string& title, int x, int y, int width, int height,
+                    WindowDrawing drawing);
+    /// Whether GL on this display could only be rasterised by the processor.
+    static bool onProcessorOnly();
+    bool startGles();
+    bool startSoftware();
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* frameTexture_ = nullptr;  // the frame when off-screen
+    void* glContext_ = nullptr;  // SDL_GLContext
     bool videoStarted_ = false;
-    bool offscreen_ = false;
-    bool keepFrames_ = false;
-    int frameWidth_ = 0;
-    int frameHeight_ = 0;
-
-    struct TextureEntry {
-        SDL_Texture* texture;
-        int width;
-        int height;
-        bool target;
-        bool opaque;           // every texel fully covers what is under it
-        bool nearest = false;  // sampled texel by texel rather than filtered
-    };
-    std::unordered_map<TextureId, TextureEntry> textures_;
-    TextureId nextId_ = 1;
-    TextureId target_ = 0;
-    Viewport viewport_;
-
-    struct Scratch;
-    std::unique_ptr<Scratch> scratch_;    // gathered vertices, converted to frame pixels
-    TextureEntry* batchEntry_ = nullptr;  // what the gathered vertices sample (null: none)
-    /// Where a batch lays its picture texel on pixel and covers everything under it, the driver
-    /// is told it need neither filter nor blend: the pixels are the same, and a driver that
-    /// rasterises on the processor spends most of a frame on exactly those two.
-    void chooseSampling(TextureEntry& entry, const std::vector<SDL_Vertex>& vertices);
-    bool batching_ = true;
-    std::unique_ptr<RendererSoftware> canvas_;  // the frame when drawn by the processor
-    SDL_Texture* shown_ = nullptr;              // and what shows it on a window
-    Image lastFrame_;
-    int drawCalls_ = 0;
-    int lastDrawCalls_ = 0;
-    int vertices_ = 0;
+    std::unique_ptr<RendererGles2> gles_;
+    std::unique_ptr<RendererSoftware> canvas_;
+    Renderer* drawer_ = nullptr;  // whichever of the two draws
 };
 
 }  // namespace eng

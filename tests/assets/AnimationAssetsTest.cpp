@@ -483,7 +483,7 @@ protected:
 };
 
 TEST_F(AnimationPixelsTest, ABlockDrawsOnItsPositionAndHidingItsBodyLeavesNothing) {
-    ASSERT_NE(installSdl(), nullptr);
+    ASSERT_NE(installSoftware(), nullptr);
     ASSERT_TRUE(registerBlock());
     eng::Scene* scene = runEmptyScene();
     Armature* block = Armature::create(BLOCK);
@@ -504,7 +504,7 @@ TEST_F(AnimationPixelsTest, ABlockDrawsOnItsPositionAndHidingItsBodyLeavesNothin
 }
 
 TEST_F(AnimationPixelsTest, AHeroStandsOnItsPosition) {
-    ASSERT_NE(installSdl(), nullptr);
+    ASSERT_NE(installSoftware(), nullptr);
     ASSERT_TRUE(registerHero(0));
     eng::Scene* scene = runEmptyScene();
     Armature* hero = Armature::create("hero_0");

@@ -1,8 +1,8 @@
-// Test helper: draw through a real off-screen SDL renderer for a while, then go back to headless.
+// Test helper: draw real pixels with the processor's renderer for a while, then go back to headless.
 #pragma once
 
 #include "engine/anim/ArmatureDataManager.h"
-#include "engine/backend/RendererSdl.h"
+#include "engine/backend/RendererSoftware.h"
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -20,21 +20,21 @@ namespace testing_support {
 class RealRenderer {
 public:
     explicit RealRenderer(eng::Renderer* headless, int width = 540, int height = 960)
-        : headless_(headless), sdl_(eng::RendererSdl::createOffscreen(width, height)) {
-        if (!sdl_) return;
+        : headless_(headless), drawer_(std::make_unique<eng::RendererSoftware>(width, height)) {
+        if (!drawer_) return;
         dropRendererResources();
-        eng::Director::getInstance()->setRenderer(sdl_.get());
+        eng::Director::getInstance()->setRenderer(drawer_.get());
     }
     ~RealRenderer() {
-        if (!sdl_) return;
+        if (!drawer_) return;
         dropRendererResources();
         eng::Director::getInstance()->setRenderer(headless_);
     }
     RealRenderer(const RealRenderer&) = delete;
     RealRenderer& operator=(const RealRenderer&) = delete;
 
-    explicit operator bool() const { return sdl_ != nullptr; }
-    eng::RendererSdl* get() const { return sdl_.get(); }
+    explicit operator bool() const { return drawer_ != nullptr; }
+    eng::RendererSoftware* get() const { return drawer_.get(); }
 
     static void dropRendererResources() {
         eng::Director::getInstance()->reset();
@@ -50,7 +50,7 @@ public:
 
 private:
     eng::Renderer* headless_;
-    std::unique_ptr<eng::RendererSdl> sdl_;
+    std::unique_ptr<eng::RendererSoftware> drawer_;
 };
 
 }  // namespace testing_support

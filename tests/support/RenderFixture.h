@@ -4,7 +4,8 @@
 
 #include "engine/backend/Renderer.h"
 #include "engine/backend/RendererHeadless.h"
-#include "engine/backend/RendererSdl.h"
+#include "engine/backend/RendererGles2.h"
+#include "engine/backend/RendererSoftware.h"
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
 #include "engine/scene/LabelTTF.h"
@@ -78,12 +79,21 @@ protected:
         if (renderer_) director->setFrameSize(renderer_->frameWidth(), renderer_->frameHeight());
     }
 
-    /// An off-screen SDL renderer of `width` x `height`; fails the test when there is none.
-    eng::RendererSdl* installSdl(int width = 540, int height = 960) {
-        std::unique_ptr<eng::RendererSdl> sdl = eng::RendererSdl::createOffscreen(width, height);
-        eng::RendererSdl* raw = sdl.get();
-        install(std::move(sdl));
-        EXPECT_NE(raw, nullptr) << "no off-screen SDL renderer";
+    /// The processor's renderer with a frame of `width` x `height`, the reference picture.
+    eng::RendererSoftware* installSoftware(int width = 540, int height = 960) {
+        auto software = std::make_unique<eng::RendererSoftware>(width, height);
+        eng::RendererSoftware* raw = software.get();
+        install(std::move(software));
+        return raw;
+    }
+
+    /// The OpenGL ES 2 renderer off-screen through EGL; fails the test when there is none.
+    eng::RendererGles2* installGles(int width = 540, int height = 960) {
+        std::unique_ptr<eng::RendererGles2> gles =
+            eng::RendererGles2::createOffscreen(width, height);
+        eng::RendererGles2* raw = gles.get();
+        install(std::move(gles));
+        EXPECT_NE(raw, nullptr) << "no OpenGL ES 2 through EGL";
         return raw;
     }
 

@@ -114,7 +114,7 @@ TEST_F(LabelTTFTest, WorksWithoutAnyRenderer) {
 }
 
 TEST_F(LabelTTFTest, TextIsDrawnInTheNodeColour) {
-    ASSERT_NE(installSdl(), nullptr);
+    ASSERT_NE(installSoftware(), nullptr);
     eng::Scene* scene = runEmptyScene();
     eng::LabelTTF* text = label("\xE2\x96\x88\xE2\x96\x88", 80);  // two full blocks
     ASSERT_NE(text, nullptr);

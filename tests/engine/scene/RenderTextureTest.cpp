@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(RenderTextureTest, TheSpriteShowsTheSceneUpright) {
-    ASSERT_NE(installSdl(), nullptr);
+    ASSERT_NE(installSoftware(), nullptr);
     eng::RenderTexture* picture = eng::RenderTexture::renderScene(twoToneScene(), 540, 960);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->getPixelsWide(), 540);
@@ -46,7 +46,7 @@ TEST_F(RenderTextureTest, TheSpriteShowsTheSceneUpright) {
 }
 
 TEST_F(RenderTextureTest, ASpriteOfTheTextureFlippedVerticallyIsUpright) {
-    ASSERT_NE(installSdl(), nullptr);
+    ASSERT_NE(installSoftware(), nullptr);
     eng::RenderTexture* picture = eng::RenderTexture::renderScene(twoToneScene(), 540, 960);
     ASSERT_NE(picture, nullptr);
     eng::Scene* shown = runEmptyScene();
@@ -65,7 +65,7 @@ TEST_F(RenderTextureTest, ASpriteOfTheTextureFlippedVerticallyIsUpright) {
 }
 
 TEST_F(RenderTextureTest, BeginClearsToTransparentAndEndReturnsToTheFrame) {
-    ASSERT_NE(installSdl(1080, 1080), nullptr);
+    ASSERT_NE(installSoftware(1080, 1080), nullptr);
     eng::RenderTexture* picture = eng::RenderTexture::create(100, 100);
     ASSERT_NE(picture, nullptr);
     eng::Sprite* square = solidSprite(20, 20, RED);

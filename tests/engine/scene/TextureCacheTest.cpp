@@ -1,6 +1,6 @@
 // The picture cache: asset pictures are PNG files of a sane size, and nothing else is decoded.
 #include "engine/backend/RendererHeadless.h"
-#include "engine/backend/RendererSdl.h"
+#include "engine/backend/RendererSoftware.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
@@ -81,10 +81,9 @@ protected:
 };
 
 TEST_F(TextureCacheTest, PicturesAreDecodedWhenFirstDrawn) {
-    std::unique_ptr<eng::RendererSdl> sdl = eng::RendererSdl::createOffscreen(540, 960);
-    ASSERT_NE(sdl, nullptr);
-    eng::RendererSdl* raw = sdl.get();
-    install(std::move(sdl));
+    auto software = std::make_unique<eng::RendererSoftware>(540, 960);
+    eng::RendererSoftware* raw = software.get();
+    install(std::move(software));
     writeFile("pictures/good.png", ui_test::makePng(3, 2));
     // A sane header (the signature and the whole first chunk) with no pixel data behind it.
     writeFile("pictures/cut.png", ui_test::makePng(3, 2).substr(0, 33));

@@ -1,7 +1,7 @@
 // The ball shop in a real menu scene: its view, the dragged carousel, buying, play and swapping.
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/backend/ImageFile.h"
-#include "engine/backend/RendererSdl.h"
+#include "engine/backend/RendererSoftware.h"
 #include "engine/base/Log.h"
 #include "engine/director/TransitionFade.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -475,8 +475,8 @@ TEST_F(LayerBuyTest, AMissingUiFileLeavesASafeShop) {
 // The real renderer: the centre window, the chosen ball, the buy button with its yellow price.
 TEST_F(LayerBuyTest, TheShopIsDrawnWithItsChosenBallAndPrice) {
     testing_support::RealRenderer real(renderer.get());
-    ASSERT_TRUE(real) << "no off-screen SDL renderer";
-    eng::RendererSdl* sdl = real.get();
+    ASSERT_TRUE(real) << "no real renderer";
+    eng::RendererSoftware* sdl = real.get();
     buildMenu();
     open(buy());
     scrollTo(buy(), centring(6));  // the basketball, 600 coins

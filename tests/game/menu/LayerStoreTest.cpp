@@ -1,7 +1,7 @@
 // Store panel tests: the round's result and a new best's moment, the two videos for coins,
 // rank, sharing, the ball shop.
 #include "engine/anim/ArmatureDataManager.h"
-#include "engine/backend/RendererSdl.h"
+#include "engine/backend/RendererSoftware.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/director/TransitionFade.h"
@@ -364,8 +364,8 @@ TEST_F(LayerStoreTest, MissingUiFileLeavesAPanelWithItsNumbersOnly) {
 // Drawn through the real renderer: each number stands out on its own well of the result card.
 TEST_F(LayerStoreTest, NumbersOfTheRoundStandOutOnTheirWells) {
     testing_support::RealRenderer real(renderer.get());
-    ASSERT_TRUE(real) << "no off-screen SDL renderer";
-    eng::RendererSdl* sdl = real.get();
+    ASSERT_TRUE(real) << "no real renderer";
+    eng::RendererSoftware* sdl = real.get();
     eng::Director::getInstance()->setFrameSize(540, 960);
 
     GameData::getInstance()->saveMoneyNum(1234);

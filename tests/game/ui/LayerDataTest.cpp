@@ -1,6 +1,6 @@
 // The HUD of a real round: labels, round clock, the double-skill button and the two dialogs.
 #include "engine/anim/ArmatureDataManager.h"
-#include "engine/backend/RendererSdl.h"
+#include "engine/backend/RendererSoftware.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Sprite.h"
@@ -407,8 +407,8 @@ TEST_F(LayerDataTest, HelpPageOpensAndItsBackButtonCloses) {
 
 TEST_F(LayerDataTest, DialogBackdropIsTheRoundUprightUnderADarkVeil) {
     testing_support::RealRenderer real(renderer.get());
-    ASSERT_TRUE(real) << "no off-screen SDL renderer";
-    eng::RendererSdl* sdl = real.get();
+    ASSERT_TRUE(real) << "no real renderer";
+    eng::RendererSoftware* sdl = real.get();
     run = startRound();
     hud = game->getDataLayer();
     ASSERT_NE(hud, nullptr);
