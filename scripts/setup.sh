@@ -13,6 +13,7 @@ play_packages=(
   build-essential cmake ninja-build ccache pkg-config
   libchipmunk-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libsqlite3-dev nlohmann-json3-dev libpugixml-dev
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   fonts-freefont-ttf fonts-dejavu-core
 )
 test_packages=(

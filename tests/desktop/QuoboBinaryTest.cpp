@@ -229,9 +229,9 @@ protected:
         }
     }
 
-    eng::Image windowOn(const std::string& screen) {
+    eng::Image windowOn(const std::string& screen, const std::string& options = "") {
         ProgramRun run = quobo(
-            "--frames 10 --screenshot window.png --assets " + assets(),
+            "--frames 10 --screenshot window.png " + options + " --assets " + assets(),
             "xvfb-run -a -s '-screen 0 " + screen + "' env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY " +
                 "SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + quote((dir / "config").string()) +
                 " ASAN_OPTIONS=detect_leaks=0");
@@ -275,27 +275,44 @@ TEST_F(QuoboWindowTest, RemembersWhereItWasLeft) {
 }
 
 // A virtual frame buffer has no direct rendering: GL there would be drawn by the processor
-// anyway, and slower than the game's own filler, so the window draws with that; a driver the
-// player names is still the one used.
+// anyway, and slower than the game's own filler, so the window draws with that; the renderer
+// the player names is still the one used.
 TEST_F(QuoboWindowTest, WithoutDirectRenderingTheWindowDrawsWithTheGamesOwnFiller) {
     struct Case {
-        const char* environment;
+        const char* option;
         const char* expected;
     };
     const Case cases[] = {
-        {"", "desktop: drawing with software (the game's own filler)"},
-        {"SDL_RENDER_DRIVER=opengl", "desktop: drawing with opengl\n"},
+        {"", "desktop: drawing with the game's own filler"},
+        {"--renderer software", "desktop: drawing with the game's own filler"},
+        {"--renderer gles", "desktop: drawing with OpenGL ES 2 on "},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.environment);
-        ProgramRun run = quobo("--verbose --frames 3 --assets " + assets(),
+        SCOPED_TRACE(c.option);
+        ProgramRun run = quobo(std::string("--verbose --frames 3 ") + c.option + " --assets " +
+                                   assets(),
                                "xvfb-run -a -s '-screen 0 800x600x24' env -u SDL_VIDEODRIVER -u "
                                "WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
                                "XDG_CONFIG_HOME=" +
-                                   quote((dir / "config").string()) + " " + c.environment);
+                                   quote((dir / "config").string()));
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
     }
+}
+
+// The window drawn with OpenGL ES 2 shows the picture the filler draws.
+TEST_F(QuoboWindowTest, TheGpuWindowShowsWhatTheFillerShows) {
+    eng::Image filler = windowOn("800x600x24", "--renderer software");
+    eng::Image gpu = windowOn("800x600x24", "--renderer gles");
+    ASSERT_EQ(filler.width, gpu.width);
+    ASSERT_EQ(filler.height, gpu.height);
+    ASSERT_FALSE(filler.empty());
+    double difference = 0;
+    for (size_t i = 0; i < filler.rgba.size(); ++i) {
+        difference += std::abs(filler.rgba[i] - gpu.rgba[i]);
+    }
+    // Mean per channel, in percent of full scale.
+    EXPECT_LT(difference / static_cast<double>(filler.rgba.size()) / 255.0 * 100.0, 1.5);
 }
 
 TEST_F(QuoboBinaryTest, VersionAndHelp) {
