@@ -4,6 +4,7 @@
 #include "engine/audio/AudioPlayerSdl.h"
 #include "engine/audio/AudioPlayerSilent.h"
 #include "engine/backend/BackendHeadless.h"
+#include "engine/backend/BackendHost.h"
 #include "engine/backend/BackendSdl.h"
 #include "engine/backend/RendererHeadless.h"
 #include "engine/backend/RunLoop.h"
@@ -75,16 +76,19 @@ bool GameHost::start(const Options& options) {
     AppDelegate::resetGameState();
     eng::FileUtils::getInstance().setAssetsRoot(options.assetsDir);
 
-    bool headless = options.headless;
-#ifdef __ANDROID__
-    // The engine draws through SDL's renderer; an OpenGL ES one for the host's surface is not
-    // written yet (see engine/backend/Renderer.h), so the game runs without drawing.
-    if (!headless) {
-        eng::log("host: no OpenGL ES renderer in this build; the game runs without drawing");
-        headless = true;
-    }
-#endif
-    if (headless) {
+    const bool headless = options.surface == Surface::NONE;
+    if (options.surface == Surface::HOST_CONTEXT) {
+        std::unique_ptr<eng::BackendHost> host = eng::BackendHost::create(options.width,
+                                                                          options.height);
+        if (!host) {
+            eng::log("host: cannot draw in the host's OpenGL ES context");
+            return false;
+        }
+        host->setFixedFrameTime(options.fixedFrameTime);
+        hostBackend_ = host.get();
+        backend_ = std::move(host);
+        audio_ = std::make_unique<eng::AudioPlayerSilent>();
+    } else if (headless) {
         backend_ = std::make_unique<eng::BackendHeadless>(std::make_unique<eng::RendererHeadless>(
             AppDelegate::DESIGN_WIDTH, AppDelegate::DESIGN_HEIGHT));
         audio_ = std::make_unique<eng::AudioPlayerSilent>();
@@ -161,7 +165,24 @@ void GameHost::background() {
 }
 
 void GameHost::foreground() {
-    if (running_) app_->applicationWillEnterForeground();
+    if (!running_) return;
+    if (hostBackend_) hostBackend_->restartClock();
+    app_->applicationWillEnterForeground();
+}
+
+void GameHost::resize(int width, int height) {
+    if (!running_) return;
+    if (width < 1 || height < 1) {
+        eng::log("host: ignored a %d x %d surface", width, height);
+        return;
+    }
+    if (!hostBackend_) return;  // a window follows its own size
+    hostBackend_->renderer().resize(width, height);
+    eng::Director::getInstance()->setFrameSize(width, height);
+}
+
+void GameHost::surfaceLost() {
+    if (running_ && hostBackend_) hostBackend_->renderer().contextLost();
 }
 
 std::string GameHost::snapshot() const { return running_ ? GameSnapshot::dump() : std::string(); }
@@ -176,6 +197,7 @@ void GameHost::stop() {
     audio_.reset();
     store_.reset();
     backend_.reset();
+    hostBackend_ = nullptr;
     AppDelegate::resetGameState();
     running_ = false;
     runningHost = nullptr;

@@ -7,6 +7,7 @@
 namespace eng {
 class AudioPlayer;
 class Backend;
+class BackendHost;
 class KeyValueStore;
 }  // namespace eng
 class AppDelegate;
@@ -16,13 +17,26 @@ class AppDelegate;
 /// `start` runs the frames, receives input and the SDK's answers, and calls `stop`.
 class GameHost {
 public:
+    /// Where the frames go.
+    enum class Surface {
+        /// Nowhere: no window and no audio device; frames take a fixed 1/60 s.
+        NONE,
+        /// A window of the game's own (a desktop JVM): an OpenGL ES 2 context on SDL.
+        WINDOW,
+        /// The OpenGL ES 2 context the host makes current before start and each frame (a
+        /// phone's GLSurfaceView): the host swaps after each frame.
+        HOST_CONTEXT,
+    };
+
     struct Options {
         int width = 540;  ///< the surface in pixels
         int height = 960;
         std::string assetsDir;  ///< the assets root
         std::string dataDir;    ///< where saved progress lives ("progress.db" in it)
-        /// No window and no audio device: frames take a fixed 1/60 s and draw nothing.
-        bool headless = true;
+        Surface surface = Surface::NONE;
+        /// With the host's context: every frame takes the director's interval, as a headless
+        /// one does, instead of the real time since the last (runs that must repeat exactly).
+        bool fixedFrameTime = false;
     };
 
     /// Android's key codes, as a host passes them on.
@@ -51,6 +65,12 @@ public:
     /// The application went to the background / came back: the frame loop stops / starts.
     void background();
     void foreground();
+    /// The host's surface is now `width` x `height` pixels: the game letterboxes into it at its
+    /// pixel density. Sizes below 1 are logged and ignored; a window sizes itself.
+    void resize(int width, int height);
+    /// The host's GL context is gone (with every texture in it): the next frame, in the context
+    /// the host makes current then, makes them all again. Nothing of the game is lost.
+    void surfaceLost();
     /// The game's state as one JSON line; "" when not running.
     std::string snapshot() const;
     /// Ends the game and frees everything it holds; `start` may follow. Nothing when not running.
@@ -63,6 +83,7 @@ public:
 private:
     std::unique_ptr<AppDelegate> app_;
     std::unique_ptr<eng::Backend> backend_;
+    eng::BackendHost* hostBackend_ = nullptr;  // backend_ when the host owns the surface
     std::unique_ptr<eng::AudioPlayer> audio_;
     std::unique_ptr<eng::KeyValueStore> store_;
     bool running_ = false;

@@ -74,7 +74,16 @@ JNIEXPORT jboolean JNICALL Java_com_ravine_quobo_GameLib_start(JNIEnv* env, jcla
     options.height = height;
     options.assetsDir = text(env, assetsDir);
     options.dataDir = text(env, dataDir);
-    options.headless = headless == JNI_TRUE;
+    if (headless == JNI_TRUE) {
+        options.surface = GameHost::Surface::NONE;
+    } else {
+#ifdef __ANDROID__
+        // The activity's GLSurfaceView holds the context and calls every frame on its thread.
+        options.surface = GameHost::Surface::HOST_CONTEXT;
+#else
+        options.surface = GameHost::Surface::WINDOW;
+#endif
+    }
     return host().start(options) ? JNI_TRUE : JNI_FALSE;
 }
 
@@ -95,6 +104,15 @@ JNIEXPORT void JNICALL Java_com_ravine_quobo_GameLib_background(JNIEnv*, jclass)
 
 JNIEXPORT void JNICALL Java_com_ravine_quobo_GameLib_foreground(JNIEnv*, jclass) {
     host().foreground();
+}
+
+JNIEXPORT void JNICALL Java_com_ravine_quobo_GameLib_resize(JNIEnv*, jclass, jint width,
+                                                            jint height) {
+    host().resize(width, height);
+}
+
+JNIEXPORT void JNICALL Java_com_ravine_quobo_GameLib_surfaceLost(JNIEnv*, jclass) {
+    host().surfaceLost();
 }
 
 JNIEXPORT jstring JNICALL Java_com_ravine_quobo_GameLib_snapshot(JNIEnv* env, jclass) {

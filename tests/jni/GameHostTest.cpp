@@ -1,4 +1,6 @@
 // The host session: refusals, input as the host passes it, the lifecycle, and fresh restarts.
+#include "engine/backend/EglOffscreen.h"
+#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/director/Director.h"
@@ -13,11 +15,13 @@
 #include "data/GlobalsData.h"
 #include "platform/MessageSMS.h"
 
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,7 +133,7 @@ TEST_F(GameHostTest, StartsOnTheMenuAndTicksOneFramePerCall) {
 }
 
 TEST_F(GameHostTest, WithAWindowTheGameDrawsThroughTheEnginesSdlBackend) {
-    options.headless = false;
+    options.surface = GameHost::Surface::WINDOW;
     options.width = 270;
     options.height = 480;
     ASSERT_TRUE(host.start(options));
@@ -149,7 +153,7 @@ TEST_F(GameHostTest, OnAScreenAShotRunsAtTheChosenSpeedAndHeadlessAtOne) {
         << "{\"formatVersion\": 1, \"defaultSpeed\": 2}";
     for (bool headless : {false, true}) {
         SCOPED_TRACE(headless ? "headless" : "on a screen");
-        options.headless = headless;
+        options.surface = headless ? GameHost::Surface::NONE : GameHost::Surface::WINDOW;
         ASSERT_TRUE(host.start(options));
         frames(30);
         host.touch(0, 0, 270, 500);  // PLAY
@@ -288,3 +292,113 @@ TEST_F(GameHostTest, AStartAfterStopForgetsTheRunAndReadsTheSavedProgressAgain) 
 }
 
 }  // namespace
+
+namespace {
+
+// A phone's surface stood in for by an EGL context with a framebuffer object bound, as a
+// GLSurfaceView has its window's buffer bound when it calls the game.
+class HostSurface {
+public:
+    bool make(int width, int height) {
+        width_ = width;
+        height_ = height;
+        if (!context_) context_ = eng::EglOffscreen::create();
+        if (!context_) return false;
+        glGenTextures(1, &texture_);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glGenFramebuffers(1, &frameBuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    /// The context destroyed with everything in it, and a new one made current.
+    bool lose() { return context_->recreate() && make(width_, height_); }
+    std::vector<uint8_t> pixels() const {
+        std::vector<uint8_t> out(static_cast<size_t>(width_) * height_ * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
+        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        return out;
+    }
+
+private:
+    std::unique_ptr<eng::EglOffscreen> context_;
+    GLuint texture_ = 0;
+    GLuint frameBuffer_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+}  // namespace
+
+// The same state drawn again after the context went and a new one came: the same pixels, and
+// nothing of the round lost. The pause dialog is open, so its still (a render target) must come
+// back too.
+TEST_F(GameHostTest, OnTheHostsContextTheGameDrawsAndSurvivesItsLoss) {
+    HostSurface surface;
+    ASSERT_TRUE(surface.make(270, 480));
+    options.surface = GameHost::Surface::HOST_CONTEXT;
+    options.fixedFrameTime = true;
+    options.width = 270;
+    options.height = 480;
+    ASSERT_TRUE(host.start(options));
+    frames(30);
+    host.touch(0, 0, 270, 500);  // PLAY
+    host.touch(2, 0, 270, 500);
+    frames(90);
+    host.touch(0, 0, 40, 920);  // pause
+    host.touch(2, 0, 40, 920);
+    frames(60);
+    std::string before = host.snapshot();
+    ASSERT_NE(before.find("\"pause\""), std::string::npos) << before;
+    eng::Director* director = eng::Director::getInstance();
+    director->drawScene();
+    std::vector<uint8_t> kept = surface.pixels();
+
+    ASSERT_TRUE(surface.lose());
+    host.surfaceLost();
+    director->drawScene();
+    std::vector<uint8_t> drawnAgain = surface.pixels();
+    EXPECT_EQ(host.snapshot(), before);
+    ASSERT_EQ(drawnAgain.size(), kept.size());
+    size_t differing = 0, lit = 0;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (std::abs(kept[i] - drawnAgain[i]) > 1) ++differing;
+        if (kept[i] > 16) ++lit;
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(lit, kept.size() / 4) << "the round was drawn";
+    // And the game goes on drawing in the new context.
+    frames(3);
+    EXPECT_EQ(director->getRenderer()->frameWidth(), 270);
+}
+
+TEST_F(GameHostTest, OnTheHostsContextAResizeLetterboxesIntoTheNewSize) {
+    HostSurface surface;
+    ASSERT_TRUE(surface.make(540, 1200));
+    options.surface = GameHost::Surface::HOST_CONTEXT;
+    options.width = 100;  // the size before the surface knew its own
+    options.height = 100;
+    ASSERT_TRUE(host.start(options));
+    host.resize(540, 1200);
+    eng::Director* director = eng::Director::getInstance();
+    EXPECT_EQ(director->getFrameSize().width, 540.0f);
+    EXPECT_EQ(director->getFrameSize().height, 1200.0f);
+    EXPECT_EQ(director->getRenderer()->frameHeight(), 1200);
+    eng::LogCapture log;
+    host.resize(0, 10);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(director->getFrameSize().height, 1200.0f);
+    frames(2);
+    // 540 x 960 in the middle of 540 x 1200: 120-row bars above and below.
+    std::vector<uint8_t> pixels = surface.pixels();
+    auto at = [&pixels](int x, int rowFromBottom) {
+        const uint8_t* p = &pixels[(static_cast<size_t>(rowFromBottom) * 540 + x) * 4];
+        return p[0] + p[1] + p[2];
+    };
+    EXPECT_EQ(at(270, 60), 0) << "the bar below";
+    EXPECT_EQ(at(270, 1140), 0) << "the bar above";
+    EXPECT_GT(at(270, 600), 0) << "the menu";
+}
