@@ -18,6 +18,8 @@
 #include "app/GameSnapshot.h"
 #include "data/Settings.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -28,6 +30,17 @@ const GameHost* runningHost = nullptr;
 bool isDirectory(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A JVM host has no command line: QUOBO_RENDERER=software|gles names what draws its window, as
+// the desktop's --renderer does; unset, the window chooses.
+eng::WindowDrawing drawingFromEnvironment() {
+    const char* choice = std::getenv("QUOBO_RENDERER");
+    if (!choice || !*choice) return eng::WindowDrawing::AUTOMATIC;
+    if (std::strcmp(choice, "gles") == 0) return eng::WindowDrawing::GLES;
+    if (std::strcmp(choice, "software") == 0) return eng::WindowDrawing::SOFTWARE;
+    eng::log("host: QUOBO_RENDERER='%s' is neither software nor gles; the window chooses", choice);
+    return eng::WindowDrawing::AUTOMATIC;
 }
 
 eng::KeyCode keyFor(int code) {
@@ -95,15 +108,18 @@ bool GameHost::start(const Options& options) {
     } else {
         eng::BackendSdl::Definition window;
         window.title = "Quobo";
+        window.drawing = drawingFromEnvironment();
         window.width = options.width;
         window.height = options.height;
         window.onEnterBackground = [this] { background(); };
         window.onEnterForeground = [this] { foreground(); };
-        backend_ = eng::BackendSdl::create(window);
-        if (!backend_) {
+        std::unique_ptr<eng::BackendSdl> sdl = eng::BackendSdl::create(window);
+        if (!sdl) {
             eng::log("host: no window to draw in");
             return false;
         }
+        eng::log("host: drawing with %s", sdl->getRendererSdl()->driverName().c_str());
+        backend_ = std::move(sdl);
         audio_ = eng::AudioPlayerSdl::create();
         // The player has said why in its one line; the game plays on in silence.
         if (!audio_) audio_ = std::make_unique<eng::AudioPlayerSilent>();

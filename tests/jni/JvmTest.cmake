@@ -37,3 +37,27 @@ set_tests_properties(GameLibJvm PROPERTIES
   ENVIRONMENT "${QUOBO_JVM_TEST_ENV}"
   FIXTURES_REQUIRED quobo_jvm_data
   TIMEOUT 120)
+
+# A window of the library's own on a virtual display, drawn through OpenGL ES 2.
+add_jar(quobo_jvm_window_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/GameLibWindowTest.java
+  INCLUDE_JARS quobo_jar
+  OUTPUT_DIR ${CMAKE_CURRENT_BINARY_DIR})
+get_target_property(QUOBO_JVM_WINDOW_TEST_JAR quobo_jvm_window_test JAR_FILE)
+find_program(QUOBO_XVFB_RUN xvfb-run)
+if(QUOBO_XVFB_RUN)
+  add_test(NAME GameLibJvmWindow
+    COMMAND ${QUOBO_XVFB_RUN} -a -s "-screen 0 800x600x24"
+            env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY QUOBO_RENDERER=gles
+            ${Java_JAVA_EXECUTABLE} -Xrs -XX:+UseSerialGC -Xmx64m
+            -Djava.library.path=$<TARGET_FILE_DIR:quobo_library>
+            -cp "${QUOBO_JAR_FILE}:${QUOBO_JVM_WINDOW_TEST_JAR}"
+            GameLibWindowTest ${CMAKE_SOURCE_DIR}/assets ${CMAKE_CURRENT_BINARY_DIR}/jvm-window-data)
+  # The system's display drivers a real window loads leave leaks the sanitizer cannot name.
+  set(QUOBO_JVM_WINDOW_ENV ${QUOBO_JVM_TEST_ENV})
+  list(FILTER QUOBO_JVM_WINDOW_ENV EXCLUDE REGEX "^SDL_VIDEODRIVER=")
+  set_tests_properties(GameLibJvmWindow PROPERTIES
+    ENVIRONMENT "${QUOBO_JVM_WINDOW_ENV}"
+    PASS_REGULAR_EXPRESSION "host: drawing with OpenGL ES 2 on .*passed: drew a window"
+    TIMEOUT 120)
+endif()

@@ -39,7 +39,9 @@ public final class GameLib {
      * @param height surface height in pixels
      * @param assetsDir the folder holding the game's assets
      * @param dataDir the folder for saved progress (made when missing)
-     * @param headless true: no window, no sound, every frame takes 1/60 s and draws nothing
+     * @param headless true: no window, no sound, every frame takes 1/60 s and draws nothing;
+     *     false: on Android the game draws with OpenGL ES 2 into the context current on the
+     *     calling thread (the GLSurfaceView's), on a desktop JVM into a window of its own
      * @return false (with a line in the log) when it is running already or cannot start
      */
     public static native boolean start(int width, int height, String assetsDir, String dataDir,
@@ -63,6 +65,20 @@ public final class GameLib {
 
     /** The application came back: the frame loop runs again. */
     public static native void foreground();
+
+    /**
+     * The surface is now {@code width} x {@code height} pixels (call it from
+     * {@code onSurfaceChanged}): the game letterboxes its 540 x 960 design into it at the
+     * surface's own pixel density. A window on a desktop sizes itself and ignores it.
+     */
+    public static native void resize(int width, int height);
+
+    /**
+     * The GL context the game drew in is gone with every texture in it (a new
+     * {@code onSurfaceCreated} on a running game): the next {@link #frame}, in the context current
+     * then, makes them all again. Nothing of the game is lost.
+     */
+    public static native void surfaceLost();
 
     /** The game's state as one line of JSON, or null when it is not running. */
     public static native String snapshot();

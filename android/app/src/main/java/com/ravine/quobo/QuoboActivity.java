@@ -43,18 +43,23 @@ public final class QuoboActivity extends Activity implements GLSurfaceView.Rende
 
     @Override
     public void onSurfaceCreated(GL10 unused, EGLConfig config) {
-        // A new context has none of the old one's textures: the game starts afresh on it.
-        if (started) GameLib.stop();
-        File assets = new File(getFilesDir(), "quobo-assets");
-        unpack(getAssets(), "quobo", assets);
-        started = GameLib.start(surfaceWidth, surfaceHeight, assets.getPath(),
-                                getFilesDir().getPath(), false);
+        // A new context has none of the old one's textures: the running game makes them again
+        // at its next frame, and the round goes on where it was.
+        if (started) GameLib.surfaceLost();
     }
 
     @Override
     public void onSurfaceChanged(GL10 unused, int width, int height) {
         surfaceWidth = width;
         surfaceHeight = height;
+        if (started) {
+            GameLib.resize(width, height);
+            return;
+        }
+        // Only now does the surface know its size: the game starts on it.
+        File assets = new File(getFilesDir(), "quobo-assets");
+        unpack(getAssets(), "quobo", assets);
+        started = GameLib.start(width, height, assets.getPath(), getFilesDir().getPath(), false);
     }
 
     @Override
