@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 namespace eng {
 
 std::unique_ptr<RendererSdl> RendererSdl::createWindowed(const std::string& title, int x, int y,
@@ -60,8 +62,10 @@ bool RendererSdl::initialise(const std::string& title, int x, int y, int width, 
 }
 
 bool RendererSdl::onProcessorOnly() {
-    // The display can only be asked through a window: a hidden one without GL, so asking loads
-    // no GL driver.
+    // Only an X server can say so (elsewhere GL is the platform's own, a browser's WebGL
+    // included), and only through a window: a hidden one without GL, so asking loads no driver.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return false;
     SDL_Window* probe = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1,
                                          1, SDL_WINDOW_HIDDEN);
     if (!probe) return false;
