@@ -221,6 +221,8 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
                 std::fprintf(stderr, "quobo: cannot draw with OpenGL ES off-screen (see above)\n");
                 return 1;
             }
+            // Reading a frame back costs; only a screenshot wants one.
+            gles->setKeepFrames(!options.screenshotPath.empty());
             if (options.verbose) eng::log("desktop: drawing with %s", gles->driverName().c_str());
             renderer = std::move(gles);
         } else if (!options.screenshotPath.empty() ||

@@ -49,24 +49,23 @@ struct Viewport {
     bool rowsFromBottom = false;
 };
 
-/// The SDL renderer (RendererSdl) covers the desktop, windowed or off-screen. A phone host draws
-/// on its own OpenGL ES surface instead, so an OpenGL ES renderer (with a backend around it) is
-/// what a drawing Android build still needs. It must provide, on the host's render thread:
-/// - createTexture: an RGBA8 upload (rows top to bottom), straight (not premultiplied) alpha,
-///   linear filtering, clamped edges; non-power-of-two sizes (GLES 2 allows them when clamped).
-/// - createRenderTarget / setRenderTarget: a texture behind a framebuffer object; drawing with a
-///   viewport that maps design points to pixels as `Viewport` says (offset, uniform scale, y
-///   up, rows from the bottom for targets); target 0 is the surface's default framebuffer.
-/// - clear and drawTriangles: a shader that multiplies the texture (or white for 0) by the
-///   vertex colour, with the blending of the SDL renderer (source alpha, one minus source
-///   alpha); triangles in the order given, batched as the caller sends them.
-/// - present: nothing (the surface swaps after the host's frame); readFrame may read the frame
-///   back with glReadPixels, rows flipped to top-down, or answer false.
-/// - frameWidth / frameHeight: the surface's size from its last change.
-/// A context lost while paused takes every texture with it: the host then stops the game and
-/// starts it again on the new context (GameLib.start after GameLib.stop loads all afresh).
-/// Its backend polls nothing (the host delivers input), takes the real frame time, capped as
-/// the SDL backend caps it, and never waits (the surface's vertical sync paces the frames).
+/// The renderers: RendererGles2 draws every GPU screen (a phone's surface in the host's context,
+/// a JVM host's or the desktop's window through RendererSdl, the browser's WebGL, and frames
+/// never shown through EGL); RendererSoftware draws the same pictures with the processor (the
+/// reference, and a window's frames where GL would only be rasterised by the processor);
+/// RendererHeadless draws nothing. Every renderer that draws keeps to one contract:
+/// - createTexture: an RGBA8 picture (rows top to bottom), straight (not premultiplied) alpha,
+///   sampled with linear filtering and clamped edges, any size up to the device's limit.
+/// - createRenderTarget / setRenderTarget: a picture that can be drawn into, through a viewport
+///   that maps design points to pixels as `Viewport` says (offset, uniform scale, y up, rows
+///   from the bottom for targets); target 0 is the frame.
+/// - clear and drawTriangles: the texture (or white for 0) multiplied by the vertex colour,
+///   blended source alpha over one minus source alpha (alpha: one over one minus source alpha),
+///   triangles in the order given; drawing to the frame is clipped to the design area and
+///   clearing the frame turns the letterbox bars around it black.
+/// - present: ends the frame and, when keeping frames, keeps its pixels for readFrame.
+/// - frameWidth / frameHeight: the frame's size from its last change.
+/// Texture ids are the renderer's own and stay valid for its life, across a lost GPU context.
 class Renderer {
 public:
     virtual ~Renderer() = default;

@@ -1,4 +1,4 @@
-// A renderer that draws into pixels in memory with the processor: the frame of the SDL renderer
+// A renderer that draws into pixels in memory with the processor: a window's frames
 // where no graphics driver is to be had, and a picture anyone can read back at once.
 #pragma once
 
