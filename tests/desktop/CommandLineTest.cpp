@@ -98,6 +98,15 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(o.start, StartScreen::MENU);
                      EXPECT_EQ(o.frames, 9);
                  }},
+        GoodCase{"renderer_gles",
+                 {"--headless", "--renderer", "gles"},
+                 [](const DesktopOptions& o) { EXPECT_EQ(o.renderer, RendererChoice::GLES); }},
+        GoodCase{"renderer_software",
+                 {"--renderer=software"},
+                 [](const DesktopOptions& o) { EXPECT_EQ(o.renderer, RendererChoice::SOFTWARE); }},
+        GoodCase{"renderer_default",
+                 {"--headless"},
+                 [](const DesktopOptions& o) { EXPECT_EQ(o.renderer, RendererChoice::DEFAULT); }},
         GoodCase{"help", {"--help"}, [](const DesktopOptions& o) { EXPECT_TRUE(o.showHelp); }},
         GoodCase{
             "version", {"--version"}, [](const DesktopOptions& o) { EXPECT_TRUE(o.showVersion); }}),
@@ -144,6 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"flag_with_value", {"--headless=yes"}, "--headless"},
         BadCase{"verbose_with_value", {"--verbose=2"}, "--verbose"},
         BadCase{"bot_unknown", {"--bot", "clever"}, "clever"},
+        BadCase{"renderer_unknown", {"--renderer", "vulkan"}, "vulkan"},
+        BadCase{"renderer_missing", {"--renderer"}, "--renderer"},
         BadCase{"bot_missing", {"--bot"}, "--bot"},
         BadCase{"dump_every_zero", {"--bot", "random", "--dump-every", "0"}, "0"},
         BadCase{"dump_every_without_bot", {"--dump-every", "5"}, "--bot"},
@@ -280,7 +291,7 @@ TEST(CommandLine, UsageNamesEveryOption) {
     std::string usage = CommandLine::usage();
     for (const char* option :
          {"--headless", "--frames", "--seed", "--data-dir", "--assets", "--screenshot", "--script",
-          "--start", "--verbose", "--help", "--version"}) {
+          "--start", "--renderer", "--verbose", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
