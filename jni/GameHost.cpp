@@ -91,8 +91,8 @@ bool GameHost::start(const Options& options) {
 
     const bool headless = options.surface == Surface::NONE;
     if (options.surface == Surface::HOST_CONTEXT) {
-        std::unique_ptr<eng::BackendHost> host = eng::BackendHost::create(options.width,
-                                                                          options.height);
+        std::unique_ptr<eng::BackendHost> host =
+            eng::BackendHost::create(options.width, options.height);
         if (!host) {
             eng::log("host: cannot draw in the host's OpenGL ES context");
             return false;

@@ -99,9 +99,8 @@ std::unique_ptr<BackendSdl> BackendSdl::create(const Definition& definition) {
         return nullptr;
     }
     WindowRect place = chooseWindow(definition);
-    std::unique_ptr<RendererSdl> renderer =
-        RendererSdl::createWindowed(definition.title, place.x, place.y, place.width, place.height,
-                                    definition.drawing);
+    std::unique_ptr<RendererSdl> renderer = RendererSdl::createWindowed(
+        definition.title, place.x, place.y, place.width, place.height, definition.drawing);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (!renderer) return nullptr;
     std::unique_ptr<BackendSdl> backend(new BackendSdl(std::move(renderer)));

@@ -5,7 +5,6 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-
 #include <cstring>
 
 namespace eng {
@@ -95,8 +94,8 @@ std::unique_ptr<EglOffscreen> EglOffscreen::create() {
 
 bool EglOffscreen::makeContext() {
     const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    EGLContext context = eglCreateContext(display_, static_cast<EGLConfig>(config_),
-                                          EGL_NO_CONTEXT, version);
+    EGLContext context =
+        eglCreateContext(display_, static_cast<EGLConfig>(config_), EGL_NO_CONTEXT, version);
     if (context == EGL_NO_CONTEXT) {
         log("egl: cannot make an OpenGL ES 2 context (error 0x%x)", eglGetError());
         return false;

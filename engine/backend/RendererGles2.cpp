@@ -5,7 +5,6 @@
 #include "engine/base/Log.h"
 
 #include <GLES2/gl2.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -78,7 +77,8 @@ GLuint compile(GLenum kind, const char* source) {
 void paste(std::vector<uint8_t>& page, int pageWidth, const uint8_t* rgba, int width, int height,
            int x, int y) {
     for (int row = -BORDER; row < height + BORDER; ++row) {
-        const uint8_t* from = rgba + static_cast<size_t>(std::clamp(row, 0, height - 1)) * width * 4;
+        const uint8_t* from =
+            rgba + static_cast<size_t>(std::clamp(row, 0, height - 1)) * width * 4;
         uint8_t* to = &page[(static_cast<size_t>(y + row) * pageWidth + x) * 4];
         std::memcpy(to, from, static_cast<size_t>(width) * 4);
         for (int k = 1; k <= BORDER; ++k) {
@@ -425,8 +425,9 @@ void RendererGles2::destroyTexture(TextureId texture) {
         // drawing what they were sent with.
         Page::Shelf& shelf = page->shelves[static_cast<size_t>(entry.shelf)];
         Page::Span freed{entry.x - BORDER, entry.width + 2 * BORDER};
-        auto at = std::lower_bound(shelf.free.begin(), shelf.free.end(), freed,
-                                   [](const Page::Span& a, const Page::Span& b) { return a.x < b.x; });
+        auto at =
+            std::lower_bound(shelf.free.begin(), shelf.free.end(), freed,
+                             [](const Page::Span& a, const Page::Span& b) { return a.x < b.x; });
         at = shelf.free.insert(at, freed);
         // Joined with free neighbours, so a wider picture fits there later.
         if (at + 1 != shelf.free.end() && at->x + at->width == (at + 1)->x) {

@@ -66,8 +66,8 @@ bool RendererSdl::onProcessorOnly() {
     // included), and only through a window: a hidden one without GL, so asking loads no driver.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "x11") != 0) return false;
-    SDL_Window* probe = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1,
-                                         1, SDL_WINDOW_HIDDEN);
+    SDL_Window* probe = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                         SDL_WINDOW_HIDDEN);
     if (!probe) return false;
     bool onProcessor = glOnlyOnProcessor(probe);
     SDL_DestroyWindow(probe);

@@ -36,9 +36,9 @@ public:
     /// positions allowed) drawn as `drawing` says; null (one log line) when SDL has no video or
     /// the window or its drawing cannot be made. A GPU asked for by name that cannot be had is
     /// a failure; the automatic choice falls back to the filler.
-    static std::unique_ptr<RendererSdl> createWindowed(const std::string& title, int x, int y,
-                                                       int width, int height,
-                                                       WindowDrawing drawing = WindowDrawing::AUTOMATIC);
+    static std::unique_ptr<RendererSdl> createWindowed(
+        const std::string& title, int x, int y, int width, int height,
+        WindowDrawing drawing = WindowDrawing::AUTOMATIC);
     ~RendererSdl() override;
     RendererSdl(const RendererSdl&) = delete;
     RendererSdl& operator=(const RendererSdl&) = delete;

@@ -1,6 +1,8 @@
 // The built quobo program run as a player would run it: headless frames, a screenshot, bad options.
 #include "engine/backend/ImageFile.h"
 
+#include "support/PictureMatch.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,6 +100,31 @@ TEST_F(QuoboBinaryTest, ScreenshotOfARoundShowsTheRound) {
         }
     }
     EXPECT_GT(differing, 100) << "the screenshot is a flat colour";
+}
+
+// Headless, OpenGL ES 2 draws through EGL without any display: the menu and a round as the
+// processor's filler draws them.
+TEST_F(QuoboBinaryTest, HeadlessGlesScreenshotsMatchTheFillersPictures) {
+    struct Case {
+        const char* name;
+        const char* options;
+    };
+    const Case cases[] = {{"menu", "--frames 60"}, {"round", "--start round --frames 60"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Image pictures[2];
+        const char* renderers[] = {"software", "gles"};
+        for (int i = 0; i < 2; ++i) {
+            std::string file = std::string(c.name) + "-" + renderers[i] + ".png";
+            ProgramRun run =
+                quobo(std::string("--headless --seed 3 ") + c.options + " --renderer " +
+                          renderers[i] + " --screenshot " + file + " --assets " + assets(),
+                      "env -u DISPLAY -u WAYLAND_DISPLAY");
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            ASSERT_TRUE(eng::readPicture((dir / file).string(), pictures[i]));
+        }
+        EXPECT_TRUE(testing_support::picturesMatch(pictures[0], pictures[1]));
+    }
 }
 
 TEST_F(QuoboBinaryTest, TheSameSeedPlaysTheSameRound) {
@@ -289,12 +316,12 @@ TEST_F(QuoboWindowTest, WithoutDirectRenderingTheWindowDrawsWithTheGamesOwnFille
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
-        ProgramRun run = quobo(std::string("--verbose --frames 3 ") + c.option + " --assets " +
-                                   assets(),
-                               "xvfb-run -a -s '-screen 0 800x600x24' env -u SDL_VIDEODRIVER -u "
-                               "WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
-                               "XDG_CONFIG_HOME=" +
-                                   quote((dir / "config").string()));
+        ProgramRun run =
+            quobo(std::string("--verbose --frames 3 ") + c.option + " --assets " + assets(),
+                  "xvfb-run -a -s '-screen 0 800x600x24' env -u SDL_VIDEODRIVER -u "
+                  "WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
+                  "XDG_CONFIG_HOME=" +
+                      quote((dir / "config").string()));
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
     }

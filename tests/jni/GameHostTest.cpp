@@ -15,9 +15,9 @@
 #include "data/GlobalsData.h"
 #include "platform/MessageSMS.h"
 
-#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <GLES2/gl2.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
