@@ -1,20 +1,23 @@
 // The Android activity: a GL surface whose render thread is the game's main thread. Everything
-// it calls is in GameLib and SdkManager, which are compiled and tested on the desktop JVM.
+// it calls is in GameLib (compiled and tested on the desktop JVM), the app's SdkManager, and the
+// plain-Java AssetFolder and GameStop (tested on the desktop JVM too).
 package com.ravine.quobo;
 
 import android.app.Activity;
+import android.content.pm.PackageInfo;
+import android.content.pm.PackageManager;
 import android.content.res.AssetManager;
 import android.opengl.GLSurfaceView;
 import android.os.Bundle;
+import android.util.Log;
 import android.view.MotionEvent;
+import android.widget.Toast;
 
 import com.ravine.quobo.sdk.SdkManager;
 
 import java.io.File;
-import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
-import java.io.OutputStream;
 
 import javax.microedition.khronos.egl.EGLConfig;
 import javax.microedition.khronos.opengles.GL10;
@@ -22,16 +25,34 @@ import javax.microedition.khronos.opengles.GL10;
 public final class QuoboActivity extends Activity implements GLSurfaceView.Renderer {
     private static final float DESIGN_WIDTH = 540f;
     private static final float DESIGN_HEIGHT = 960f;
+    // How long onDestroy waits for the render thread to take the stop: it is idle (paused) then,
+    // so this only bounds a frame that hangs, well inside the system's patience with the UI.
+    private static final long STOP_WAIT_MS = 2000;
 
     private GLSurfaceView view;
     private volatile int surfaceWidth = 1;
     private volatile int surfaceHeight = 1;
-    private boolean started = false;  // render thread only
+    // The render thread's, and the UI thread's once that thread has ended (see GameStop).
+    private volatile boolean started = false;
+    private AssetFolder assets = null;  // render thread only
+    private final GameStop stopOnDestroy = new GameStop(() -> {
+        if (started) GameLib.stop();
+        started = false;
+    });
 
     @Override
     protected void onCreate(Bundle saved) {
         super.onCreate(saved);
-        view = new GLSurfaceView(this);
+        // A relaunch in the same process starts with nothing of the last run's SDK state. No ad
+        // network is built in: an adapter for one is handed over here.
+        SdkManager.attach(this, null);
+        view = new GLSurfaceView(this) {
+            @Override
+            protected void onDetachedFromWindow() {
+                super.onDetachedFromWindow();  // returns once the render thread has ended
+                stopOnDestroy.runIfAsked();
+            }
+        };
         view.setEGLContextClientVersion(2);
         view.setEGLConfigChooser(8, 8, 8, 8, 24, 8);
         view.setPreserveEGLContextOnPause(true);
@@ -57,16 +78,15 @@ public final class QuoboActivity extends Activity implements GLSurfaceView.Rende
             return;
         }
         // Only now does the surface know its size: the game starts on it.
-        File assets = new File(getFilesDir(), "quobo-assets");
-        unpack(getAssets(), "quobo", assets);
-        started = GameLib.start(width, height, assets.getPath(), getFilesDir().getPath(), false);
+        File folder = unpackedAssets();
+        if (folder == null) return;
+        started = GameLib.start(width, height, folder.getPath(), getFilesDir().getPath(), false);
     }
 
     @Override
     public void onDrawFrame(GL10 unused) {
         if (!started) return;
         GameLib.frame();
-        SdkManager.frame();
         if (SdkManager.exitCalled()) {
             GameLib.stop();
             started = false;
@@ -118,32 +138,49 @@ public final class QuoboActivity extends Activity implements GLSurfaceView.Rende
 
     @Override
     protected void onDestroy() {
-        view.queueEvent(() -> {
-            if (started) GameLib.stop();
-            started = false;
-        });
+        // The render thread is paused but alive here and takes queued work; if it ends first,
+        // the view runs the stop as it leaves its window (onDetachedFromWindow above).
+        stopOnDestroy.ask();
+        view.queueEvent(stopOnDestroy::runIfAsked);
+        if (!stopOnDestroy.awaitRun(STOP_WAIT_MS)) {
+            Log.w("quobo", "activity: the render thread did not take the stop; it runs at the end");
+        }
+        SdkManager.detach(this);
         super.onDestroy();
     }
 
-    // The library reads files, so the packaged assets are copied out once per install.
-    private static void unpack(AssetManager manager, String from, File to) {
+    // The library reads files, so the packaged assets are copied to a folder on the first start
+    // and after each update of the app (render thread). Null, with a notice, when they cannot be.
+    private File unpackedAssets() {
+        if (assets == null) {
+            AssetManager manager = getAssets();
+            assets = new AssetFolder(new AssetFolder.Source() {
+                @Override
+                public String[] list(String path) throws IOException { return manager.list(path); }
+
+                @Override
+                public InputStream open(String path) throws IOException {
+                    return manager.open(path);
+                }
+            }, "quobo", new File(getFilesDir(), "quobo-assets"));
+        }
         try {
-            String[] names = manager.list(from);
-            if (names != null && names.length > 0) {
-                to.mkdirs();
-                for (String name : names) unpack(manager, from + "/" + name, new File(to, name));
-                return;
-            }
-            if (to.exists()) return;
-            // Written aside and renamed, so a copy cut short is never taken for a whole file.
-            File part = new File(to.getPath() + ".part");
-            try (InputStream in = manager.open(from); OutputStream out = new FileOutputStream(part)) {
-                byte[] buffer = new byte[1 << 16];
-                for (int n; (n = in.read(buffer)) > 0;) out.write(buffer, 0, n);
-            }
-            if (!part.renameTo(to)) throw new IOException("cannot rename " + part);
+            if (assets.update(installedVersion())) Log.i("quobo", "activity: assets unpacked");
+            return assets.folder();
         } catch (IOException e) {
-            throw new IllegalStateException("cannot unpack " + from, e);
+            Log.e("quobo", "activity: cannot unpack the assets", e);
+            runOnUiThread(() -> Toast.makeText(this, R.string.no_space, Toast.LENGTH_LONG).show());
+            return null;
+        }
+    }
+
+    // Changes with every install of the app, a reinstall of the same version included.
+    private String installedVersion() {
+        try {
+            PackageInfo info = getPackageManager().getPackageInfo(getPackageName(), 0);
+            return info.versionName + " " + info.lastUpdateTime;
+        } catch (PackageManager.NameNotFoundException e) {
+            return "unknown";  // never for the app itself
         }
     }
 }
