@@ -8,6 +8,7 @@
 #include "engine/backend/RendererHeadless.h"
 #include "engine/backend/RunLoop.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/GameThread.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
@@ -48,9 +49,17 @@ eng::KeyCode keyFor(int code) {
 
 GameHost::GameHost() = default;
 
+bool GameHost::onGameThread(const char* call) const {
+    if (eng::GameThread::isCurrent()) return true;
+    // The engine locks nothing: a call racing the game's frames could tear any of its state.
+    eng::log("host: %s called off the game's thread; refused", call);
+    return false;
+}
+
 GameHost::~GameHost() { stop(); }
 
 bool GameHost::start(const Options& options) {
+    if (running_ && !onGameThread("start")) return false;
     if (running_ || runningHost) {
         eng::log("host: the game is running already; stop it before starting again");
         return false;
@@ -114,6 +123,8 @@ bool GameHost::start(const Options& options) {
     director->setAudioPlayer(audio_.get());
     director->setKeyValueStore(store_.get());
 
+    // From here on the SDK's answers, whatever thread they come on, are applied on this one.
+    eng::GameThread::bindToCurrentThread();
     app_ = std::make_unique<AppDelegate>();
     running_ = true;
     runningHost = this;
@@ -132,12 +143,14 @@ bool GameHost::start(const Options& options) {
 }
 
 void GameHost::frame() {
-    if (!running_) return;
+    if (!running_ || !onGameThread("frame")) return;
+    // Answers handed in since the last frame take effect before it, each once.
+    eng::GameThread::runQueued();
     eng::runFrames(*backend_, 1);
 }
 
 void GameHost::touch(int phase, int id, float x, float y) {
-    if (!running_) return;
+    if (!running_ || !onGameThread("touch")) return;
     if (phase < 0 || phase > 3) {
         eng::log("host: touch phase %d is none of 0 to 3; ignored", phase);
         return;
@@ -150,26 +163,31 @@ void GameHost::touch(int phase, int id, float x, float y) {
 }
 
 void GameHost::key(int code) {
-    if (!running_) return;
+    if (!running_ || !onGameThread("key")) return;
     eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
     dispatcher->dispatchKey(keyFor(code), true);
     dispatcher->dispatchKey(keyFor(code), false);
 }
 
 void GameHost::background() {
-    if (running_) app_->applicationDidEnterBackground();
+    if (running_ && onGameThread("background")) app_->applicationDidEnterBackground();
 }
 
 void GameHost::foreground() {
-    if (running_) app_->applicationWillEnterForeground();
+    if (running_ && onGameThread("foreground")) app_->applicationWillEnterForeground();
 }
 
-std::string GameHost::snapshot() const { return running_ ? GameSnapshot::dump() : std::string(); }
+std::string GameHost::snapshot() const {
+    if (!running_ || !onGameThread("snapshot")) return std::string();
+    return GameSnapshot::dump();
+}
 
-bool GameHost::hasEnded() const { return running_ && eng::Director::getInstance()->isEnded(); }
+bool GameHost::hasEnded() const {
+    return running_ && onGameThread("hasEnded") && eng::Director::getInstance()->isEnded();
+}
 
 void GameHost::stop() {
-    if (!running_) return;
+    if (!running_ || !onGameThread("stop")) return;
     eng::setFrameBatch(nullptr);
     eng::shutDownEngine();
     app_.reset();
@@ -177,6 +195,9 @@ void GameHost::stop() {
     store_.reset();
     backend_.reset();
     AppDelegate::resetGameState();
+    // Answers still on their way were for this run. The game's thread stays bound, so that a
+    // late one waits (and is dropped by the next start) rather than running on its own thread.
+    eng::GameThread::dropQueued();
     running_ = false;
     runningHost = nullptr;
 }

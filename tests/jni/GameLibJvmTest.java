@@ -7,6 +7,8 @@ import com.ravine.quobo.GameLib;
 import com.ravine.quobo.sdk.SdkManager;
 
 import java.util.List;
+import java.util.concurrent.atomic.AtomicBoolean;
+import java.util.concurrent.atomic.AtomicInteger;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 
@@ -17,6 +19,12 @@ public final class GameLibJvmTest {
     // The double skill's first cooldown: 30 s of frames after the round starts.
     static final int COOLDOWN_FRAMES = 1800;
     static final int VIDEO_DOUBLE_SKILL = 13;
+    static final int VIDEO_LOTTERY = 11;
+    static final int LOTTERY_COINS = 5;
+    // The answers a second thread gives, and how many it gives per game frame at most, so that
+    // they fall among many frames and requests.
+    static final int ANSWERS = 10_000;
+    static final int ANSWERS_PER_FRAME = 5;
 
     static int checks = 0;
 
@@ -56,6 +64,82 @@ public final class GameLibJvmTest {
     // Runs frames until the shot in flight has come down and the turn ended (or gives up).
     static void untilTurnEnds(int level) {
         for (int i = 0; i < 1200 && number("curLevel") != level; ++i) frames(1);
+    }
+
+    // Runs `work` on a thread of its own and waits for it.
+    static void onAnotherThread(Runnable work) {
+        Thread other = new Thread(work);
+        other.start();
+        join(other);
+    }
+
+    static void join(Thread thread) {
+        try {
+            thread.join();
+        } catch (InterruptedException e) {
+            throw new AssertionError("interrupted");
+        }
+    }
+
+    // Called in a round whose double skill can be asked for (no charge, no cooldown, the bridge
+    // free): another thread drives the game, then answers 10,000 times while frames run.
+    static void answersFromAnotherThread() {
+        // Every call off the game's thread is refused: nothing ticks, asks or changes.
+        int frame = number("frame");
+        long asked = count("sendVideoInfo(" + VIDEO_DOUBLE_SKILL + ")");
+        String[] seen = {"not called"};
+        onAnotherThread(() -> {
+            GameLib.frame();
+            tap(DOUBLE_SKILL);
+            GameLib.key(GameLib.KEY_BACK);
+            GameLib.background();
+            seen[0] = GameLib.snapshot();
+            GameLib.stop();
+        });
+        check(seen[0] == null, "no snapshot off the game's thread");
+        check(number("frame") == frame, "no frame off the game's thread");
+        check(count("sendVideoInfo(" + VIDEO_DOUBLE_SKILL + ")") == asked, "no tap either");
+        frames(1);
+        check(number("frame") == frame + 1, "neither stopped nor sent away: " + GameLib.snapshot());
+
+        // The stand-in stays silent: the answers come from the other thread only. They pay the
+        // lottery's coins, whatever was asked for, so that the rewards can be counted.
+        SdkManager.answerVideos(SdkManager.NO_ANSWER, 0);
+        int coins = number("coins");
+        AtomicInteger framesRun = new AtomicInteger();
+        AtomicBoolean answered = new AtomicBoolean();
+        Thread sdk = new Thread(() -> {
+            for (int i = 0; i < ANSWERS; ++i) {
+                while (framesRun.get() < i / ANSWERS_PER_FRAME) Thread.onSpinWait();
+                SdkManager.GetVideoResult(VIDEO_LOTTERY, 1);
+            }
+            answered.set(true);
+        });
+        sdk.start();
+        int ran = 0;
+        while (!answered.get()) {
+            // A tap while a request waits is dropped by the game and asks nothing.
+            tap(DOUBLE_SKILL);
+            frames(1);
+            framesRun.incrementAndGet();
+            ++ran;
+        }
+        join(sdk);
+        frames(1);  // the last answers handed in
+        long requests = count("sendVideoInfo(" + VIDEO_DOUBLE_SKILL + ")") - asked;
+        int rewards = (number("coins") - coins) / LOTTERY_COINS;
+        boolean waiting = state("busy").equals("true");
+        System.out.println("answers from another thread: " + ANSWERS + " answers over " + ran
+                           + " frames, " + requests + " requests, " + rewards + " rewarded"
+                           + (waiting ? ", the last one still waiting" : ""));
+        check(requests > 1, "the game asked again and again: " + requests);
+        check(rewards <= requests, rewards + " rewards for " + requests + " requests");
+        check(rewards == requests - (waiting ? 1 : 0),
+              "every request answered was rewarded once: " + rewards + " of " + requests);
+        check(number("doubleSkillNum") == 0, "a lottery answer gives no charge");
+        // A not-watched answer on the game's own thread is applied at once and frees the bridge.
+        if (waiting) SdkManager.GetVideoResult(VIDEO_DOUBLE_SKILL, 0);
+        check(state("busy").equals("false"), "the bridge is free again");
     }
 
     public static void main(String[] args) {
@@ -149,13 +233,17 @@ public final class GameLibJvmTest {
         check(SdkManager.pendingVideoCount() == 0, "the failure was answered");
         check(number("doubleSkillNum") == 0, "a failure grants nothing: " + GameLib.snapshot());
 
+        answersFromAnotherThread();
+
         // The bridge is free again: the next tap reaches the SDK; while it waits, taps are dropped.
+        long asked = count("sendVideoInfo(13)");
         SdkManager.answerVideos(1, 20);
         tap(DOUBLE_SKILL);
-        check(count("sendVideoInfo(13)") == 2, "after a failure the next request goes through");
+        check(count("sendVideoInfo(13)") == asked + 1,
+              "after a failure the next request goes through");
         frames(5);
         tap(DOUBLE_SKILL);
-        check(count("sendVideoInfo(13)") == 2, "a request while one waits is dropped");
+        check(count("sendVideoInfo(13)") == asked + 1, "a request while one waits is dropped");
         frames(10);
         check(number("doubleSkillNum") == 0, "no reward before the answer");
         frames(10);
