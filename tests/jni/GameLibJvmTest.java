@@ -66,6 +66,112 @@ public final class GameLibJvmTest {
         for (int i = 0; i < 1200 && number("curLevel") != level; ++i) frames(1);
     }
 
+    // One touch of a finger order: the phase, the finger's id, where.
+    static final class Touch {
+        final int phase;
+        final int finger;
+        final float[] at;
+
+        Touch(int phase, int finger, float[] at) {
+            this.phase = phase;
+            this.finger = finger;
+            this.at = at;
+        }
+    }
+
+    static Touch down(int finger, float[] at) { return new Touch(GameLib.TOUCH_BEGAN, finger, at); }
+
+    static Touch move(int finger, float[] at) { return new Touch(GameLib.TOUCH_MOVED, finger, at); }
+
+    static Touch up(int finger, float[] at) { return new Touch(GameLib.TOUCH_ENDED, finger, at); }
+
+    static Touch cancel(int finger, float[] at) {
+        return new Touch(GameLib.TOUCH_CANCELLED, finger, at);
+    }
+
+    // A finger order, and the touch after which the shot is in flight (-1: never).
+    static final class FingerOrder {
+        final String what;
+        final Touch[] touches;
+        final int firesAfter;
+
+        FingerOrder(String what, int firesAfter, Touch... touches) {
+            this.what = what;
+            this.touches = touches;
+            this.firesAfter = firesAfter;
+        }
+    }
+
+    // Where the fingers go: the first pulls down and to the left (a shot up and to the right);
+    // the others drag the other way, or would shoot on their own.
+    static final float[] AIM_FROM = {270, 500};
+    static final float[] AIM_TO = {230, 400};
+    static final float[] OTHER_FROM = {150, 650};
+    static final float[] OTHER_TO = {400, 520};
+
+    // Runs frames until a shot may be aimed: nothing in flight, the launch unlocked.
+    static void untilAimable() {
+        for (int i = 0; i < 1200; ++i) {
+            if (state("isStartGame").equals("false") && Double.parseDouble(state("launchLock")) == 0)
+                return;
+            frames(1);
+        }
+        throw new AssertionError("the round never let a shot be aimed: " + GameLib.snapshot());
+    }
+
+    // The round aims with the first finger down and ignores the others until it lifts; the ids
+    // are a phone's: any numbers, the first finger not always 0.
+    static void fingerOrders() {
+        final int a = 0;
+        final int b = 1;
+        FingerOrder[] orders = {
+            new FingerOrder("one finger", 2, down(a, AIM_FROM), move(a, AIM_TO), up(a, AIM_TO)),
+            new FingerOrder("a second finger taps while the first aims", 4, down(a, AIM_FROM),
+                            move(a, AIM_TO), down(b, OTHER_FROM), up(b, OTHER_FROM),
+                            up(a, AIM_TO)),
+            new FingerOrder("the first lifts first, the second last", 3, down(a, AIM_FROM),
+                            move(a, AIM_TO), down(b, OTHER_FROM), up(a, AIM_TO),
+                            move(b, OTHER_TO), up(b, OTHER_TO)),
+            new FingerOrder("the second drags and lifts while the first holds still", -1,
+                            down(a, AIM_FROM), down(b, AIM_FROM), move(b, AIM_TO),
+                            up(b, AIM_TO), up(a, AIM_FROM)),
+            new FingerOrder("a still first lifts, then the second drags and lifts", -1,
+                            down(a, AIM_FROM), down(b, AIM_FROM), up(a, AIM_FROM),
+                            move(b, AIM_TO), up(b, AIM_TO)),
+            new FingerOrder("the first down is finger 5, the second finger 0", 4,
+                            down(5, AIM_FROM), down(0, OTHER_FROM), move(5, AIM_TO),
+                            move(0, OTHER_TO), up(5, AIM_TO), up(0, OTHER_TO)),
+            new FingerOrder("a finger down after the first lifted aims", 4, down(a, OTHER_FROM),
+                            up(a, OTHER_FROM), down(b, AIM_FROM), move(b, AIM_TO),
+                            up(b, AIM_TO)),
+            new FingerOrder("a cancelled first finger: the next one aims", 5, down(a, AIM_FROM),
+                            move(a, AIM_TO), cancel(a, AIM_TO), down(b, AIM_FROM),
+                            move(b, AIM_TO), up(b, AIM_TO)),
+        };
+        String oneFingerAim = null;
+        for (FingerOrder order : orders) {
+            untilAimable();
+            int level = number("curLevel");
+            for (int i = 0; i < order.touches.length; ++i) {
+                Touch t = order.touches[i];
+                GameLib.touch(t.phase, t.finger, t.at[0], t.at[1]);
+                frames(1);
+                boolean flying = state("isStartGame").equals("true");
+                check(flying == (order.firesAfter >= 0 && i >= order.firesAfter),
+                      order.what + ": after touch " + i + " the shot is "
+                          + (flying ? "" : "not ") + "in flight");
+            }
+            if (order.firesAfter < 0) continue;
+            // Every shot here is the first finger's pull, whatever the others did.
+            String aim = state("launchAngle");
+            if (oneFingerAim == null) oneFingerAim = aim;
+            check(aim.equals(oneFingerAim), order.what + ": shot at " + aim + ", one finger's at "
+                                                + oneFingerAim);
+            untilTurnEnds(level + 1);
+            check(number("curLevel") == level + 1, order.what + ": the turn ended");
+        }
+    }
+
     // Runs `work` on a thread of its own and waits for it.
     static void onAnotherThread(Runnable work) {
         Thread other = new Thread(work);
@@ -249,6 +355,8 @@ public final class GameLibJvmTest {
         frames(10);
         check(SdkManager.pendingVideoCount() == 0, "the video was answered");
         check(number("doubleSkillNum") == 1, "watched to the end: one charge: " + GameLib.snapshot());
+
+        fingerOrders();
 
         // The SDK confirms an exit: the loop ends, frames tick no more, and the game stops.
         int coinsSaved = number("coins");
