@@ -9,6 +9,7 @@
 #include "engine/backend/RendererHeadless.h"
 #include "engine/backend/RunLoop.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/GameThread.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
@@ -62,9 +63,17 @@ eng::KeyCode keyFor(int code) {
 
 GameHost::GameHost() = default;
 
+bool GameHost::onGameThread(const char* call) const {
+    if (eng::GameThread::isCurrent()) return true;
+    // The engine locks nothing: a call racing the game's frames could tear any of its state.
+    eng::log("host: %s called off the game's thread; refused", call);
+    return false;
+}
+
 GameHost::~GameHost() { stop(); }
 
 bool GameHost::start(const Options& options) {
+    if (running_ && !onGameThread("start")) return false;
     if (running_ || runningHost) {
         eng::log("host: the game is running already; stop it before starting again");
         return false;
@@ -134,6 +143,8 @@ bool GameHost::start(const Options& options) {
     director->setAudioPlayer(audio_.get());
     director->setKeyValueStore(store_.get());
 
+    // From here on the SDK's answers, whatever thread they come on, are applied on this one.
+    eng::GameThread::bindToCurrentThread();
     app_ = std::make_unique<AppDelegate>();
     running_ = true;
     runningHost = this;
@@ -152,12 +163,14 @@ bool GameHost::start(const Options& options) {
 }
 
 void GameHost::frame() {
-    if (!running_) return;
+    if (!running_ || !onGameThread("frame")) return;
+    // Answers handed in since the last frame take effect before it, each once.
+    eng::GameThread::runQueued();
     eng::runFrames(*backend_, 1);
 }
 
 void GameHost::touch(int phase, int id, float x, float y) {
-    if (!running_) return;
+    if (!running_ || !onGameThread("touch")) return;
     if (phase < 0 || phase > 3) {
         eng::log("host: touch phase %d is none of 0 to 3; ignored", phase);
         return;
@@ -170,24 +183,24 @@ void GameHost::touch(int phase, int id, float x, float y) {
 }
 
 void GameHost::key(int code) {
-    if (!running_) return;
+    if (!running_ || !onGameThread("key")) return;
     eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
     dispatcher->dispatchKey(keyFor(code), true);
     dispatcher->dispatchKey(keyFor(code), false);
 }
 
 void GameHost::background() {
-    if (running_) app_->applicationDidEnterBackground();
+    if (running_ && onGameThread("background")) app_->applicationDidEnterBackground();
 }
 
 void GameHost::foreground() {
-    if (!running_) return;
+    if (!running_ || !onGameThread("foreground")) return;
     if (hostBackend_) hostBackend_->restartClock();
     app_->applicationWillEnterForeground();
 }
 
 void GameHost::resize(int width, int height) {
-    if (!running_) return;
+    if (!running_ || !onGameThread("resize")) return;
     if (width < 1 || height < 1) {
         eng::log("host: ignored a %d x %d surface", width, height);
         return;
@@ -198,15 +211,28 @@ void GameHost::resize(int width, int height) {
 }
 
 void GameHost::surfaceLost() {
-    if (running_ && hostBackend_) hostBackend_->renderer().contextLost();
+    if (running_ && onGameThread("surfaceLost") && hostBackend_) {
+        hostBackend_->renderer().contextLost();
+    }
 }
 
-std::string GameHost::snapshot() const { return running_ ? GameSnapshot::dump() : std::string(); }
+void GameHost::takeOverThread() {
+    if (eng::GameThread::isCurrent()) return;
+    eng::log("host: the game's thread ended; another takes over");
+    eng::GameThread::bindToCurrentThread();
+}
 
-bool GameHost::hasEnded() const { return running_ && eng::Director::getInstance()->isEnded(); }
+std::string GameHost::snapshot() const {
+    if (!running_ || !onGameThread("snapshot")) return std::string();
+    return GameSnapshot::dump();
+}
+
+bool GameHost::hasEnded() const {
+    return running_ && onGameThread("hasEnded") && eng::Director::getInstance()->isEnded();
+}
 
 void GameHost::stop() {
-    if (!running_) return;
+    if (!running_ || !onGameThread("stop")) return;
     eng::setFrameBatch(nullptr);
     eng::shutDownEngine();
     app_.reset();
@@ -215,6 +241,9 @@ void GameHost::stop() {
     backend_.reset();
     hostBackend_ = nullptr;
     AppDelegate::resetGameState();
+    // Answers still on their way were for this run. The game's thread stays bound, so that a
+    // late one waits (and is dropped by the next start) rather than running on its own thread.
+    eng::GameThread::dropQueued();
     running_ = false;
     runningHost = nullptr;
 }

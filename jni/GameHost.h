@@ -1,6 +1,7 @@
 // The game as a host application drives it: start, frames, input, lifecycle, state, stop.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -13,8 +14,10 @@ class KeyValueStore;
 class AppDelegate;
 
 /// One running game in the process (the engine's director is process-wide, so there is at most
-/// one). Every call must come on the same thread, the game's main thread: the thread that calls
-/// `start` runs the frames, receives input and the SDK's answers, and calls `stop`.
+/// one). The thread that calls `start` is the game's thread: it runs the frames, receives input
+/// and calls `stop`. Any call other than `start` made on another thread while the game runs is
+/// refused with one log line and does nothing (`snapshot` gives ""). The SDK's answers may come
+/// on any thread: they are applied on the game's thread at the start of its next `frame`.
 class GameHost {
 public:
     /// Where the frames go.
@@ -54,8 +57,9 @@ public:
     /// False, with one log line, when it is running already, the options are unusable (no
     /// assets folder, no data folder, a size below 1) or the game cannot launch.
     bool start(const Options& options);
-    /// One frame: input pending in the window, then one tick unless the frame loop is stopped
-    /// (background) or ended (the SDK confirmed the exit). Nothing when not running.
+    /// One frame: the SDK's answers handed in from other threads, input pending in the window,
+    /// then one tick unless the frame loop is stopped (background) or ended (the SDK confirmed
+    /// the exit). Nothing when not running.
     void frame();
     /// One touch phase: 0 began, 1 moved, 2 ended, 3 cancelled; `x`, `y` in design points,
     /// origin bottom left. Another phase is logged and ignored.
@@ -71,20 +75,28 @@ public:
     /// The host's GL context is gone (with every texture in it): the next frame, in the context
     /// the host makes current then, makes them all again. Nothing of the game is lost.
     void surfaceLost();
+    /// The calling thread becomes the game's. Only for a host whose game thread has ended for
+    /// good (a surface's render thread joined) and that must still stop the game from another.
+    void takeOverThread();
     /// The game's state as one JSON line; "" when not running.
     std::string snapshot() const;
     /// Ends the game and frees everything it holds; `start` may follow. Nothing when not running.
     void stop();
 
+    /// Safe from any thread.
     bool isRunning() const { return running_; }
     /// True once the game ended its loop (the SDK's exit callback); frames do nothing then.
     bool hasEnded() const;
 
 private:
+    /// True on the game's thread; else logs that `call` was refused.
+    bool onGameThread(const char* call) const;
+
     std::unique_ptr<AppDelegate> app_;
     std::unique_ptr<eng::Backend> backend_;
     eng::BackendHost* hostBackend_ = nullptr;  // backend_ when the host owns the surface
     std::unique_ptr<eng::AudioPlayer> audio_;
     std::unique_ptr<eng::KeyValueStore> store_;
-    bool running_ = false;
+    // Read by the refusal checks of calls from other threads.
+    std::atomic<bool> running_{false};
 };

@@ -115,9 +115,14 @@ JNIEXPORT void JNICALL Java_com_ravine_quobo_GameLib_surfaceLost(JNIEnv*, jclass
     host().surfaceLost();
 }
 
+JNIEXPORT void JNICALL Java_com_ravine_quobo_GameLib_takeOverGameThread(JNIEnv*, jclass) {
+    host().takeOverThread();
+}
+
 JNIEXPORT jstring JNICALL Java_com_ravine_quobo_GameLib_snapshot(JNIEnv* env, jclass) {
-    if (!host().isRunning()) return nullptr;
-    return env->NewStringUTF(host().snapshot().c_str());
+    // "" when the game is not running or the call came off its thread; a state is never empty.
+    std::string state = host().snapshot();
+    return state.empty() ? nullptr : env->NewStringUTF(state.c_str());
 }
 
 JNIEXPORT void JNICALL Java_com_ravine_quobo_GameLib_stop(JNIEnv*, jclass) { host().stop(); }

@@ -124,7 +124,11 @@ void EventDispatcher::forEachListener(EventListener::Type type,
 
 void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, const Vec2& location) {
     if (touchObserver_) touchObserver_(phase, location);
-    if (!enabled_) return;
+    if (!enabled_) {
+        // A finger lifted while delivery is off is no longer down, though nobody hears it go.
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touches_.erase(touchId);
+        return;
+    }
     Event event;
     if (phase == TouchPhase::Began) {
         ActiveTouch& active = touches_[touchId];

@@ -27,6 +27,9 @@ public:
 
     /// Delivers a touch at once (design points, world space).
     void dispatchTouch(TouchPhase phase, int touchId, const Vec2& location);
+    /// True while finger `touchId` is down and claimed by some listener: it began, and has
+    /// neither ended nor been cancelled (while delivery is off it still ends).
+    bool isTouchDown(int touchId) const { return touches_.count(touchId) != 0; }
     /// Delivers a key press or release at once.
     void dispatchKey(KeyCode key, bool pressed);
 

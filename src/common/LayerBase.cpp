@@ -28,6 +28,8 @@ void LayerBase::onTouchMoved(eng::Touch*, eng::Event*) {}
 
 void LayerBase::onTouchEnded(eng::Touch*, eng::Event*) {}
 
+void LayerBase::onTouchCancelled(eng::Touch*, eng::Event*) {}
+
 void LayerBase::listenForTouches(bool swallow) {
     touchListener = eng::EventListenerTouchOneByOne::create();
     touchListener->setSwallowTouches(swallow);
@@ -36,6 +38,9 @@ void LayerBase::listenForTouches(bool swallow) {
     };
     touchListener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
     touchListener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
+    touchListener->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) {
+        onTouchCancelled(t, e);
+    };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         touchListener.get(), this);
 }

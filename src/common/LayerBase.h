@@ -34,13 +34,15 @@ public:
     virtual bool onTouchBegan(eng::Touch* touch, eng::Event* event);
     virtual void onTouchMoved(eng::Touch* touch, eng::Event* event);
     virtual void onTouchEnded(eng::Touch* touch, eng::Event* event);
+    /// The platform took the touch away (nothing by default).
+    virtual void onTouchCancelled(eng::Touch* touch, eng::Event* event);
 
 protected:
     /// The panel convention: the layer's own set-up, then initData, initView, the per-frame
     /// update and registerTouch. False only when the layer itself cannot be set up.
     bool initPanel();
     /// Registers the layer's one-by-one touch listener at its place in the scene graph, bound
-    /// to the three touch hooks, and keeps it for the layer's life.
+    /// to the four touch hooks, and keeps it for the layer's life.
     void listenForTouches(bool swallow);
     /// The opening every button handler shares: a press plays the button's press sound, a
     /// release hands the button back. Every other phase, and a sender that is no widget, gives

@@ -53,6 +53,9 @@ public:
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
+    void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
+    /// True when `touch` is the finger that aims: the first one down, until it lifts.
+    bool isAimingFinger(const eng::Touch* touch) const;
     /// The extra-ball stream: armed (and nothing more) at the end of a turn, ticked every frame
     /// of flight from the first.
     void makePropCloneBall(int count, bool arm);
@@ -113,6 +116,9 @@ public:
     float launchLock = 0.0f;
     /// A row shift's loss check is scheduled and has not run: the lock stays until it does.
     bool lossCheckPending = false;
+    /// The finger that aims, or NO_FINGER; the other fingers are ignored until it lifts.
+    static constexpr int NO_FINGER = -1;
+    int aimingFinger = NO_FINGER;
     eng::Vec2 touchStart;
     eng::Vec2 touchCurrent;
     float dragDx = 0.0f;

@@ -27,8 +27,20 @@ constexpr float DRAG_THRESHOLD = 2.0f;
 void GameRun::registerTouch() { listenForTouches(true); }
 
 bool GameRun::onTouchBegan(eng::Touch* touch, eng::Event*) {
+    // A second finger is claimed, as before, so nothing below hears it, but it does not aim.
+    // The aiming finger counts as lifted once the dispatcher has let it go, even when its end
+    // never reached the round (it was paused under a dialog then).
+    if (aimingFinger != NO_FINGER && aimingFinger != touch->getId() &&
+        eng::Director::getInstance()->getEventDispatcher()->isTouchDown(aimingFinger)) {
+        return true;
+    }
+    aimingFinger = touch->getId();
     touchStart = convertToNodeSpace(touch->getLocation());
     return true;
+}
+
+bool GameRun::isAimingFinger(const eng::Touch* touch) const {
+    return aimingFinger != NO_FINGER && touch->getId() == aimingFinger;
 }
 
 float GameRun::heroX() const { return hero ? hero->getPositionX() : ObjHero::START_X; }
@@ -44,6 +56,7 @@ void GameRun::placeArrows() {
 }
 
 void GameRun::onTouchMoved(eng::Touch* touch, eng::Event*) {
+    if (!isAimingFinger(touch)) return;
     touchCurrent = convertToNodeSpace(touch->getLocation());
     dragDx = touchCurrent.x - touchStart.x;
     if (hero && hero->getState() != ObjHero::POSE_RUN) hero->setState(ObjHero::POSE_RUN);
@@ -83,6 +96,8 @@ void GameRun::onTouchMoved(eng::Touch* touch, eng::Event*) {
 }
 
 void GameRun::onTouchEnded(eng::Touch* touch, eng::Event*) {
+    if (!isAimingFinger(touch)) return;
+    aimingFinger = NO_FINGER;
     eng::Vec2 location = convertToNodeSpace(touch->getLocation());
     dragDx = location.x - touchStart.x;
 
@@ -118,6 +133,15 @@ void GameRun::onTouchEnded(eng::Touch* touch, eng::Event*) {
     if (aimArrow) aimArrow->setVisible(false);
     if (powerArrow) powerArrow->setVisible(false);
     if (hero) hero->setState(ObjHero::POSE_HANDS);
+}
+
+void GameRun::onTouchCancelled(eng::Touch* touch, eng::Event*) {
+    // The platform took the finger away (a system gesture, the app leaving): the aim is
+    // dropped without a shot, and the next finger down aims.
+    if (!isAimingFinger(touch)) return;
+    aimingFinger = NO_FINGER;
+    if (aimArrow) aimArrow->setVisible(false);
+    if (powerArrow) powerArrow->setVisible(false);
 }
 
 void GameRun::makePropCloneBall(int count, bool arm) {

@@ -2,6 +2,7 @@
 #include "platform/MessageSMS.h"
 
 #include "engine/audio/AudioPlayer.h"
+#include "engine/base/GameThread.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/director/Director.h"
@@ -43,6 +44,7 @@ void MessageSMS::resetRequests() {
     bridge->requestId = 0;
     bridge->busyCounter = 0;
     bridge->requester = nullptr;
+    bridge->strayAnswerLogged = false;
 }
 
 void MessageSMS::setRewardHook(RewardHook hook) { rewardHook() = std::move(hook); }
@@ -54,6 +56,7 @@ void MessageSMS::sendVideoInfoMessage(LayerBase* who, int id) {
     requester = who;
     if (busyCounter != 0) return;
     busyCounter = BUSY;
+    strayAnswerLogged = false;
     // With no platform method to take the request, no answer can ever come: count it as a
     // video not watched, or the bridge would stay busy and drop every later request.
     if (!eng::JavaBridge::get().hasStaticMethod(SDK_CLASS, "sendVideoInfo", "(I)I")) {
@@ -91,6 +94,16 @@ void MessageSMS::sms_googleRemoveBannerAds() {
 }
 
 int MessageSMS::onVideoResult(int id, int result) {
+    // An SDK may answer twice, or late for a request a restart forgot: only the first answer
+    // to the request waiting counts, or one video would pay out again and again.
+    if (busyCounter == 0) {
+        if (!strayAnswerLogged) {
+            eng::log("sms: answer %d for video %d ignored: no video request is waiting", result,
+                     id);
+            strayAnswerLogged = true;
+        }
+        return 1;
+    }
     if (result == 1) {
         sms_VideoSuccGain(id);
     } else {
@@ -139,12 +152,18 @@ void MessageSMS::onExitGame() {
     eng::Director::getInstance()->end();
 }
 
+// Ad SDKs answer on their own threads (on a phone the UI thread): the answer is handed to the
+// game's thread, which applies it before its next frame.
 QUOBO_SDK_EXPORT QuoboJint QUOBO_SDK_CALL Java_com_ravine_quobo_sdk_SdkManager_GetVideoResult(
     QuoboJniEnv*, QuoboJniClass, QuoboJint id, QuoboJint result) {
-    return MessageSMS::getInstance()->onVideoResult(id, result);
+    int videoId = id;
+    int watched = result;
+    eng::GameThread::perform(
+        [videoId, watched] { MessageSMS::getInstance()->onVideoResult(videoId, watched); });
+    return 1;
 }
 
 QUOBO_SDK_EXPORT void QUOBO_SDK_CALL
 Java_com_ravine_quobo_sdk_SdkManager_exitGameCallBack(QuoboJniEnv*, QuoboJniClass) {
-    MessageSMS::onExitGame();
+    eng::GameThread::perform([] { MessageSMS::onExitGame(); });
 }

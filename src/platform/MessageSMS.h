@@ -34,7 +34,9 @@ public:
     static void sms_googleBannerAds();
     static void sms_googleRemoveBannerAds();
 
-    /// The answer to a video request: 1 means watched to the end. Returns 1.
+    /// The answer to the video request waiting: 1 means watched to the end. With no request
+    /// waiting (an answer given twice, or one a restart forgot) it is ignored with one log
+    /// line per request. Returns 1.
     int onVideoResult(int id, int result);
     void sms_VideoFailGain();
     void sms_VideoSuccGain(int id);
@@ -63,6 +65,7 @@ private:
     int requestId = 0;
     int busyCounter = 0;
     LayerBase* requester = nullptr;
+    bool strayAnswerLogged = false;
 };
 
 #ifdef ENGINE_HAS_JNI
@@ -81,8 +84,10 @@ using QuoboJniClass = void*;
 using QuoboJint = int;
 #endif
 
-/// Exported for the Java side, which declares them as native methods of its SdkManager. Both must
-/// be called on the main (render) thread; env and class are not used, so the desktop passes null.
+/// Exported for the Java side, which declares them as native methods of its SdkManager. Both may
+/// be called from any thread: on the game's thread (see eng::GameThread) the answer is applied at
+/// once, from another it is applied on the game's thread before its next frame. env and class
+/// are not used, so the desktop passes null.
 /// The result of video `id` (1: watched to the end); returns 1.
 QUOBO_SDK_EXPORT QuoboJint QUOBO_SDK_CALL Java_com_ravine_quobo_sdk_SdkManager_GetVideoResult(
     QuoboJniEnv* env, QuoboJniClass clazz, QuoboJint id, QuoboJint result);

@@ -1,6 +1,7 @@
 // The host session: refusals, input as the host passes it, the lifecycle, and fresh restarts.
 #include "engine/backend/EglOffscreen.h"
 #include "engine/base/Clock.h"
+#include "engine/base/GameThread.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/director/Director.h"
@@ -22,7 +23,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -41,6 +44,8 @@ protected:
 
     void TearDown() override {
         host.stop();
+        // The rest of the suite runs on one thread and never binds one.
+        eng::GameThread::unbind();
         std::error_code ignored;
         fs::remove_all(dataDir, ignored);
     }
@@ -289,6 +294,85 @@ TEST_F(GameHostTest, AStartAfterStopForgetsTheRunAndReadsTheSavedProgressAgain) 
     EXPECT_EQ(GlobalsData::curWatchVideoSum, 0);
     EXPECT_EQ(MessageSMS::getInstance()->getBusyCounter(), 0);
     EXPECT_NE(host.snapshot().find("\"frame\":0"), std::string::npos) << host.snapshot();
+}
+
+// Only the game's thread may drive the game: every other thread is refused, with one line each.
+TEST_F(GameHostTest, CallsFromAnotherThreadAreRefusedWithALine) {
+    ASSERT_TRUE(host.start(options));
+    frames(3);
+    const std::string before = host.snapshot();
+    struct Case {
+        const char* call;
+        std::function<void(GameHost&)> run;
+    };
+    const Case cases[] = {
+        {"frame", [](GameHost& h) { h.frame(); }},
+        {"touch", [](GameHost& h) { h.touch(0, 0, 270, 460); }},
+        {"key", [](GameHost& h) { h.key(GameHost::KEY_BACK); }},
+        {"background", [](GameHost& h) { h.background(); }},
+        {"foreground", [](GameHost& h) { h.foreground(); }},
+        {"snapshot", [](GameHost& h) { EXPECT_EQ(h.snapshot(), ""); }},
+        {"hasEnded", [](GameHost& h) { EXPECT_FALSE(h.hasEnded()); }},
+        {"start", [this](GameHost& h) { EXPECT_FALSE(h.start(options)); }},
+        {"stop", [](GameHost& h) { h.stop(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        eng::LogCapture log;
+        std::thread other([&] { c.run(host); });
+        other.join();
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0],
+                  std::string("host: ") + c.call + " called off the game's thread; refused");
+        EXPECT_TRUE(host.isRunning());
+        EXPECT_EQ(host.snapshot(), before) << "nothing changed";
+    }
+    frames(1);
+    EXPECT_EQ(ticks(), 4u) << "the game's own thread plays on";
+}
+
+// The SDK answers on its own thread: the answer waits for the game's next frame and is applied
+// there, once.
+TEST_F(GameHostTest, AnAnswerFromAnotherThreadIsAppliedAtTheNextFrame) {
+    ASSERT_TRUE(host.start(options));
+    frames(2);
+    eng::JavaBridgeRegistry::getInstance().registerMethod(
+        MessageSMS::SDK_CLASS, "sendVideoInfo", "(I)I", [](const std::vector<int>&) { return 1; });
+    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_LOTTERY);
+    eng::JavaBridgeRegistry::getInstance().unregisterAll();
+    int coins = GameData::getInstance()->getMoneyNum();
+
+    std::thread sdk([] {
+        Java_com_ravine_quobo_sdk_SdkManager_GetVideoResult(nullptr, nullptr, VIDEO_ID_LOTTERY, 1);
+        Java_com_ravine_quobo_sdk_SdkManager_GetVideoResult(nullptr, nullptr, VIDEO_ID_LOTTERY, 1);
+        Java_com_ravine_quobo_sdk_SdkManager_exitGameCallBack(nullptr, nullptr);
+    });
+    sdk.join();
+    EXPECT_EQ(GameData::getInstance()->getMoneyNum(), coins) << "not on the SDK's thread";
+    EXPECT_FALSE(host.hasEnded());
+
+    frames(1);
+    EXPECT_EQ(GameData::getInstance()->getMoneyNum(), coins + 5) << "one reward for one request";
+    EXPECT_TRUE(host.hasEnded());
+    EXPECT_EQ(ticks(), 2u) << "the exit took effect before the frame ticked";
+}
+
+// A stopped game forgets answers still on their way; the next run never sees them.
+TEST_F(GameHostTest, AnswersWaitingAtStopAreDropped) {
+    ASSERT_TRUE(host.start(options));
+    frames(1);
+    std::thread sdk(
+        [] { Java_com_ravine_quobo_sdk_SdkManager_exitGameCallBack(nullptr, nullptr); });
+    sdk.join();
+    host.stop();
+    // Late, after the stop: it waits for the game's thread rather than running on its own.
+    std::thread late(
+        [] { Java_com_ravine_quobo_sdk_SdkManager_exitGameCallBack(nullptr, nullptr); });
+    late.join();
+    ASSERT_TRUE(host.start(options));
+    frames(3);
+    EXPECT_FALSE(host.hasEnded());
+    EXPECT_EQ(ticks(), 3u);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@ import com.ravine.quobo.GameLib;
 import com.ravine.quobo.sdk.SdkManager;
 
 import java.util.List;
+import java.util.concurrent.atomic.AtomicBoolean;
+import java.util.concurrent.atomic.AtomicInteger;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 
@@ -17,6 +19,12 @@ public final class GameLibJvmTest {
     // The double skill's first cooldown: 30 s of frames after the round starts.
     static final int COOLDOWN_FRAMES = 1800;
     static final int VIDEO_DOUBLE_SKILL = 13;
+    static final int VIDEO_LOTTERY = 11;
+    static final int LOTTERY_COINS = 5;
+    // The answers a second thread gives, and how many it gives per game frame at most, so that
+    // they fall among many frames and requests.
+    static final int ANSWERS = 10_000;
+    static final int ANSWERS_PER_FRAME = 5;
 
     static int checks = 0;
 
@@ -56,6 +64,188 @@ public final class GameLibJvmTest {
     // Runs frames until the shot in flight has come down and the turn ended (or gives up).
     static void untilTurnEnds(int level) {
         for (int i = 0; i < 1200 && number("curLevel") != level; ++i) frames(1);
+    }
+
+    // One touch of a finger order: the phase, the finger's id, where.
+    static final class Touch {
+        final int phase;
+        final int finger;
+        final float[] at;
+
+        Touch(int phase, int finger, float[] at) {
+            this.phase = phase;
+            this.finger = finger;
+            this.at = at;
+        }
+    }
+
+    static Touch down(int finger, float[] at) { return new Touch(GameLib.TOUCH_BEGAN, finger, at); }
+
+    static Touch move(int finger, float[] at) { return new Touch(GameLib.TOUCH_MOVED, finger, at); }
+
+    static Touch up(int finger, float[] at) { return new Touch(GameLib.TOUCH_ENDED, finger, at); }
+
+    static Touch cancel(int finger, float[] at) {
+        return new Touch(GameLib.TOUCH_CANCELLED, finger, at);
+    }
+
+    // A finger order, and the touch after which the shot is in flight (-1: never).
+    static final class FingerOrder {
+        final String what;
+        final Touch[] touches;
+        final int firesAfter;
+
+        FingerOrder(String what, int firesAfter, Touch... touches) {
+            this.what = what;
+            this.touches = touches;
+            this.firesAfter = firesAfter;
+        }
+    }
+
+    // Where the fingers go: the first pulls down and to the left (a shot up and to the right);
+    // the others drag the other way, or would shoot on their own.
+    static final float[] AIM_FROM = {270, 500};
+    static final float[] AIM_TO = {230, 400};
+    static final float[] OTHER_FROM = {150, 650};
+    static final float[] OTHER_TO = {400, 520};
+
+    // Runs frames until a shot may be aimed: nothing in flight, the launch unlocked.
+    static void untilAimable() {
+        for (int i = 0; i < 1200; ++i) {
+            if (state("isStartGame").equals("false") && Double.parseDouble(state("launchLock")) == 0)
+                return;
+            frames(1);
+        }
+        throw new AssertionError("the round never let a shot be aimed: " + GameLib.snapshot());
+    }
+
+    // The round aims with the first finger down and ignores the others until it lifts; the ids
+    // are a phone's: any numbers, the first finger not always 0.
+    static void fingerOrders() {
+        final int a = 0;
+        final int b = 1;
+        FingerOrder[] orders = {
+            new FingerOrder("one finger", 2, down(a, AIM_FROM), move(a, AIM_TO), up(a, AIM_TO)),
+            new FingerOrder("a second finger taps while the first aims", 4, down(a, AIM_FROM),
+                            move(a, AIM_TO), down(b, OTHER_FROM), up(b, OTHER_FROM),
+                            up(a, AIM_TO)),
+            new FingerOrder("the first lifts first, the second last", 3, down(a, AIM_FROM),
+                            move(a, AIM_TO), down(b, OTHER_FROM), up(a, AIM_TO),
+                            move(b, OTHER_TO), up(b, OTHER_TO)),
+            new FingerOrder("the second drags and lifts while the first holds still", -1,
+                            down(a, AIM_FROM), down(b, AIM_FROM), move(b, AIM_TO),
+                            up(b, AIM_TO), up(a, AIM_FROM)),
+            new FingerOrder("a still first lifts, then the second drags and lifts", -1,
+                            down(a, AIM_FROM), down(b, AIM_FROM), up(a, AIM_FROM),
+                            move(b, AIM_TO), up(b, AIM_TO)),
+            new FingerOrder("the first down is finger 5, the second finger 0", 4,
+                            down(5, AIM_FROM), down(0, OTHER_FROM), move(5, AIM_TO),
+                            move(0, OTHER_TO), up(5, AIM_TO), up(0, OTHER_TO)),
+            new FingerOrder("a finger down after the first lifted aims", 4, down(a, OTHER_FROM),
+                            up(a, OTHER_FROM), down(b, AIM_FROM), move(b, AIM_TO),
+                            up(b, AIM_TO)),
+            new FingerOrder("a cancelled first finger: the next one aims", 5, down(a, AIM_FROM),
+                            move(a, AIM_TO), cancel(a, AIM_TO), down(b, AIM_FROM),
+                            move(b, AIM_TO), up(b, AIM_TO)),
+        };
+        String oneFingerAim = null;
+        for (FingerOrder order : orders) {
+            untilAimable();
+            int level = number("curLevel");
+            for (int i = 0; i < order.touches.length; ++i) {
+                Touch t = order.touches[i];
+                GameLib.touch(t.phase, t.finger, t.at[0], t.at[1]);
+                frames(1);
+                boolean flying = state("isStartGame").equals("true");
+                check(flying == (order.firesAfter >= 0 && i >= order.firesAfter),
+                      order.what + ": after touch " + i + " the shot is "
+                          + (flying ? "" : "not ") + "in flight");
+            }
+            if (order.firesAfter < 0) continue;
+            // Every shot here is the first finger's pull, whatever the others did.
+            String aim = state("launchAngle");
+            if (oneFingerAim == null) oneFingerAim = aim;
+            check(aim.equals(oneFingerAim), order.what + ": shot at " + aim + ", one finger's at "
+                                                + oneFingerAim);
+            untilTurnEnds(level + 1);
+            check(number("curLevel") == level + 1, order.what + ": the turn ended");
+        }
+    }
+
+    // Runs `work` on a thread of its own and waits for it.
+    static void onAnotherThread(Runnable work) {
+        Thread other = new Thread(work);
+        other.start();
+        join(other);
+    }
+
+    static void join(Thread thread) {
+        try {
+            thread.join();
+        } catch (InterruptedException e) {
+            throw new AssertionError("interrupted");
+        }
+    }
+
+    // Called in a round whose double skill can be asked for (no charge, no cooldown, the bridge
+    // free): another thread drives the game, then answers 10,000 times while frames run.
+    static void answersFromAnotherThread() {
+        // Every call off the game's thread is refused: nothing ticks, asks or changes.
+        int frame = number("frame");
+        long asked = count("sendVideoInfo(" + VIDEO_DOUBLE_SKILL + ")");
+        String[] seen = {"not called"};
+        onAnotherThread(() -> {
+            GameLib.frame();
+            tap(DOUBLE_SKILL);
+            GameLib.key(GameLib.KEY_BACK);
+            GameLib.background();
+            seen[0] = GameLib.snapshot();
+            GameLib.stop();
+        });
+        check(seen[0] == null, "no snapshot off the game's thread");
+        check(number("frame") == frame, "no frame off the game's thread");
+        check(count("sendVideoInfo(" + VIDEO_DOUBLE_SKILL + ")") == asked, "no tap either");
+        frames(1);
+        check(number("frame") == frame + 1, "neither stopped nor sent away: " + GameLib.snapshot());
+
+        // The stand-in stays silent: the answers come from the other thread only. They pay the
+        // lottery's coins, whatever was asked for, so that the rewards can be counted.
+        SdkManager.answerVideos(SdkManager.NO_ANSWER, 0);
+        int coins = number("coins");
+        AtomicInteger framesRun = new AtomicInteger();
+        AtomicBoolean answered = new AtomicBoolean();
+        Thread sdk = new Thread(() -> {
+            for (int i = 0; i < ANSWERS; ++i) {
+                while (framesRun.get() < i / ANSWERS_PER_FRAME) Thread.onSpinWait();
+                SdkManager.GetVideoResult(VIDEO_LOTTERY, 1);
+            }
+            answered.set(true);
+        });
+        sdk.start();
+        int ran = 0;
+        while (!answered.get()) {
+            // A tap while a request waits is dropped by the game and asks nothing.
+            tap(DOUBLE_SKILL);
+            frames(1);
+            framesRun.incrementAndGet();
+            ++ran;
+        }
+        join(sdk);
+        frames(1);  // the last answers handed in
+        long requests = count("sendVideoInfo(" + VIDEO_DOUBLE_SKILL + ")") - asked;
+        int rewards = (number("coins") - coins) / LOTTERY_COINS;
+        boolean waiting = state("busy").equals("true");
+        System.out.println("answers from another thread: " + ANSWERS + " answers over " + ran
+                           + " frames, " + requests + " requests, " + rewards + " rewarded"
+                           + (waiting ? ", the last one still waiting" : ""));
+        check(requests > 1, "the game asked again and again: " + requests);
+        check(rewards <= requests, rewards + " rewards for " + requests + " requests");
+        check(rewards == requests - (waiting ? 1 : 0),
+              "every request answered was rewarded once: " + rewards + " of " + requests);
+        check(number("doubleSkillNum") == 0, "a lottery answer gives no charge");
+        // A not-watched answer on the game's own thread is applied at once and frees the bridge.
+        if (waiting) SdkManager.GetVideoResult(VIDEO_DOUBLE_SKILL, 0);
+        check(state("busy").equals("false"), "the bridge is free again");
     }
 
     public static void main(String[] args) {
@@ -149,18 +339,24 @@ public final class GameLibJvmTest {
         check(SdkManager.pendingVideoCount() == 0, "the failure was answered");
         check(number("doubleSkillNum") == 0, "a failure grants nothing: " + GameLib.snapshot());
 
+        answersFromAnotherThread();
+
         // The bridge is free again: the next tap reaches the SDK; while it waits, taps are dropped.
+        long asked = count("sendVideoInfo(13)");
         SdkManager.answerVideos(1, 20);
         tap(DOUBLE_SKILL);
-        check(count("sendVideoInfo(13)") == 2, "after a failure the next request goes through");
+        check(count("sendVideoInfo(13)") == asked + 1,
+              "after a failure the next request goes through");
         frames(5);
         tap(DOUBLE_SKILL);
-        check(count("sendVideoInfo(13)") == 2, "a request while one waits is dropped");
+        check(count("sendVideoInfo(13)") == asked + 1, "a request while one waits is dropped");
         frames(10);
         check(number("doubleSkillNum") == 0, "no reward before the answer");
         frames(10);
         check(SdkManager.pendingVideoCount() == 0, "the video was answered");
         check(number("doubleSkillNum") == 1, "watched to the end: one charge: " + GameLib.snapshot());
+
+        fingerOrders();
 
         // The SDK confirms an exit: the loop ends, frames tick no more, and the game stops.
         int coinsSaved = number("coins");

@@ -49,6 +49,11 @@ protected:
         touch(eng::TouchPhase::Ended, x, y);
     }
 
+    /// A request for video `id` waiting for its answer, as a tap on what asks for it makes one.
+    static void askForVideo(int id) {
+        MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, id);
+    }
+
     /// The video reply of the platform: watched to the end (1) or not (anything else).
     static void videoResult(int id, int result) {
         Java_com_ravine_quobo_sdk_SdkManager_GetVideoResult(nullptr, nullptr, id, result);

@@ -85,6 +85,29 @@ TEST_F(EventDispatcherTest, OnlyClaimingListenersHearMovesAndEnds) {
     EXPECT_EQ(heard, (std::vector<std::string>{"b:began", "a:began", "a:moved", "a:ended"}));
 }
 
+// Each finger is its own touch: its moves and end go to whoever claimed it, and it is down
+// from its beginning to its end or cancel, also when that comes while delivery is off.
+TEST_F(EventDispatcherTest, EachFingerIsDownFromItsBeginningToItsEnd) {
+    eng::Node* node = eng::Node::create();
+    scene->addChild(node);
+    listen(node, "n", true, true);
+    dispatcher()->dispatchTouch(eng::TouchPhase::Began, 3, {10, 10});
+    dispatcher()->dispatchTouch(eng::TouchPhase::Began, 0, {20, 20});
+    EXPECT_TRUE(dispatcher()->isTouchDown(3));
+    EXPECT_TRUE(dispatcher()->isTouchDown(0));
+    EXPECT_FALSE(dispatcher()->isTouchDown(1));
+    dispatcher()->dispatchTouch(eng::TouchPhase::Ended, 3, {10, 10});
+    EXPECT_FALSE(dispatcher()->isTouchDown(3));
+    EXPECT_TRUE(dispatcher()->isTouchDown(0)) << "the other finger is still down";
+
+    dispatcher()->setEnabled(false);
+    dispatcher()->dispatchTouch(eng::TouchPhase::Cancelled, 0, {20, 20});
+    dispatcher()->setEnabled(true);
+    EXPECT_FALSE(dispatcher()->isTouchDown(0)) << "lifted while nobody listened";
+    dispatcher()->dispatchTouch(eng::TouchPhase::Moved, 0, {25, 25});
+    EXPECT_EQ(heard, (std::vector<std::string>{"n:began", "n:began", "n:ended"}));
+}
+
 TEST_F(EventDispatcherTest, ChildrenDrawnOnTopOfTheirParentHearBeforeIt) {
     eng::Node* parent = eng::Node::create();
     eng::Node* below = eng::Node::create();

@@ -1,4 +1,6 @@
 // Aiming, the release and the extra-ball stream, driven by touches on a real round.
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/Sprite.h"
 
 #include "objects/ObjBall.h"
@@ -6,6 +8,8 @@
 #include "support/GameTest.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -16,6 +20,26 @@ protected:
         run = startRound();
         ASSERT_NE(run, nullptr);
     }
+
+    /// One touch phase of finger `id`.
+    static void finger(eng::TouchPhase phase, int id, eng::Vec2 at) {
+        eng::Director::getInstance()->getEventDispatcher()->dispatchTouch(phase, id, at);
+    }
+
+    /// Finger 0 goes down, and lifts while `away(true)` keeps the round from hearing it; then
+    /// finger 1 pulls a shot at 45 degrees.
+    void liftUnheardThenShootWithAnother(const std::function<void(bool away)>& away) {
+        finger(eng::TouchPhase::Began, 0, {300, 500});
+        away(true);
+        finger(eng::TouchPhase::Ended, 0, {300, 500});
+        away(false);
+        finger(eng::TouchPhase::Began, 1, {300, 500});
+        finger(eng::TouchPhase::Moved, 1, {200, 400});
+        finger(eng::TouchPhase::Ended, 1, {200, 400});
+        EXPECT_TRUE(run->isStartGame()) << "the second finger shot";
+        EXPECT_NEAR(run->shotAngle, 45, 0.01f);
+    }
+
     GameRun* run = nullptr;
 };
 
@@ -102,6 +126,17 @@ TEST_F(GameRunAimingTest, ValidReleaseLaunchesTheWaitingBallAndLocks) {
     // A second release while the shot flies only plays the hands pose.
     drag(300, 500, 100, 400);
     EXPECT_EQ(run->balls.size(), 1u);
+}
+
+// The first finger down aims until it lifts; a finger whose end the round never heard (it was
+// paused under a dialog, or input was off) holds nothing, and the next finger aims.
+TEST_F(GameRunAimingTest, AFingerLiftedWhileTheRoundWasPausedLeavesTheAimToTheNext) {
+    liftUnheardThenShootWithAnother([this](bool away) { away ? run->pause() : run->resume(); });
+}
+
+TEST_F(GameRunAimingTest, AFingerLiftedWhileInputWasOffLeavesTheAimToTheNext) {
+    liftUnheardThenShootWithAnother(
+        [](bool away) { eng::Director::getInstance()->getEventDispatcher()->setEnabled(!away); });
 }
 
 TEST_F(GameRunAimingTest, ExtraBallsLeaveEverySixFramesFromTheLaunchPoint) {

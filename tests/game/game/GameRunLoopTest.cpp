@@ -66,6 +66,7 @@ protected:
         run->setPopupFuHuo(0);
         frames(1);
         ASSERT_TRUE(ReviveOfferFrame::isHasFrame());
+        askForVideo(7);
         videoResult(7, 1);
         frames(1);
     }

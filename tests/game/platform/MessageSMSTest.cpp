@@ -74,6 +74,12 @@ protected:
         frames(1);
     }
 
+    /// Asks for video `id` through a fake SDK, so that the request waits for its answer.
+    void ask(int id) {
+        registerFakeSdk();
+        MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, id);
+    }
+
     static int result(int id, int watched) {
         return Java_com_ravine_quobo_sdk_SdkManager_GetVideoResult(nullptr, nullptr, id, watched);
     }
@@ -146,7 +152,7 @@ TEST_F(MessageSMSTest, RewardsOfEachVideoId) {
         data->saveMoneyNum(100 - data->getMoneyNum());
         data->saveDoubleSkillNum(c.skillBefore);
         GlobalsData::curWatchVideoSum = c.watchedBefore;
-        MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, c.id);
+        ask(c.id);
 
         EXPECT_EQ(result(c.id, 1), 1);
         EXPECT_EQ(data->getMoneyNum(), 100 + c.coinsGained);
@@ -180,11 +186,52 @@ TEST_F(MessageSMSTest, AnythingButOneIsAFailureThatOnlyClearsTheBusyFlag) {
     EXPECT_TRUE(rewardsSeen.empty());
 }
 
+// An SDK may deliver one answer twice, or an answer nobody is waiting for: only the first answer
+// to the request waiting counts, and the strays say so once per request.
+TEST_F(MessageSMSTest, OnlyTheFirstAnswerToTheWaitingRequestCounts) {
+    struct Case {
+        const char* what;
+        bool asked;
+        std::vector<int> answers;  // results, all for the lottery's video
+        int coinsGained;
+        size_t strayLines;
+    };
+    const Case cases[] = {
+        {"no request: no reward", false, {1}, 0, 1},
+        {"watched twice: one reward", true, {1, 1}, 5, 1},
+        {"watched five times: one reward, one line", true, {1, 1, 1, 1, 1}, 5, 1},
+        {"failed, then watched: nothing", true, {0, 1}, 0, 1},
+        {"one answer: no line", true, {1}, 5, 0},
+    };
+    GameData* data = GameData::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageSMS::resetRequests();
+        int coins = data->getMoneyNum();
+        if (c.asked) ask(VIDEO_ID_LOTTERY);
+        eng::LogCapture log;
+        for (int answer : c.answers) EXPECT_EQ(result(VIDEO_ID_LOTTERY, answer), 1);
+        EXPECT_EQ(data->getMoneyNum(), coins + c.coinsGained);
+        EXPECT_EQ(log.lines().size(), c.strayLines);
+        if (c.strayLines) {
+            EXPECT_TRUE(log.contains("no video request is waiting"));
+        }
+        EXPECT_EQ(MessageSMS::getInstance()->getBusyCounter(), 0);
+    }
+    // The next request is served as usual.
+    ask(VIDEO_ID_LOTTERY);
+    int coins = data->getMoneyNum();
+    result(VIDEO_ID_LOTTERY, 1);
+    EXPECT_EQ(data->getMoneyNum(), coins + 5);
+}
+
 TEST_F(MessageSMSTest, RewardRefreshesTheRunningSceneBeforeTellingTheOffer) {
     runCountingScene();
+    ask(13);
     result(13, 1);
     EXPECT_EQ(scene->refreshes, 1);
     EXPECT_EQ(refreshesBeforeHook, 1);
+    ask(10);
     result(10, 1);  // no reward, still a refresh
     EXPECT_EQ(scene->refreshes, 2);
     EXPECT_EQ(rewardsSeen, (std::vector<int>{13, 10}));
@@ -202,6 +249,7 @@ TEST_F(MessageSMSTest, ResultNineOnTheMenuRedrawsPanelsAndChangesNoSavedValue) {
     int coins = data->getMoneyNum();
     int skill = data->getDoubleSkillNum();
 
+    ask(9);
     result(9, 1);
 
     EXPECT_EQ(menu->getMenuLayer()->getMaxLevelLabel()->getString(), "42");
@@ -221,6 +269,7 @@ TEST_F(MessageSMSTest, ResultDuringATransitionGrantsButSkipsTheRefresh) {
     ASSERT_EQ(dynamic_cast<SceneBase*>(eng::Director::getInstance()->getRunningScene()), nullptr)
         << "the fade should be running";
 
+    ask(11);
     result(11, 1);
 
     EXPECT_EQ(GameData::getInstance()->getMoneyNum(), 5);

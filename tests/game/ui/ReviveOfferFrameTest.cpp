@@ -126,6 +126,7 @@ TEST_F(ReviveOfferFrameTest, RewardWithNoOfferOpenChangesNothing) {
     EXPECT_FALSE(idle->isVisible());
     EXPECT_EQ(idle->popupId, -1);
     EXPECT_EQ(ReviveOfferFrame::getOpen(), nullptr) << "an offer not shown is not open";
+    askForVideo(VIDEO_ID_DOUBLE_SKILL);
     videoResult(VIDEO_ID_DOUBLE_SKILL, 1);
     EXPECT_EQ(idle->frameCount, 0);
     EXPECT_FALSE(idle->isExitIng);

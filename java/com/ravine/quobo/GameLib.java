@@ -5,10 +5,16 @@ package com.ravine.quobo;
  * The whole interface between a host (the Android activity, or a program on a desktop JVM) and
  * the game in {@code libquobo.so}.
  *
- * <p>Threads: every method must be called on one and the same thread, the game's main thread
- * (on Android the GL surface's render thread). The game calls {@code SdkManager} from that
- * thread, and {@code SdkManager.GetVideoResult} and {@code SdkManager.exitGameCallBack} must be
- * called back on it too; nothing in the library locks.
+ * <p>Threads: the thread that calls {@link #start} is the game's thread (on Android the GL
+ * surface's render thread), and every other method must be called on it. While the game runs, a
+ * call from any other thread is refused: it does nothing but write one line to the log
+ * ({@link #snapshot} gives null, {@link #start} false). The game calls {@code SdkManager} on its
+ * own thread. The SDK's two answers, {@code SdkManager.GetVideoResult} and
+ * {@code SdkManager.exitGameCallBack}, may come from any thread (an ad SDK answers on the UI
+ * thread): given on the game's thread they are applied at once, given on another they are queued
+ * and applied on the game's thread at the start of its next {@link #frame}, each exactly once.
+ * Answers still queued when the game stops are dropped. Only the first answer to a video request
+ * counts; later ones, and answers when nothing was asked, are ignored.
  *
  * <p>Lifecycle: {@link #start} once, then {@link #frame} once per displayed frame with input in
  * between, {@link #background} and {@link #foreground} as the application leaves and comes back,
@@ -47,7 +53,10 @@ public final class GameLib {
     public static native boolean start(int width, int height, String assetsDir, String dataDir,
                                        boolean headless);
 
-    /** One frame: one tick of the game, unless it is in the background or has ended. */
+    /**
+     * One frame: the SDK's answers queued from other threads are applied, then one tick of the
+     * game, unless it is in the background or has ended.
+     */
     public static native void frame();
 
     /**
@@ -79,6 +88,13 @@ public final class GameLib {
      * then, makes them all again. Nothing of the game is lost.
      */
     public static native void surfaceLost();
+
+    /**
+     * Makes the calling thread the game's. Only for a host whose game thread has ended for good
+     * (a GL surface's render thread that was joined) and that must still {@link #stop} the game:
+     * while the old thread lives, calling this would let two threads race in the game.
+     */
+    public static native void takeOverGameThread();
 
     /** The game's state as one line of JSON, or null when it is not running. */
     public static native String snapshot();

@@ -9,10 +9,11 @@ import java.util.List;
  * Every method the game calls by name, with the names and signatures it looks up, and the two
  * natives through which the SDK answers the game.
  *
- * <p>Threads: like {@code GameLib}, everything here runs on the game's main thread. Answers are
- * never given inside the game's call: they wait for {@link #frame}, which the host calls after
- * each {@code GameLib.frame()}, so they arrive on the game's thread between two frames, as a
- * real SDK posting back to that thread would deliver them.
+ * <p>Threads: the game calls the methods here on its own thread (see {@code GameLib}), and this
+ * stand-in keeps all its state on that thread: its answers wait for {@link #frame}, which the
+ * host calls after each {@code GameLib.frame()}. The two natives themselves may be called from
+ * any thread, as a real SDK answering on its UI thread does: from another thread the library
+ * queues the answer and applies it on the game's thread at its next frame, exactly once.
  */
 public final class SdkManager {
     private SdkManager() {}
@@ -42,10 +43,13 @@ public final class SdkManager {
 
     // --- the answers (exported by libquobo.so under their standard JNI names) ---------------
 
-    /** The outcome of video {@code id}: 1 watched to the end, anything else not. Returns 1. */
+    /**
+     * The outcome of video {@code id}: 1 watched to the end, anything else not. Only the first
+     * answer to the request waiting counts. Any thread; returns 1.
+     */
     public static native int GetVideoResult(int id, int result);
 
-    /** The exit was confirmed: the game ends its loop. */
+    /** The exit was confirmed: the game ends its loop. Any thread. */
     public static native void exitGameCallBack();
 
     // --- what the game calls -----------------------------------------------------------------

@@ -36,7 +36,12 @@ public final class QuoboActivity extends Activity implements GLSurfaceView.Rende
     private volatile boolean started = false;
     private AssetFolder assets = null;  // render thread only
     private final GameStop stopOnDestroy = new GameStop(() -> {
-        if (started) GameLib.stop();
+        if (started) {
+            // On the render thread this changes nothing; run by the UI thread it is only ever
+            // run once the render thread has ended (GameStop), so nothing races it.
+            GameLib.takeOverGameThread();
+            GameLib.stop();
+        }
         started = false;
     });
 
@@ -98,22 +103,43 @@ public final class QuoboActivity extends Activity implements GLSurfaceView.Rende
 
     @Override
     public boolean onTouchEvent(MotionEvent event) {
-        int phase;
+        // Every finger goes with its own id: the game tells the aiming finger from the others,
+        // and a button keeps the finger that pressed it.
         switch (event.getActionMasked()) {
-            case MotionEvent.ACTION_DOWN: phase = GameLib.TOUCH_BEGAN; break;
-            case MotionEvent.ACTION_MOVE: phase = GameLib.TOUCH_MOVED; break;
-            case MotionEvent.ACTION_UP: phase = GameLib.TOUCH_ENDED; break;
-            case MotionEvent.ACTION_CANCEL: phase = GameLib.TOUCH_CANCELLED; break;
-            default: return true;  // the game plays with one finger
+            case MotionEvent.ACTION_DOWN:
+            case MotionEvent.ACTION_POINTER_DOWN:
+                sendTouch(GameLib.TOUCH_BEGAN, event, event.getActionIndex());
+                break;
+            case MotionEvent.ACTION_UP:
+            case MotionEvent.ACTION_POINTER_UP:
+                sendTouch(GameLib.TOUCH_ENDED, event, event.getActionIndex());
+                break;
+            case MotionEvent.ACTION_MOVE:
+                // One move event carries every finger that is down.
+                for (int i = 0; i < event.getPointerCount(); ++i) {
+                    sendTouch(GameLib.TOUCH_MOVED, event, i);
+                }
+                break;
+            case MotionEvent.ACTION_CANCEL:
+                for (int i = 0; i < event.getPointerCount(); ++i) {
+                    sendTouch(GameLib.TOUCH_CANCELLED, event, i);
+                }
+                break;
+            default:
+                break;
         }
+        return true;
+    }
+
+    // Hands pointer `index` of `event` to the render thread, in design points.
+    private void sendTouch(int phase, MotionEvent event, int index) {
         // Pixels (y down) to design points (y up) through the show-all letterbox.
         float scale = Math.min(surfaceWidth / DESIGN_WIDTH, surfaceHeight / DESIGN_HEIGHT);
-        float x = (event.getX() - (surfaceWidth - DESIGN_WIDTH * scale) / 2) / scale;
-        float y = (surfaceHeight - event.getY() - (surfaceHeight - DESIGN_HEIGHT * scale) / 2)
+        float x = (event.getX(index) - (surfaceWidth - DESIGN_WIDTH * scale) / 2) / scale;
+        float y = (surfaceHeight - event.getY(index) - (surfaceHeight - DESIGN_HEIGHT * scale) / 2)
                   / scale;
-        int id = event.getPointerId(0);
+        int id = event.getPointerId(index);
         view.queueEvent(() -> { if (started) GameLib.touch(phase, id, x, y); });
-        return true;
     }
 
     @Override
