@@ -1,10 +1,13 @@
 // The game as a host application drives it: start, frames, input, lifecycle, state, stop.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace eng {
+class AudioMixer;
 class AudioPlayer;
 class Backend;
 class KeyValueStore;
@@ -12,8 +15,8 @@ class KeyValueStore;
 class AppDelegate;
 
 /// One running game in the process (the engine's director is process-wide, so there is at most
-/// one). Every call must come on the same thread, the game's main thread: the thread that calls
-/// `start` runs the frames, receives input and the SDK's answers, and calls `stop`.
+/// one). Every call but `audio` must come on the same thread, the game's main thread: the thread
+/// that calls `start` runs the frames, receives input and the SDK's answers, and calls `stop`.
 class GameHost {
 public:
     struct Options {
@@ -21,7 +24,8 @@ public:
         int height = 960;
         std::string assetsDir;  ///< the assets root
         std::string dataDir;    ///< where saved progress lives ("progress.db" in it)
-        /// No window and no audio device: frames take a fixed 1/60 s and draw nothing.
+        /// No window: frames take a fixed 1/60 s and draw nothing. The sound is mixed either
+        /// way, for the host to pull through `audio`.
         bool headless = true;
     };
 
@@ -48,9 +52,15 @@ public:
     void touch(int phase, int id, float x, float y);
     /// A key pressed and released (KEY_BACK is the game's back key).
     void key(int code);
-    /// The application went to the background / came back: the frame loop stops / starts.
+    /// The application went to the background / came back: the frame loop stops / starts, and
+    /// the sound falls silent where it is / goes on from there.
     void background();
     void foreground();
+    /// Writes `frames` frames of the game's sound to `pcm` (interleaved 16-bit stereo at
+    /// 44,100 Hz) and returns how many it wrote: all of them while the game runs (silence where
+    /// nothing plays, and in the background), 0 when it does not run. The one call that may come
+    /// from another thread, the host's audio thread: it touches nothing of the game.
+    int audio(int16_t* pcm, int frames);
     /// The game's state as one JSON line; "" when not running.
     std::string snapshot() const;
     /// Ends the game and frees everything it holds; `start` may follow. Nothing when not running.
@@ -66,4 +76,7 @@ private:
     std::unique_ptr<eng::AudioPlayer> audio_;
     std::unique_ptr<eng::KeyValueStore> store_;
     bool running_ = false;
+    // What `audio` pulls from, apart from the game so the audio thread never sees it change.
+    std::mutex mixerLock_;
+    std::shared_ptr<eng::AudioMixer> mixer_;
 };

@@ -5,8 +5,9 @@ package com.ravine.quobo;
  * The whole interface between a host (the Android activity, or a program on a desktop JVM) and
  * the game in {@code libquobo.so}.
  *
- * <p>Threads: every method must be called on one and the same thread, the game's main thread
- * (on Android the GL surface's render thread). The game calls {@code SdkManager} from that
+ * <p>Threads: every method but {@link #audio} must be called on one and the same thread, the
+ * game's main thread (on Android the GL surface's render thread); {@code audio} is for the
+ * host's audio thread. The game calls {@code SdkManager} from that
  * thread, and {@code SdkManager.GetVideoResult} and {@code SdkManager.exitGameCallBack} must be
  * called back on it too; nothing in the library locks.
  *
@@ -39,7 +40,8 @@ public final class GameLib {
      * @param height surface height in pixels
      * @param assetsDir the folder holding the game's assets
      * @param dataDir the folder for saved progress (made when missing)
-     * @param headless true: no window, no sound, every frame takes 1/60 s and draws nothing
+     * @param headless true: no window, every frame takes 1/60 s and draws nothing (the sound is
+     *     mixed all the same, for {@link #audio})
      * @return false (with a line in the log) when it is running already or cannot start
      */
     public static native boolean start(int width, int height, String assetsDir, String dataDir,
@@ -58,11 +60,26 @@ public final class GameLib {
     /** A key pressed and released; {@link #KEY_BACK} is the game's back key. */
     public static native void key(int code);
 
-    /** The application went to the background: the game's frame loop stops. */
+    /** The application went to the background: the frame loop stops and the sound falls silent. */
     public static native void background();
 
-    /** The application came back: the frame loop runs again. */
+    /** The application came back: the frame loop runs again, the sound goes on. */
     public static native void foreground();
+
+    /** Frames per second of {@link #audio}'s sound. */
+    public static final int AUDIO_RATE = 44100;
+
+    /**
+     * The game's sound, mixed: fills {@code pcm} with interleaved 16-bit stereo frames at
+     * {@link #AUDIO_RATE} (left, right, left, ...) and moves the sound on by as much. The one
+     * method that may be called from another thread, the host's audio thread; it never waits on
+     * the game's frames.
+     *
+     * @param pcm the buffer to fill; a last odd sample is left alone
+     * @return the frames written: {@code pcm.length / 2} while the game runs (silence where
+     *     nothing plays, and in the background), 0 when it does not run
+     */
+    public static native int audio(short[] pcm);
 
     /** The game's state as one line of JSON, or null when it is not running. */
     public static native String snapshot();
