@@ -1,8 +1,8 @@
 // The game driven by a host.
 #include "GameHost.h"
 
-#include "engine/audio/AudioPlayerSdl.h"
-#include "engine/audio/AudioPlayerSilent.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioPlayerMixer.h"
 #include "engine/backend/BackendHeadless.h"
 #include "engine/backend/BackendHost.h"
 #include "engine/backend/BackendSdl.h"
@@ -109,11 +109,9 @@ bool GameHost::start(const Options& options) {
         host->setFixedFrameTime(options.fixedFrameTime);
         hostBackend_ = host.get();
         backend_ = std::move(host);
-        audio_ = std::make_unique<eng::AudioPlayerSilent>();
     } else if (headless) {
         backend_ = std::make_unique<eng::BackendHeadless>(std::make_unique<eng::RendererHeadless>(
             AppDelegate::DESIGN_WIDTH, AppDelegate::DESIGN_HEIGHT));
-        audio_ = std::make_unique<eng::AudioPlayerSilent>();
     } else {
         eng::BackendSdl::Definition window;
         window.title = "Quobo";
@@ -129,10 +127,14 @@ bool GameHost::start(const Options& options) {
         }
         eng::log("host: drawing with %s", sdl->getRendererSdl()->driverName().c_str());
         backend_ = std::move(sdl);
-        audio_ = eng::AudioPlayerSdl::create();
-        // The player has said why in its one line; the game plays on in silence.
-        if (!audio_) audio_ = std::make_unique<eng::AudioPlayerSilent>();
     }
+    // The host plays the sound (an audio track on a phone), drawn or not: the game only mixes.
+    auto player = std::make_unique<eng::AudioPlayerMixer>();
+    {
+        std::lock_guard<std::mutex> hold(mixerLock_);
+        mixer_ = player->mixer();
+    }
+    audio_ = std::move(player);
     store_ = eng::KeyValueStore::open(options.dataDir + "/progress.db");
     Settings::getInstance().open(options.dataDir + "/settings.json");
 
@@ -190,13 +192,33 @@ void GameHost::key(int code) {
 }
 
 void GameHost::background() {
-    if (running_ && onGameThread("background")) app_->applicationDidEnterBackground();
+    if (!running_ || !onGameThread("background")) return;
+    app_->applicationDidEnterBackground();
+    std::lock_guard<std::mutex> hold(mixerLock_);
+    if (mixer_) mixer_->setSuspended(true);
 }
 
 void GameHost::foreground() {
     if (!running_ || !onGameThread("foreground")) return;
     if (hostBackend_) hostBackend_->restartClock();
+    {
+        std::lock_guard<std::mutex> hold(mixerLock_);
+        if (mixer_) mixer_->setSuspended(false);
+    }
     app_->applicationWillEnterForeground();
+}
+
+int GameHost::audio(int16_t* pcm, int frames) {
+    if (!pcm || frames <= 0) return 0;
+    std::shared_ptr<eng::AudioMixer> mixer;
+    {
+        std::lock_guard<std::mutex> hold(mixerLock_);
+        mixer = mixer_;
+    }
+    if (!mixer) return 0;
+    // The copy keeps the mixer alive through this pull even if the game stops meanwhile.
+    mixer->mix(pcm, static_cast<size_t>(frames));
+    return frames;
 }
 
 void GameHost::resize(int width, int height) {
@@ -236,6 +258,10 @@ void GameHost::stop() {
     eng::setFrameBatch(nullptr);
     eng::shutDownEngine();
     app_.reset();
+    {
+        std::lock_guard<std::mutex> hold(mixerLock_);
+        mixer_.reset();
+    }
     audio_.reset();
     store_.reset();
     backend_.reset();

@@ -2,10 +2,13 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace eng {
+class AudioMixer;
 class AudioPlayer;
 class Backend;
 class BackendHost;
@@ -15,9 +18,10 @@ class AppDelegate;
 
 /// One running game in the process (the engine's director is process-wide, so there is at most
 /// one). The thread that calls `start` is the game's thread: it runs the frames, receives input
-/// and calls `stop`. Any call other than `start` made on another thread while the game runs is
-/// refused with one log line and does nothing (`snapshot` gives ""). The SDK's answers may come
-/// on any thread: they are applied on the game's thread at the start of its next `frame`.
+/// and calls `stop`. Any call other than `start` and `audio` made on another thread while the
+/// game runs is refused with one log line and does nothing (`snapshot` gives ""). The SDK's
+/// answers may come on any thread: they are applied on the game's thread at the start of its
+/// next `frame`. `audio` is for the host's audio thread.
 class GameHost {
 public:
     /// Where the frames go.
@@ -36,6 +40,8 @@ public:
         int height = 960;
         std::string assetsDir;  ///< the assets root
         std::string dataDir;    ///< where saved progress lives ("progress.db" in it)
+        /// Where the frames go. The sound is mixed whatever it is, for the host to pull
+        /// through `audio`.
         Surface surface = Surface::NONE;
         /// With the host's context: every frame takes the director's interval, as a headless
         /// one does, instead of the real time since the last (runs that must repeat exactly).
@@ -66,7 +72,8 @@ public:
     void touch(int phase, int id, float x, float y);
     /// A key pressed and released (KEY_BACK is the game's back key).
     void key(int code);
-    /// The application went to the background / came back: the frame loop stops / starts.
+    /// The application went to the background / came back: the frame loop stops / starts, and
+    /// the sound falls silent where it is / goes on from there.
     void background();
     void foreground();
     /// The host's surface is now `width` x `height` pixels: the game letterboxes into it at its
@@ -78,6 +85,11 @@ public:
     /// The calling thread becomes the game's. Only for a host whose game thread has ended for
     /// good (a surface's render thread joined) and that must still stop the game from another.
     void takeOverThread();
+    /// Writes `frames` frames of the game's sound to `pcm` (interleaved 16-bit stereo at
+    /// 44,100 Hz) and returns how many it wrote: all of them while the game runs (silence where
+    /// nothing plays, and in the background), 0 when it does not run. The one call that may come
+    /// from another thread, the host's audio thread: it touches nothing of the game.
+    int audio(int16_t* pcm, int frames);
     /// The game's state as one JSON line; "" when not running.
     std::string snapshot() const;
     /// Ends the game and frees everything it holds; `start` may follow. Nothing when not running.
@@ -99,4 +111,7 @@ private:
     std::unique_ptr<eng::KeyValueStore> store_;
     // Read by the refusal checks of calls from other threads.
     std::atomic<bool> running_{false};
+    // What `audio` pulls from, apart from the game so the audio thread never sees it change.
+    std::mutex mixerLock_;
+    std::shared_ptr<eng::AudioMixer> mixer_;
 };

@@ -10,6 +10,8 @@
 #include <android/log.h>
 #endif
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -117,6 +119,23 @@ JNIEXPORT void JNICALL Java_com_ravine_quobo_GameLib_surfaceLost(JNIEnv*, jclass
 
 JNIEXPORT void JNICALL Java_com_ravine_quobo_GameLib_takeOverGameThread(JNIEnv*, jclass) {
     host().takeOverThread();
+}
+
+// The host's audio thread, not the game's: this reaches nothing but the host's mixer.
+JNIEXPORT jint JNICALL Java_com_ravine_quobo_GameLib_audio(JNIEnv* env, jclass, jshortArray pcm) {
+    if (!pcm) return 0;
+    const jsize frames = env->GetArrayLength(pcm) / 2;
+    // Mixed here and copied in, so the array is never pinned while the mixer waits on its lock.
+    constexpr jsize CHUNK = 1024;
+    int16_t chunk[CHUNK * 2];
+    jsize written = 0;
+    while (written < frames) {
+        int got = host().audio(chunk, std::min(CHUNK, frames - written));
+        if (got <= 0) break;
+        env->SetShortArrayRegion(pcm, written * 2, got * 2, chunk);
+        written += got;
+    }
+    return written;
 }
 
 JNIEXPORT jstring JNICALL Java_com_ravine_quobo_GameLib_snapshot(JNIEnv* env, jclass) {

@@ -11,7 +11,7 @@ list_only="${2:-}"
 
 play_packages=(
   build-essential cmake ninja-build ccache pkg-config
-  libchipmunk-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libchipmunk-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libmpg123-dev
   libsqlite3-dev nlohmann-json3-dev libpugixml-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   fonts-freefont-ttf fonts-dejavu-core

@@ -66,8 +66,8 @@ toolchain=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 # --- sources -----------------------------------------------------------------------------------
 # A private apt configuration with only deb-src entries, so the machine's own sources stay as
 # they are. Only the release suites: the security suite's sources are not all fetchable there.
-packages=(zlib libpng1.6 freetype libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer chipmunk
-  sqlite3 nlohmann-json3 pugixml)
+packages=(zlib libpng1.6 freetype libsdl2 libsdl2-image libsdl2-ttf mpg123 chipmunk sqlite3
+  nlohmann-json3 pugixml)
 
 archive_uri() {
   local uri
@@ -195,15 +195,14 @@ build_sdl2_ttf() {
   done_with libsdl2-ttf
 }
 
-build_sdl2_mixer() {
-  built libsdl2-mixer && return 0
-  log "building SDL2_mixer"
-  # The game's sounds are MP3: the built-in decoder needs no other library.
-  cmake_lib sdl2_mixer "$src/libsdl2-mixer" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
-    -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON \
-    -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
-    -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_CMD=OFF
-  done_with libsdl2-mixer
+build_mpg123() {
+  built mpg123 && return 0
+  log "building libmpg123"
+  # Only the decoder: the game mixes its own sound and SDL plays it. Its CMake port picks the
+  # generic C code for WebAssembly.
+  cmake_lib mpg123 "$src/mpg123/ports/cmake" -DBUILD_PROGRAMS=OFF -DBUILD_LIBOUT123=OFF \
+    -DNETWORK=OFF
+  done_with mpg123
 }
 
 build_chipmunk() {
@@ -265,8 +264,9 @@ wait_chains() {
 build_libraries() {
   mkdir -p "$prefix" "$cache/log" "$cache/build"
   # SDL2's configure is the long pole: everything that does not need it builds beside it.
-  chain build_sdl2 build_sdl2_image build_sdl2_mixer
+  chain build_sdl2 build_sdl2_image
   chain build_zlib build_libpng build_freetype build_chipmunk build_sqlite build_json build_pugixml
+  chain build_mpg123
   wait_chains
   build_sdl2_ttf
 }

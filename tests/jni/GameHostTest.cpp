@@ -15,10 +15,12 @@
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
 #include "platform/MessageSMS.h"
+#include "support/AudioFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -373,6 +375,68 @@ TEST_F(GameHostTest, AnswersWaitingAtStopAreDropped) {
     frames(3);
     EXPECT_FALSE(host.hasEnded());
     EXPECT_EQ(ticks(), 3u);
+}
+
+// The sound is the host's to pull, drawn or not: the menu's tune while the game runs, silence in
+// the background, and nothing to pull before the start or after the stop.
+TEST_F(GameHostTest, TheHostPullsTheGamesSoundAndTheBackgroundSilencesIt) {
+    using testing_support::Level;
+    constexpr int FRAMES = 4410;
+    std::vector<int16_t> pcm(FRAMES * 2, 7);
+    auto pulled = [&] {
+        EXPECT_EQ(host.audio(pcm.data(), FRAMES), FRAMES);
+        return Level::of(pcm);
+    };
+    EXPECT_EQ(host.audio(pcm.data(), FRAMES), 0) << "not running";
+    EXPECT_EQ(pcm[0], 7) << "and nothing written";
+    for (bool headless : {true, false}) {
+        SCOPED_TRACE(headless ? "headless" : "in a window");
+        options.surface = headless ? GameHost::Surface::NONE : GameHost::Surface::WINDOW;
+        ASSERT_TRUE(host.start(options));
+        frames(2);
+        pulled();  // the tune's lead-in
+        Level tune = pulled();
+        EXPECT_GT(tune.rms, 0.02) << "the menu's tune";
+        EXPECT_EQ(tune.atFullScale, 0u);
+        host.background();
+        EXPECT_EQ(pulled().peak, 0.0);
+        EXPECT_EQ(pulled().peak, 0.0);
+        host.foreground();
+        EXPECT_GT(pulled().rms, 0.02);
+        EXPECT_EQ(host.audio(pcm.data(), 0), 0);
+        EXPECT_EQ(host.audio(nullptr, FRAMES), 0);
+        host.stop();
+        EXPECT_EQ(host.audio(pcm.data(), FRAMES), 0);
+    }
+}
+
+// A host's audio thread pulls while the game's thread runs frames, stops and starts again.
+TEST_F(GameHostTest, AnAudioThreadPullsWhileTheGameRunsStopsAndStartsAgain) {
+    ASSERT_TRUE(host.start(options));
+    std::atomic<bool> done{false};
+    std::atomic<int> pulls{0};
+    std::thread audio([&] {
+        std::vector<int16_t> pcm(512 * 2);
+        while (!done) {
+            host.audio(pcm.data(), 512);
+            ++pulls;
+        }
+    });
+    for (int run = 0; run < 3; ++run) {
+        int before = pulls;
+        frames(30);
+        host.touch(0, 0, 270, 460);  // PLAY: the button sound, then the round
+        host.touch(2, 0, 270, 460);
+        frames(30);
+        host.background();
+        frames(2);
+        host.foreground();
+        while (pulls < before + 2) std::this_thread::yield();
+        host.stop();
+        ASSERT_TRUE(host.start(options));
+    }
+    done = true;
+    audio.join();
 }
 
 }  // namespace

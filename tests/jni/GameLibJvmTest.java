@@ -1,6 +1,7 @@
 // The library on a real JVM, as a host drives it: loaded by name, started headless, played by
 // touches, answered by the SDK through its natives, sent to the background, ended and started
-// again. Exits with 1 on the first failed check.
+// again, its sound pulled after every frame as an audio track would. Exits with 1 on the first
+// failed check.
 //
 // Usage: java -Djava.library.path=DIR -cp quobo.jar:test.jar GameLibJvmTest ASSETS DATA_DIR
 import com.ravine.quobo.GameLib;
@@ -33,10 +34,56 @@ public final class GameLibJvmTest {
         if (!ok) throw new AssertionError(what);
     }
 
+    // A 60th of a second of sound, pulled after each frame as a host's audio track would.
+    static final int AUDIO_FRAMES = GameLib.AUDIO_RATE / 60;
+    static final short[] pcm = new short[2 * AUDIO_FRAMES];
+    static int loudestSample = 0;
+    static long samplesPulled = 0;
+    static long clippedSamples = 0;
+
+    // Pulls a 60th of a second; {rms, peak} as shares of full scale, and whether the two sides
+    // are the same sample for sample (every effect of the game plays in the centre).
+    static double[] pull() {
+        java.util.Arrays.fill(pcm, (short) 12345);
+        int frames = GameLib.audio(pcm);
+        check(frames == AUDIO_FRAMES, "a running game fills the buffer: " + frames);
+        double sum = 0;
+        int peak = 0;
+        boolean centred = true;
+        for (int i = 0; i < pcm.length; ++i) {
+            int s = pcm[i];
+            sum += (double) s * s;
+            peak = Math.max(peak, Math.abs(s));
+            if (s >= 32767 || s <= -32767) ++clippedSamples;
+            if (i % 2 == 1 && pcm[i] != pcm[i - 1]) centred = false;
+        }
+        samplesPulled += pcm.length;
+        loudestSample = Math.max(loudestSample, peak);
+        return new double[] {Math.sqrt(sum / pcm.length) / 32767, peak / 32767.0, centred ? 1 : 0};
+    }
+
+    static String level(double[] l) {
+        return String.format("rms %.3f, peak %.3f", l[0], l[1]);
+    }
+
+    // What the bricks (kinds 0 to 4) have still to take: their hit counts, a broken one counting
+    // 1000 less. It drops when a ball hits a brick, whichever way the hit goes.
+    static int bricksLeft() {
+        Matcher m = Pattern.compile("\"hitNum\":(-?[0-9]+),\"isUsed\":[a-z]+,\"kind\":([0-9]+),"
+                                    + "\"state\":([0-9]+)").matcher(GameLib.snapshot());
+        int sum = 0;
+        while (m.find()) {
+            if (Integer.parseInt(m.group(2)) > 4) continue;
+            sum += Integer.parseInt(m.group(1)) - (m.group(3).equals("1") ? 1000 : 0);
+        }
+        return sum;
+    }
+
     static void frames(int n) {
         for (int i = 0; i < n; ++i) {
             GameLib.frame();
             SdkManager.frame();
+            if (GameLib.snapshot() != null) pull();
         }
     }
 
@@ -263,6 +310,8 @@ public final class GameLibJvmTest {
             GameLib.stop();
             System.exit(1);
         }
+        System.out.printf("sound: %d samples pulled, loudest %.3f of full scale, %d clipped%n",
+                          samplesPulled, loudestSample / 32767.0, clippedSamples);
         System.out.println("passed: " + checks + " checks");
     }
 
@@ -272,6 +321,8 @@ public final class GameLibJvmTest {
         GameLib.touch(GameLib.TOUCH_BEGAN, 0, 10, 10);
         GameLib.key(GameLib.KEY_BACK);
         check(GameLib.snapshot() == null, "no snapshot before start");
+        check(GameLib.audio(pcm) == 0, "no sound before start");
+        check(GameLib.audio(new short[0]) == 0 && GameLib.audio(null) == 0, "nothing to fill");
         check(!GameLib.start(540, 960, assets + "/no-such-folder", data, true),
               "a missing assets folder is refused");
 
@@ -283,16 +334,24 @@ public final class GameLibJvmTest {
         check(state("scene").equals("menu"), "opens on the menu: " + GameLib.snapshot());
         check(number("frame") == 10, "ten frames ticked: " + GameLib.snapshot());
         check(count("removeBannerAds()") == 1, "the menu hid the banner: " + SdkManager.calls());
+        // Headless, the host still gets the sound: the menu's tune.
+        double[] tune = pull();
+        check(tune[0] > 0.02, "the menu's tune is heard: " + level(tune));
+        System.out.println("menu tune: " + level(tune));
 
-        // Background stops the clock; foreground starts it again.
+        // Background stops the clock and silences the sound; foreground starts both again.
         GameLib.background();
         frames(30);
         check(number("frame") == 10, "no tick in the background: " + GameLib.snapshot());
+        check(pull()[1] == 0, "silent in the background");
         GameLib.foreground();
         frames(5);
         check(number("frame") == 15, "ticks again in front: " + GameLib.snapshot());
+        check(pull()[0] > 0.02, "the tune goes on in front");
 
-        // PLAY, then one shot: pull down and to the right, release, wait for the turn.
+        // PLAY, then one shot: pull down and to the left, release, wait for the turn. The shot is
+        // low (27 degrees): it crosses the whole field as it rises, so it meets a brick whatever
+        // the rows the round drew.
         tap(PLAY);
         frames(120);
         check(state("scene").equals("game"), "PLAY opens a round: " + GameLib.snapshot());
@@ -301,12 +360,33 @@ public final class GameLibJvmTest {
         GameLib.touch(GameLib.TOUCH_BEGAN, 0, 270, 500);
         for (int i = 1; i <= 4; ++i) {
             frames(1);
-            GameLib.touch(GameLib.TOUCH_MOVED, 0, 270 - 5 * i, 500 - 25 * i);
+            GameLib.touch(GameLib.TOUCH_MOVED, 0, 270 - 20 * i, 500 - 10 * i);
         }
         frames(1);
-        GameLib.touch(GameLib.TOUCH_ENDED, 0, 250, 400);
+        double[] beforeShot = pull();
+        check(beforeShot[1] == 0, "the round is quiet before the shot: " + level(beforeShot));
+        GameLib.touch(GameLib.TOUCH_ENDED, 0, 190, 460);
         frames(2);
         check(state("isStartGame").equals("true"), "the shot is in flight: " + GameLib.snapshot());
+        // The first brick hit is heard in the sound pulled after its frame, in the centre; the
+        // background silences it at once and the foreground lets it go on.
+        int toGo = bricksLeft();
+        boolean heard = false;
+        for (int i = 0; i < 600 && !heard; ++i) {
+            GameLib.frame();
+            SdkManager.frame();
+            double[] now = pull();
+            if (bricksLeft() >= toGo) continue;
+            check(now[1] > 0.2 && now[1] < 0.98, "the brick's hit is heard: " + level(now));
+            check(now[2] == 1, "the hit plays in the centre");
+            System.out.println("brick hit: " + level(now));
+            heard = true;
+            GameLib.background();
+            for (int k = 0; k < 3; ++k) check(pull()[1] == 0, "silent in the background");
+            GameLib.foreground();
+            check(pull()[1] > 0, "the hit goes on in front");
+        }
+        check(heard, "a brick was hit: " + GameLib.snapshot());
         untilTurnEnds(startLevel + 1);
         check(number("curLevel") == startLevel + 1, "the turn ended: " + GameLib.snapshot());
         check(state("isStartGame").equals("false"), "nothing in flight after the turn");
@@ -367,6 +447,7 @@ public final class GameLibJvmTest {
         check(number("frame") == ended, "no frame after the exit callback");
         GameLib.stop();
         check(GameLib.snapshot() == null, "no snapshot after stop");
+        check(GameLib.audio(pcm) == 0, "no sound after stop");
         GameLib.stop();
 
         // Start again: afresh, with what was saved.
@@ -399,5 +480,7 @@ public final class GameLibJvmTest {
         frames(5);
         check(number("frame") == last, "the confirmed exit ended the loop");
         GameLib.stop();
+
+        check(clippedSamples == 0, "no sample ever clips: " + clippedSamples + " at full scale");
     }
 }

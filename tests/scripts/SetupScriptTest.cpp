@@ -35,7 +35,7 @@ bool has(const std::vector<std::string>& list, const std::string& name) {
 TEST(SetupScript, PlayingInstallsWhatBuildingAndPlayingNeedAndNoTestTools) {
     std::vector<std::string> play = packagesFor("play");
     for (const char* needed : {"cmake", "ninja-build", "libsdl2-dev", "libchipmunk-dev",
-                               "libsdl2-mixer-dev", "libsqlite3-dev", "fonts-freefont-ttf",
+                               "libmpg123-dev", "libsqlite3-dev", "fonts-freefont-ttf",
                                "libegl-dev", "libgles-dev", "libegl-mesa0", "libgl1-mesa-dri"}) {
         EXPECT_TRUE(has(play, needed)) << needed;
     }

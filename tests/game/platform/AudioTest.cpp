@@ -1,4 +1,5 @@
 // Tests of the game's sound: the effect table, the switches and the background tune.
+#include "engine/audio/AudioPlayerMixer.h"
 #include "engine/audio/AudioPlayerSdl.h"
 #include "engine/audio/AudioPlayerSilent.h"
 #include "engine/base/FileUtils.h"
@@ -6,6 +7,7 @@
 #include "engine/director/Director.h"
 
 #include "platform/Audio.h"
+#include "support/AudioFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +209,37 @@ TEST_F(AudioTest, EverySoundTheGameNamesPlaysOnTheRealPlayer) {
         audio->stopAllBGM();
         EXPECT_FALSE(real->isBackgroundMusicPlaying());
         EXPECT_TRUE(capture.lines().empty()) << capture.lines()[0];
+        eng::Director::getInstance()->setAudioPlayer(&player_);
+    }
+    if (std::filesystem::is_directory(oldRoot)) files.setAssetsRoot(oldRoot);
+}
+
+// What the mixer gives an output: the brick hit while effects are on, nothing once the sound
+// is switched off, and the tune paused at once by a menu built with the sound off.
+TEST_F(AudioTest, TheSwitchDecidesWhatThePulledSoundHolds) {
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    const std::string oldRoot = files.getAssetsRoot();
+    ASSERT_TRUE(files.setAssetsRoot(QUOBO_TEST_ASSETS));
+    {
+        eng::AudioPlayerMixer mixed;
+        eng::Director::getInstance()->setAudioPlayer(&mixed);
+        eng::AudioMixer& mixer = *mixed.mixer();
+        Audio* audio = Audio::getInstance();
+        audio->prepare();
+        audio->playEffect(EFFECT_HIT);
+        testing_support::Level hit = testing_support::Level::of(testing_support::pull(mixer, 4410));
+        EXPECT_GT(hit.rms, 0.05);
+        EXPECT_EQ(hit.atFullScale, 0u);
+
+        audio->pauseAllEffe(false);
+        audio->playEffect(EFFECT_HIT);
+        audio->playBtnM();
+        audio->playBGM();
+        EXPECT_EQ(testing_support::Level::of(testing_support::pull(mixer, 4410)).peak, 0.0);
+
+        audio->pauseAllEffe(true);
+        audio->playBGM();
+        EXPECT_GT(testing_support::Level::of(testing_support::pull(mixer, 4410)).rms, 0.01);
         eng::Director::getInstance()->setAudioPlayer(&player_);
     }
     if (std::filesystem::is_directory(oldRoot)) files.setAssetsRoot(oldRoot);

@@ -6,7 +6,8 @@ package com.ravine.quobo;
  * the game in {@code libquobo.so}.
  *
  * <p>Threads: the thread that calls {@link #start} is the game's thread (on Android the GL
- * surface's render thread), and every other method must be called on it. While the game runs, a
+ * surface's render thread), and every other method but {@link #audio} (the host's audio
+ * thread's) must be called on it. While the game runs, a
  * call from any other thread is refused: it does nothing but write one line to the log
  * ({@link #snapshot} gives null, {@link #start} false). The game calls {@code SdkManager} on its
  * own thread. The SDK's two answers, {@code SdkManager.GetVideoResult} and
@@ -45,7 +46,8 @@ public final class GameLib {
      * @param height surface height in pixels
      * @param assetsDir the folder holding the game's assets
      * @param dataDir the folder for saved progress (made when missing)
-     * @param headless true: no window, no sound, every frame takes 1/60 s and draws nothing;
+     * @param headless true: no window, every frame takes 1/60 s and draws nothing (the sound is
+     *     mixed all the same, for {@link #audio});
      *     false: on Android the game draws with OpenGL ES 2 into the context current on the
      *     calling thread (the GLSurfaceView's), on a desktop JVM into a window of its own
      * @return false (with a line in the log) when it is running already or cannot start
@@ -69,10 +71,10 @@ public final class GameLib {
     /** A key pressed and released; {@link #KEY_BACK} is the game's back key. */
     public static native void key(int code);
 
-    /** The application went to the background: the game's frame loop stops. */
+    /** The application went to the background: the frame loop stops and the sound falls silent. */
     public static native void background();
 
-    /** The application came back: the frame loop runs again. */
+    /** The application came back: the frame loop runs again, the sound goes on. */
     public static native void foreground();
 
     /**
@@ -95,6 +97,21 @@ public final class GameLib {
      * while the old thread lives, calling this would let two threads race in the game.
      */
     public static native void takeOverGameThread();
+
+    /** Frames per second of {@link #audio}'s sound. */
+    public static final int AUDIO_RATE = 44100;
+
+    /**
+     * The game's sound, mixed: fills {@code pcm} with interleaved 16-bit stereo frames at
+     * {@link #AUDIO_RATE} (left, right, left, ...) and moves the sound on by as much. The one
+     * method that may be called from another thread, the host's audio thread; it never waits on
+     * the game's frames.
+     *
+     * @param pcm the buffer to fill; a last odd sample is left alone
+     * @return the frames written: {@code pcm.length / 2} while the game runs (silence where
+     *     nothing plays, and in the background), 0 when it does not run
+     */
+    public static native int audio(short[] pcm);
 
     /** The game's state as one line of JSON, or null when it is not running. */
     public static native String snapshot();

@@ -1,12 +1,18 @@
-// The Android activity: a GL surface whose render thread is the game's main thread. Everything
-// it calls is in GameLib (compiled and tested on the desktop JVM), the app's SdkManager, and the
-// plain-Java AssetFolder and GameStop (tested on the desktop JVM too).
+// The Android activity: a GL surface whose render thread is the game's main thread, and an audio
+// track on a thread of its own that plays what GameLib.audio mixes. Everything it calls is in
+// GameLib (compiled and tested on the desktop JVM), the app's SdkManager, and the plain-Java
+// AssetFolder and GameStop (tested on the desktop JVM too).
 package com.ravine.quobo;
 
 import android.app.Activity;
 import android.content.pm.PackageInfo;
 import android.content.pm.PackageManager;
 import android.content.res.AssetManager;
+import android.media.AudioAttributes;
+import android.media.AudioFormat;
+import android.media.AudioManager;
+import android.media.AudioTrack;
+import android.os.Build;
 import android.opengl.GLSurfaceView;
 import android.os.Bundle;
 import android.util.Log;
@@ -44,6 +50,7 @@ public final class QuoboActivity extends Activity implements GLSurfaceView.Rende
         }
         started = false;
     });
+    private SoundThread sound;  // UI thread only
 
     @Override
     protected void onCreate(Bundle saved) {
@@ -63,6 +70,8 @@ public final class QuoboActivity extends Activity implements GLSurfaceView.Rende
         view.setPreserveEGLContextOnPause(true);
         view.setRenderer(this);
         setContentView(view);
+        // The volume keys set the game's loudness, not the ringer's.
+        setVolumeControlStream(AudioManager.STREAM_MUSIC);
     }
 
     // --- the render thread: every GameLib call happens here ---------------------------------
@@ -152,6 +161,9 @@ public final class QuoboActivity extends Activity implements GLSurfaceView.Rende
     protected void onPause() {
         view.queueEvent(() -> { if (started) GameLib.background(); });
         view.onPause();
+        // The track stops with the activity; the game's mix stays where it was for the next one.
+        if (sound != null) sound.finish();
+        sound = null;
         super.onPause();
     }
 
@@ -160,6 +172,8 @@ public final class QuoboActivity extends Activity implements GLSurfaceView.Rende
         super.onResume();
         view.onResume();
         view.queueEvent(() -> { if (started) GameLib.foreground(); });
+        sound = new SoundThread();
+        sound.start();
     }
 
     @Override
@@ -173,6 +187,88 @@ public final class QuoboActivity extends Activity implements GLSurfaceView.Rende
         }
         SdkManager.detach(this);
         super.onDestroy();
+    }
+
+    // --- the sound: an audio track fed from its own thread --------------------------------------
+
+    /**
+     * Pulls the game's mix and writes it to a streaming audio track. The track's blocking write
+     * paces the loop, so it pulls exactly as fast as the track plays. GameLib.audio is the one
+     * call made off the render thread; it never waits on a frame.
+     */
+    private static final class SoundThread extends Thread {
+        // About 23 ms of sound per pull: short enough for a hit to be heard when it happens.
+        private static final int FRAMES_PER_PULL = 1024;
+        private volatile boolean running = true;
+
+        SoundThread() {
+            super("quobo-sound");
+        }
+
+        void finish() {
+            running = false;
+            interrupt();
+            try {
+                join(1000);
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+            }
+        }
+
+        @Override
+        public void run() {
+            android.os.Process.setThreadPriority(android.os.Process.THREAD_PRIORITY_AUDIO);
+            // Two pulls' worth at least, so one pull is written while the other plays.
+            int least = AudioTrack.getMinBufferSize(GameLib.AUDIO_RATE,
+                                                    AudioFormat.CHANNEL_OUT_STEREO,
+                                                    AudioFormat.ENCODING_PCM_16BIT);
+            int bytes = Math.max(least, 2 * (2 * 2 * FRAMES_PER_PULL));
+            AudioTrack track;
+            try {
+                track = makeTrack(bytes);
+            } catch (IllegalArgumentException | UnsupportedOperationException e) {
+                android.util.Log.i("quobo", "sound: no audio track (" + e.getMessage() + ")");
+                return;
+            }
+            if (track.getState() != AudioTrack.STATE_INITIALIZED) {
+                android.util.Log.i("quobo", "sound: the audio track did not start");
+                track.release();
+                return;
+            }
+            short[] pcm = new short[2 * FRAMES_PER_PULL];
+            track.play();
+            while (running) {
+                // Before the game starts (and after it stops) the track plays silence.
+                if (GameLib.audio(pcm) == 0) java.util.Arrays.fill(pcm, (short) 0);
+                if (track.write(pcm, 0, pcm.length) < 0) break;
+            }
+            track.pause();
+            track.flush();
+            track.release();
+        }
+
+        @SuppressWarnings("deprecation")  // the one constructor there is below API level 23
+        private static AudioTrack makeTrack(int bytes) {
+            if (Build.VERSION.SDK_INT >= 23) {
+                AudioAttributes game = new AudioAttributes.Builder()
+                    .setUsage(AudioAttributes.USAGE_GAME)
+                    .setContentType(AudioAttributes.CONTENT_TYPE_SONIFICATION)
+                    .build();
+                return new AudioTrack.Builder()
+                    .setAudioAttributes(game)
+                    .setAudioFormat(new AudioFormat.Builder()
+                                        .setSampleRate(GameLib.AUDIO_RATE)
+                                        .setEncoding(AudioFormat.ENCODING_PCM_16BIT)
+                                        .setChannelMask(AudioFormat.CHANNEL_OUT_STEREO)
+                                        .build())
+                    .setBufferSizeInBytes(bytes)
+                    .setTransferMode(AudioTrack.MODE_STREAM)
+                    .build();
+            }
+            return new AudioTrack(AudioManager.STREAM_MUSIC, GameLib.AUDIO_RATE,
+                                  AudioFormat.CHANNEL_OUT_STEREO, AudioFormat.ENCODING_PCM_16BIT,
+                                  bytes, AudioTrack.MODE_STREAM);
+        }
     }
 
     // The library reads files, so the packaged assets are copied to a folder on the first start
