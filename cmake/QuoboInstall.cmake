@@ -24,6 +24,8 @@ install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/assets/icons/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/dist/${QUOBO_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/dist/quobo.6 ${CMAKE_CURRENT_BINARY_DIR}/quobo.6 @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/quobo.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 # The release date is the last commit's, so the same sources give the same metadata.
 set(QUOBO_RELEASE_DATE "")
@@ -63,8 +65,19 @@ install(FILES ${QUOBO_SCREENSHOT} DESTINATION ${CMAKE_INSTALL_DATADIR}/quobo/scr
 # them, so nothing of the build or the tests comes along.
 set(CPACK_PACKAGE_NAME "quobo")
 set(CPACK_PACKAGE_VENDOR "Ravine")
-set(CPACK_PACKAGE_CONTACT "Quobo developers <quobo@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Portrait ball shooter: bounce balls to break numbered bricks")
+set(CPACK_PACKAGE_CONTACT "Quobo developers <quobo@ravine.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "portrait ball shooter: bounce balls to break numbered bricks")
+# The extended description, in lines Debian's tools show as they are.
+set(CPACK_PACKAGE_DESCRIPTION "Drag down to aim, release, and a stream of balls flies up through
+numbered bricks on a seven-column field. Each hit counts a brick down; items
+give more balls, coins, row and column beams or a new direction. The field
+moves down a row every turn, and a round ends when a brick reaches the bottom
+or its 30 minutes run out.
+.
+Coins buy balls and heroes in the shops or a draw in the lottery. The game
+keeps its best levels on a local board and draws with OpenGL ES 2 or with its
+own software filler.")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quobo.invalid/")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -73,6 +86,17 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Labels fall back to the engine's default font without these, so they are only recommended.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-freefont-ttf | fonts-dejavu-core")
 set(CPACK_STRIP_FILES ON)
+# The changelog carries the release date in Debian's form.
+string(TIMESTAMP QUOBO_CHANGELOG_DATE "%a, %d %b %Y 00:00:00 +0000" UTC)
+if(QUOBO_RELEASE_DATE MATCHES "^[0-9]+-[0-9]+-[0-9]+$")
+  execute_process(COMMAND date -u -R -d "${QUOBO_RELEASE_DATE}"
+                  OUTPUT_VARIABLE QUOBO_CHANGELOG_DATE OUTPUT_STRIP_TRAILING_WHITESPACE
+                  ERROR_QUIET)
+endif()
+set(CPACK_QUOBO_CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/changelog)
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/dist/changelog.in ${CPACK_QUOBO_CHANGELOG} @ONLY)
+set(CPACK_QUOBO_DIST_DIR ${CMAKE_CURRENT_SOURCE_DIR}/dist)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/dist/DebLayout.cmake)
 include(CPack)
 
 # Installs into a temporary prefix and runs the installed binary from another folder.

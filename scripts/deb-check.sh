@@ -29,6 +29,10 @@ fi
 [ -f "$deb" ] || fail "no package at $deb"
 echo "deb-check: package $deb"
 echo "deb-check: depends on: $(dpkg-deb -f "$deb" Depends)"
+# Debian's own judge of a package: no errors and no warnings (notes about hardening may stay).
+if ! lintian --tag-display-limit 0 --fail-on error,warning "$deb"; then
+  fail "lintian found errors or warnings in the package"
+fi
 
 # The first Debian mirror this machine's apt uses (deb822 sources first, then the one-line form).
 mirror="$(awk '/^URIs:/ && $2 !~ /security/ { print $2; exit }' /etc/apt/sources.list.d/*.sources 2>/dev/null || true)"
@@ -73,13 +77,13 @@ if echo "$added" | grep -E -- '-dev$|gtest|gmock|openjdk|xvfb|cmake|python3-pil'
 fi
 
 # The installed game, as a player without a display would start it.
-chroot "$root" sh -c 'cd / && quobo --version' | grep -q '^quobo ' || fail "quobo --version failed"
-if chroot "$root" env -u DISPLAY -u WAYLAND_DISPLAY HOME=/root quobo --frames 1 2>"$build/deb-check-nodisplay.txt"; then
+chroot "$root" sh -c 'cd / && /usr/games/quobo --version' | grep -q '^quobo ' || fail "quobo --version failed"
+if chroot "$root" env -u DISPLAY -u WAYLAND_DISPLAY HOME=/root /usr/games/quobo --frames 1 2>"$build/deb-check-nodisplay.txt"; then
   fail "quobo ran without a display instead of saying so"
 fi
 echo "deb-check: without a display: $(cat "$build/deb-check-nodisplay.txt")"
 chroot "$root" env -u QUOBO_ASSETS HOME=/root SDL_AUDIODRIVER=dummy sh -c \
-  'cd /tmp && quobo --headless --frames 60 --screenshot /tmp/menu.png' ||
+  'cd /tmp && /usr/games/quobo --headless --frames 60 --screenshot /tmp/menu.png' ||
   fail "the installed quobo did not start headless"
 [ -s "$root/tmp/menu.png" ] || fail "the installed quobo drew no menu"
 cp "$root/tmp/menu.png" "$build/deb-check-menu.png"

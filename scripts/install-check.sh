@@ -17,6 +17,7 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || {
 }
 
 [ -x "$prefix/bin/quobo" ] || fail "no bin/quobo"
+[ -f "$prefix/share/man/man6/quobo.6" ] || fail "no manual page share/man/man6/quobo.6"
 [ -f "$prefix/share/quobo/publish/00fmScene.json" ] || fail "the game's files are not in share/quobo"
 [ ! -e "$prefix/share/quobo/icons" ] || fail "the icons were copied into the game's files"
 [ -f "$prefix/share/quobo/screenshots/menu.png" ] || fail "no screenshot in share/quobo/screenshots"

@@ -25,7 +25,7 @@ test_packages=(
   clang libclang-rt-14-dev clang-format clang-tidy
 )
 deb_packages=(
-  dpkg-dev debootstrap
+  dpkg-dev debootstrap lintian
 )
 
 case "$purpose" in
