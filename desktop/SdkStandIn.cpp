@@ -59,7 +59,7 @@ constexpr const char* ABOUT_LINES[] = {
     "BEFORE THE FIELD REACHES THE BOTTOM.",
     "",
     ("VERSION " QUOBO_VERSION),  // one line: the version joins its label
-    "LICENCE: ALL RIGHTS RESERVED",
+    "FREE SOFTWARE UNDER THE MIT LICENCE",
     "",
     "EVERY PICTURE AND SOUND IS MADE",
     "BY THE GAME'S OWN GENERATOR.",

@@ -358,7 +358,7 @@ TEST_F(SdkStandInTest, MoreShowsTheAboutCardWithVersionAndLicenceAndNoAddress) {
         eng::Scene* about = SdkStandIn::getInstance().getAboutScene();
         ASSERT_EQ(running(), about);
         EXPECT_TRUE(shows(about, std::string("VERSION ") + SdkStandIn::version()));
-        EXPECT_TRUE(shows(about, "LICENCE: ALL RIGHTS RESERVED"));
+        EXPECT_TRUE(shows(about, "FREE SOFTWARE UNDER THE MIT LICENCE"));
         std::vector<std::string> texts;
         collectTexts(about, texts);
         for (const std::string& t : texts) {
