@@ -5,7 +5,6 @@
 #include "engine/base/Log.h"
 
 #include <GLES2/gl2.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -78,7 +77,8 @@ GLuint compile(GLenum kind, const char* source) {
 void paste(std::vector<uint8_t>& page, int pageWidth, const uint8_t* rgba, int width, int height,
            int x, int y) {
     for (int row = -BORDER; row < height + BORDER; ++row) {
-        const uint8_t* from = rgba + static_cast<size_t>(std::clamp(row, 0, height - 1)) * width * 4;
+        const uint8_t* from =
+            rgba + static_cast<size_t>(std::clamp(row, 0, height - 1)) * width * 4;
         uint8_t* to = &page[(static_cast<size_t>(y + row) * pageWidth + x) * 4];
         std::memcpy(to, from, static_cast<size_t>(width) * 4);
         for (int k = 1; k <= BORDER; ++k) {
@@ -99,6 +99,9 @@ struct RendererGles2::GlState {
     GLuint frameBuffer = 0;
     GLint shownFrameBuffer = 0;  // the context's own framebuffer when shown
     GLuint boundTexture = 0;
+    // The widest texture the context takes: pictures of their own and targets may use all of
+    // it, though a page is kept smaller.
+    int largestSide = 0;
     std::string driver;
 };
 
@@ -238,6 +241,7 @@ bool RendererGles2::ensureGl() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     // Pages made in an earlier context keep their size; only new ones follow the new limit.
     if (largest > 0) pageSize_ = std::min(2048, static_cast<int>(largest));
+    gl_->largestSide = largest > 0 ? static_cast<int>(largest) : pageSize_;
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     gl_->driver = renderer ? renderer : "";
     gl_->boundTexture = 0;
@@ -380,9 +384,9 @@ TextureId RendererGles2::createTexture(const Image& image) {
     entry.width = image.width;
     entry.height = image.height;
     if (image.width > LARGEST_PACKED_SIDE || image.height > LARGEST_PACKED_SIDE) {
-        if (image.width > pageSize_ || image.height > pageSize_) {
+        if (image.width > gl_->largestSide || image.height > gl_->largestSide) {
             log("renderer: a %dx%d picture is larger than the %d texels a side this GPU takes",
-                image.width, image.height, pageSize_);
+                image.width, image.height, gl_->largestSide);
             return 0;
         }
         auto page = std::make_unique<Page>();
@@ -425,8 +429,9 @@ void RendererGles2::destroyTexture(TextureId texture) {
         // drawing what they were sent with.
         Page::Shelf& shelf = page->shelves[static_cast<size_t>(entry.shelf)];
         Page::Span freed{entry.x - BORDER, entry.width + 2 * BORDER};
-        auto at = std::lower_bound(shelf.free.begin(), shelf.free.end(), freed,
-                                   [](const Page::Span& a, const Page::Span& b) { return a.x < b.x; });
+        auto at =
+            std::lower_bound(shelf.free.begin(), shelf.free.end(), freed,
+                             [](const Page::Span& a, const Page::Span& b) { return a.x < b.x; });
         at = shelf.free.insert(at, freed);
         // Joined with free neighbours, so a wider picture fits there later.
         if (at + 1 != shelf.free.end() && at->x + at->width == (at + 1)->x) {
@@ -451,11 +456,16 @@ void RendererGles2::destroyTexture(TextureId texture) {
 }
 
 TextureId RendererGles2::createRenderTarget(int width, int height) {
-    if (width <= 0 || height <= 0 || width > pageSize_ || height > pageSize_) {
+    if (width <= 0 || height <= 0) {
         log("renderer: refused a %dx%d render target", width, height);
         return 0;
     }
     if (!ensureGl()) return 0;
+    if (width > gl_->largestSide || height > gl_->largestSide) {
+        log("renderer: a %dx%d render target is larger than the %d texels a side this GPU takes",
+            width, height, gl_->largestSide);
+        return 0;
+    }
     auto page = std::make_unique<Page>();
     page->width = width;
     page->height = height;

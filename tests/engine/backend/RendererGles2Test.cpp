@@ -405,6 +405,33 @@ const DrawingCase DRAWINGS[] = {
      },
      1,
      {}},
+    {"PictureWiderThanAPage",
+     2200,
+     60,
+     [](Painter& p) {
+         p.r.setRenderTarget(0, designViewport(60));
+         p.r.clear(UNDER);
+         p.quad(p.picture(pattern(2100, 40, true)), 50, 10, 2100, 40);
+     },
+     1,
+     {}},
+    {"RenderTargetWiderThanAPage",
+     2200,
+     60,
+     [](Painter& p) {
+         TextureId target = p.r.createRenderTarget(2100, 40);
+         ASSERT_NE(target, 0u);
+         eng::Viewport up = designViewport(40);
+         up.rowsFromBottom = true;
+         p.r.setRenderTarget(target, up);
+         p.r.clear({250, 120, 20, 255});
+         p.quad(p.picture(pattern(40, 30, false)), 2000, 5, 40, 30);
+         p.r.setRenderTarget(0, designViewport(60));
+         p.r.clear(UNDER);
+         p.quad(target, 50, 10, 2100, 40, WHITE, true);
+     },
+     1,
+     {{60, 30, {250, 120, 20, 255}}, {10, 30, UNDER}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RendererGles2Drawing, ::testing::ValuesIn(DRAWINGS),
