@@ -298,6 +298,21 @@ const DrawingCase DRAWINGS[] = {
      },
      3,
      {}},
+    {"ShrunkToAnEighth",
+     120,
+     100,
+     [](Painter& p) {
+         // A ball's picture of 200 texels drawn 24 pixels wide, upright and turned: sampled
+         // from the picture itself, every pixel would take four of the 70 texels it covers.
+         p.r.setRenderTarget(0, designViewport(100));
+         p.r.clear(UNDER);
+         TextureId ball = p.picture(pattern(200, 200, false));
+         p.quad(ball, 10.4f, 20.7f, 24, 24);
+         p.turned(ball, 80, 50, 25, 25, 20);
+         p.quad(ball, 40, 70, 60, 20);
+     },
+     6,
+     {}},
     {"TurnedPicture",
      160,
      160,
@@ -486,7 +501,7 @@ protected:
     void smallRun(float y) {
         Painter p{*gl};
         for (size_t i = 0; i < small.size(); ++i) {
-            p.quad(small[i], 30.0f * i, y, 20, 20);
+            p.quad(small[i], 30.0f * i, y, 8.0f + 5 * i, 12.0f + 2 * i);
             const Color4B band{200, 40, 40, 255};
             p.colours(30.0f * i, y + 22, 20, 4, band, band, band, band);
         }
@@ -531,11 +546,22 @@ TEST_F(RendererGles2Batching, ARenderTargetOrAPictureOfItsOwnCostsItsOwnDraws) {
     gl->setRenderTarget(0, designViewport(200));
     smallRun(60);                                  // 3
     p.quad(target, 10, 100, 50, 50, WHITE, true);  // 4
-    p.quad(backdrop, 0, 150, 200, 30);             // 5
+    p.quad(backdrop, -100, 100, 600, 100);         // 5
     smallRun(180);                                 // 6
     gl->present();
     EXPECT_EQ(gl->lastFrameDrawCalls(), 6);
     EXPECT_GE(gl->lastFrameTextureBinds(), 4);
+
+    // Drawn at a third of its size, the backdrop is sampled from a halving made in the page,
+    // so it joins the run of small pictures (after the frame that made the halving).
+    for (int frame = 0; frame < 2; ++frame) {
+        start();
+        smallRun(10);
+        p.quad(backdrop, 0, 150, 200, 30);
+        smallRun(100);
+        gl->present();
+    }
+    EXPECT_EQ(gl->lastFrameDrawCalls(), 1);
 }
 
 TEST_F(RendererGles2Batching, PicturesGoneGiveTheirPlaceToNewOnesAndPagesAreShared) {
