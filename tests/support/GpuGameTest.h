@@ -78,6 +78,10 @@ protected:
     /// An off-screen OpenGL ES 2 renderer of the game's size; fails the test when there is none
     /// (CTest runs these on Mesa's llvmpipe, which needs no display).
     eng::RendererGles2* makeGl() {
+        // A renderer made before goes with everything holding its textures, and before the
+        // new one is made: going, it leaves no context current.
+        if (gl) startAfresh(renderer.get());
+        gl.reset();
         gl = eng::RendererGles2::createOffscreen(AppDelegate::DESIGN_WIDTH,
                                                  AppDelegate::DESIGN_HEIGHT);
         EXPECT_NE(gl, nullptr) << "no OpenGL ES 2 context through EGL";
@@ -85,6 +89,7 @@ protected:
     }
 
     eng::RendererSoftware* makeSoftware() {
+        if (software) startAfresh(renderer.get());
         software = std::make_unique<eng::RendererSoftware>(AppDelegate::DESIGN_WIDTH,
                                                            AppDelegate::DESIGN_HEIGHT);
         return software.get();
