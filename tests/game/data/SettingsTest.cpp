@@ -134,7 +134,8 @@ TEST_F(SettingsTest, SetClampsAndTellsEachListenerOncePerChange) {
     std::vector<int> heard;
     int first =
         settings.addListener([&](const Settings::Values& v) { heard.push_back(v.musicVolume); });
-    settings.addListener([&](const Settings::Values& v) { heard.push_back(-v.effectsVolume); });
+    int second =
+        settings.addListener([&](const Settings::Values& v) { heard.push_back(-v.effectsVolume); });
 
     Settings::Values v = settings.get();
     v.musicVolume = 140;
@@ -154,6 +155,8 @@ TEST_F(SettingsTest, SetClampsAndTellsEachListenerOncePerChange) {
     v.effectsVolume = 70;
     settings.set(v);
     EXPECT_EQ(heard, (std::vector<int>{100, 0, -70}));
+    // The settings outlive the test; a listener left behind would write into `heard` after it.
+    settings.removeListener(second);
 }
 
 TEST_F(SettingsTest, AFileThatCannotBeWrittenKeepsTheChangeForTheRun) {
