@@ -88,6 +88,38 @@ void paste(std::vector<uint8_t>& page, int pageWidth, const uint8_t* rgba, int w
     }
 }
 
+// The picture at half its size (rounded up), each texel the mean of the (up to) four beneath
+// it weighted by their alpha, so see-through texels lend no colour to the edge: the copies the
+// processor's renderer samples a shrunk picture from, made the same way so both show the same.
+std::vector<uint8_t> halved(const uint8_t* rgba, int width, int height, int& halfWidth,
+                            int& halfHeight) {
+    halfWidth = (width + 1) / 2;
+    halfHeight = (height + 1) / 2;
+    std::vector<uint8_t> half(static_cast<size_t>(halfWidth) * halfHeight * 4, 0);
+    for (int y = 0; y < halfHeight; ++y) {
+        for (int x = 0; x < halfWidth; ++x) {
+            uint32_t r = 0, g = 0, b = 0, a = 0, n = 0;
+            for (int sy = 2 * y; sy < std::min(2 * y + 2, height); ++sy) {
+                for (int sx = 2 * x; sx < std::min(2 * x + 2, width); ++sx) {
+                    const uint8_t* p = rgba + (static_cast<size_t>(sy) * width + sx) * 4;
+                    r += p[0] * uint32_t{p[3]};
+                    g += p[1] * uint32_t{p[3]};
+                    b += p[2] * uint32_t{p[3]};
+                    a += p[3];
+                    ++n;
+                }
+            }
+            if (a == 0) continue;
+            uint8_t* out = &half[(static_cast<size_t>(y) * halfWidth + x) * 4];
+            out[0] = static_cast<uint8_t>(r / a);
+            out[1] = static_cast<uint8_t>(g / a);
+            out[2] = static_cast<uint8_t>(b / a);
+            out[3] = static_cast<uint8_t>((a + n / 2) / n);
+        }
+    }
+    return half;
+}
+
 }  // namespace
 
 // GL names, all forgotten together when the context goes.
@@ -99,6 +131,9 @@ struct RendererGles2::GlState {
     GLuint frameBuffer = 0;
     GLint shownFrameBuffer = 0;  // the context's own framebuffer when shown
     GLuint boundTexture = 0;
+    // The widest texture the context takes: pictures of their own and targets may use all of
+    // it, though a page is kept smaller.
+    int largestSide = 0;
     std::string driver;
 };
 
@@ -143,6 +178,10 @@ struct RendererGles2::Entry {
     Page* page = nullptr;
     int x = 0, y = 0, width = 0, height = 0;
     int shelf = -1;  // atlas pictures: the shelf holding them
+    // The picture at half its size, a quarter, ...: made the first time it is drawn much
+    // smaller than it is, so sampling it neither skips texels (the shimmer of a shrunk picture,
+    // a ball of 200 texels drawn 24 pixels wide) nor differs from the processor's renderer.
+    std::vector<Entry> halves;
 };
 
 RendererGles2::RendererGles2(int width, int height)
@@ -238,6 +277,7 @@ bool RendererGles2::ensureGl() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     // Pages made in an earlier context keep their size; only new ones follow the new limit.
     if (largest > 0) pageSize_ = std::min(2048, static_cast<int>(largest));
+    gl_->largestSide = largest > 0 ? static_cast<int>(largest) : pageSize_;
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     gl_->driver = renderer ? renderer : "";
     gl_->boundTexture = 0;
@@ -376,50 +416,86 @@ TextureId RendererGles2::createTexture(const Image& image) {
         return 0;
     }
     if (!ensureGl()) return 0;
-    Entry entry;
-    entry.width = image.width;
-    entry.height = image.height;
-    if (image.width > LARGEST_PACKED_SIDE || image.height > LARGEST_PACKED_SIDE) {
-        if (image.width > pageSize_ || image.height > pageSize_) {
-            log("renderer: a %dx%d picture is larger than the %d texels a side this GPU takes",
-                image.width, image.height, pageSize_);
-            return 0;
-        }
-        auto page = std::make_unique<Page>();
-        page->width = image.width;
-        page->height = image.height;
-        page->pixels = image.rgba;
-        page->pixels.resize(static_cast<size_t>(image.width) * image.height * 4);
-        restorePage(*page);
-        entry.page = page.get();
-        pages_.push_back(std::move(page));
-    } else {
-        Place place = placeInAtlas(image.width, image.height);
-        Page& page = *place.page;
-        entry.x = place.x;
-        entry.y = place.y;
-        // Triangles gathered from this page must not see the new picture's texels in a place
-        // that was free (or another picture's) when they were sent.
-        if (&page == batchPage_) flush();
-        entry.page = &page;
-        entry.shelf = place.shelf;
-        paste(page.pixels, page.width, image.rgba.data(), image.width, image.height, entry.x,
-              entry.y);
-        page.markDirty(entry.y - BORDER, entry.y + image.height + BORDER);
-        ++page.pictures;
-    }
+    Entry entry = place(image.rgba.data(), image.width, image.height);
+    if (!entry.page) return 0;
     TextureId id = nextId_++;
     entries_[id] = entry;
     return id;
 }
 
+RendererGles2::Entry RendererGles2::place(const uint8_t* rgba, int width, int height) {
+    Entry entry;
+    entry.width = width;
+    entry.height = height;
+    if (width > LARGEST_PACKED_SIDE || height > LARGEST_PACKED_SIDE) {
+        if (width > gl_->largestSide || height > gl_->largestSide) {
+            log("renderer: a %dx%d picture is larger than the %d texels a side this GPU takes",
+                width, height, gl_->largestSide);
+            return entry;
+        }
+        auto page = std::make_unique<Page>();
+        page->width = width;
+        page->height = height;
+        page->pixels.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
+        restorePage(*page);
+        entry.page = page.get();
+        pages_.push_back(std::move(page));
+        return entry;
+    }
+    Place place = placeInAtlas(width, height);
+    Page& page = *place.page;
+    entry.x = place.x;
+    entry.y = place.y;
+    // Triangles gathered from this page must not see the new picture's texels in a place
+    // that was free (or another picture's) when they were sent.
+    if (&page == batchPage_) flush();
+    entry.page = &page;
+    entry.shelf = place.shelf;
+    paste(page.pixels, page.width, rgba, width, height, entry.x, entry.y);
+    page.markDirty(entry.y - BORDER, entry.y + height + BORDER);
+    ++page.pictures;
+    return entry;
+}
+
+const RendererGles2::Entry& RendererGles2::levelFor(Entry& entry, double texelsPerPixel) {
+    // As the processor's renderer chooses: the halving nearest to one texel a pixel.
+    int level =
+        texelsPerPixel >= 1.5 ? static_cast<int>(std::floor(std::log2(texelsPerPixel) + 0.5)) : 0;
+    if (level == 0 || entry.page->target) return entry;
+    for (int i = static_cast<int>(entry.halves.size()); i < level; ++i) {
+        const Entry& from = i == 0 ? entry : entry.halves[static_cast<size_t>(i - 1)];
+        if (from.width <= 1 && from.height <= 1) break;
+        // Its texels as stored in its page, without the border.
+        const Page& page = *from.page;
+        std::vector<uint8_t> texels(static_cast<size_t>(from.width) * from.height * 4);
+        for (int row = 0; row < from.height; ++row) {
+            std::memcpy(&texels[static_cast<size_t>(row) * from.width * 4],
+                        &page.pixels[(static_cast<size_t>(from.y + row) * page.width + from.x) * 4],
+                        static_cast<size_t>(from.width) * 4);
+        }
+        int width = 0, height = 0;
+        std::vector<uint8_t> half = halved(texels.data(), from.width, from.height, width, height);
+        Entry made = place(half.data(), width, height);
+        if (!made.page) break;
+        entry.halves.push_back(made);
+    }
+    if (entry.halves.empty()) return entry;
+    return entry
+        .halves[static_cast<size_t>(std::min(level, static_cast<int>(entry.halves.size())) - 1)];
+}
+
 void RendererGles2::destroyTexture(TextureId texture) {
     auto it = entries_.find(texture);
     if (it == entries_.end()) return;
-    Entry entry = it->second;
+    Entry entry = std::move(it->second);
     entries_.erase(it);
-    Page* page = entry.page;
     if (texture == target_) setRenderTarget(0, viewport_);
+    release(entry);
+}
+
+void RendererGles2::release(const Entry& entry) {
+    for (const Entry& half : entry.halves) release(half);
+    Page* page = entry.page;
     if (page->atlas) {
         // The texels stay until a new picture takes their place, so gathered triangles keep
         // drawing what they were sent with.
@@ -452,11 +528,16 @@ void RendererGles2::destroyTexture(TextureId texture) {
 }
 
 TextureId RendererGles2::createRenderTarget(int width, int height) {
-    if (width <= 0 || height <= 0 || width > pageSize_ || height > pageSize_) {
+    if (width <= 0 || height <= 0) {
         log("renderer: refused a %dx%d render target", width, height);
         return 0;
     }
     if (!ensureGl()) return 0;
+    if (width > gl_->largestSide || height > gl_->largestSide) {
+        log("renderer: a %dx%d render target is larger than the %d texels a side this GPU takes",
+            width, height, gl_->largestSide);
+        return 0;
+    }
     auto page = std::make_unique<Page>();
     page->width = width;
     page->height = height;
@@ -570,47 +651,68 @@ void RendererGles2::clear(const Color4B& color) {
 void RendererGles2::drawTriangles(TextureId texture, const Vertex* vertices, int count) {
     count -= count % 3;
     if (!vertices || count <= 0) return;
-    const Entry* entry = nullptr;
-    Page* page = nullptr;
+    Entry* entry = nullptr;
     if (texture != 0) {
         auto it = entries_.find(texture);
         // A texture that is gone would show as a white block; drawing nothing is kinder.
         if (it == entries_.end()) return;
         entry = &it->second;
-        page = entry->page;
         // A target cannot be drawn into itself.
         if (texture == target_) return;
-    } else {
-        page = whitePage();
     }
-    if (page != batchPage_) flush();
-    batchPage_ = page;
-    // Texture coordinates move into the picture's place on its page; untextured triangles
-    // take the white patch's centre.
-    float scaleU = 0, scaleV = 0, shiftU = 0, shiftV = 0;
-    const float pageW = static_cast<float>(page->width), pageH = static_cast<float>(page->height);
-    if (entry) {
-        scaleU = static_cast<float>(entry->width) / pageW;
-        scaleV = static_cast<float>(entry->height) / pageH;
-        shiftU = static_cast<float>(entry->x) / pageW;
-        shiftV = static_cast<float>(entry->y) / pageH;
-    } else {
-        shiftU = (BORDER + WHITE_SIDE * 0.5f) / pageW;
-        shiftV = (BORDER + WHITE_SIDE * 0.5f) / pageH;
-    }
-    size_t first = batch_.size();
-    batch_.resize(first + static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const Vertex& in = vertices[i];
-        GpuVertex& out = batch_[first + static_cast<size_t>(i)];
-        out.x = in.x;
-        out.y = in.y;
-        out.u = shiftU + in.u * scaleU;
-        out.v = shiftV + in.v * scaleV;
-        out.r = in.color.r;
-        out.g = in.color.g;
-        out.b = in.color.b;
-        out.a = in.color.a;
+    for (int t = 0; t < count; t += 3) {
+        const Vertex* in = vertices + t;
+        const Entry* use = entry;
+        if (entry && !entry->page->target) {
+            // Texels a pixel along the triangle's steeper direction, as the processor's
+            // renderer measures it.
+            const float scale = viewport_.scale;
+            double ex1 = (in[1].x - in[0].x) * scale, ey1 = (in[1].y - in[0].y) * scale;
+            double ex2 = (in[2].x - in[0].x) * scale, ey2 = (in[2].y - in[0].y) * scale;
+            double det = ex1 * ey2 - ex2 * ey1;
+            if (det != 0.0) {
+                auto gradient = [&](double f0, double f1, double f2, double& dx, double& dy) {
+                    dx = ((f1 - f0) * ey2 - (f2 - f0) * ey1) / det;
+                    dy = ((f2 - f0) * ex1 - (f1 - f0) * ex2) / det;
+                };
+                double udx, udy, vdx, vdy;
+                gradient(in[0].u * entry->width, in[1].u * entry->width, in[2].u * entry->width,
+                         udx, udy);
+                gradient(in[0].v * entry->height, in[1].v * entry->height, in[2].v * entry->height,
+                         vdx, vdy);
+                double across = std::hypot(udx, vdx), down = std::hypot(udy, vdy);
+                use = &levelFor(*entry, std::max(across, down));
+            }
+        }
+        Page* page = use ? use->page : whitePage();
+        if (page != batchPage_) flush();
+        batchPage_ = page;
+        // Texture coordinates move into the picture's place on its page (the same fraction of
+        // a halving as of the picture); untextured triangles take the white patch's centre.
+        float scaleU = 0, scaleV = 0, shiftU = 0, shiftV = 0;
+        const float pageW = static_cast<float>(page->width);
+        const float pageH = static_cast<float>(page->height);
+        if (use) {
+            scaleU = static_cast<float>(use->width) / pageW;
+            scaleV = static_cast<float>(use->height) / pageH;
+            shiftU = static_cast<float>(use->x) / pageW;
+            shiftV = static_cast<float>(use->y) / pageH;
+        } else {
+            shiftU = (BORDER + WHITE_SIDE * 0.5f) / pageW;
+            shiftV = (BORDER + WHITE_SIDE * 0.5f) / pageH;
+        }
+        for (int k = 0; k < 3; ++k) {
+            GpuVertex out;
+            out.x = in[k].x;
+            out.y = in[k].y;
+            out.u = shiftU + in[k].u * scaleU;
+            out.v = shiftV + in[k].v * scaleV;
+            out.r = in[k].color.r;
+            out.g = in[k].color.g;
+            out.b = in[k].color.b;
+            out.a = in[k].color.a;
+            batch_.push_back(out);
+        }
     }
     vertices_ += count;
     if (!batching_) flush();

@@ -105,6 +105,14 @@ private:
         int x, y;  // the picture's first texel, inside its border
     };
     Place placeInAtlas(int width, int height);
+    /// Puts a picture in an atlas page, or in a texture of its own when too big for one; an
+    /// entry without a page (logged) when the GPU cannot take it.
+    Entry place(const uint8_t* rgba, int width, int height);
+    /// Gives back the places of a picture and of its halvings.
+    void release(const Entry& entry);
+    /// The copy of a picture to sample when it is drawn at `texelsPerPixel`: itself, or a
+    /// halving made on first need.
+    const Entry& levelFor(Entry& entry, double texelsPerPixel);
     Page* newAtlasPage();
     /// The atlas page untextured triangles sample: the page being gathered when it is one.
     Page* whitePage();

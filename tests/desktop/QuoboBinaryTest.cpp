@@ -1,7 +1,7 @@
 // The built quobo program run as a player would run it: headless frames, a screenshot, bad options.
 #include "engine/backend/ImageFile.h"
 
-#include "support/PictureMatch.h"
+#include "support/FrameDifference.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +123,7 @@ TEST_F(QuoboBinaryTest, HeadlessGlesScreenshotsMatchTheFillersPictures) {
             ASSERT_EQ(run.exitCode, 0) << run.err;
             ASSERT_TRUE(eng::readPicture((dir / file).string(), pictures[i]));
         }
-        EXPECT_TRUE(testing_support::picturesMatch(pictures[0], pictures[1]));
+        EXPECT_TRUE(testing_support::matchesTheReference(pictures[0], pictures[1]));
     }
 }
 
