@@ -105,6 +105,8 @@ bool EglOffscreen::makeContext() {
 }
 
 bool EglOffscreen::makeCurrent() {
+    // Asked at every turn a renderer touches GL: already current is the usual answer.
+    if (context_ && eglGetCurrentContext() == static_cast<EGLContext>(context_)) return true;
     EGLSurface surface = surface_ ? static_cast<EGLSurface>(surface_) : EGL_NO_SURFACE;
     if (!eglMakeCurrent(display_, surface, surface, static_cast<EGLContext>(context_))) {
         log("egl: cannot make the context current (error 0x%x)", eglGetError());

@@ -227,6 +227,12 @@ RendererGles2::~RendererGles2() {
     }
 }
 
+void RendererGles2::useOwnContext() {
+    // Off-screen renderers each have a context of their own: whichever draws makes its own
+    // current, so two alive at once never draw into each other's.
+    if (ownContext_) ownContext_->makeCurrent();
+}
+
 bool RendererGles2::ensureGl() {
     if (gl_->program != 0) return true;
     GLuint vertex = compile(GL_VERTEX_SHADER, VERTEX_SHADER);
@@ -410,6 +416,7 @@ RendererGles2::Page* RendererGles2::whitePage() {
 }
 
 TextureId RendererGles2::createTexture(const Image& image) {
+    useOwnContext();
     if (image.empty() || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) {
         log("renderer: refused a %dx%d image with %zu bytes", image.width, image.height,
             image.rgba.size());
@@ -485,6 +492,7 @@ const RendererGles2::Entry& RendererGles2::levelFor(Entry& entry, double texelsP
 }
 
 void RendererGles2::destroyTexture(TextureId texture) {
+    useOwnContext();
     auto it = entries_.find(texture);
     if (it == entries_.end()) return;
     Entry entry = std::move(it->second);
@@ -528,6 +536,7 @@ void RendererGles2::release(const Entry& entry) {
 }
 
 TextureId RendererGles2::createRenderTarget(int width, int height) {
+    useOwnContext();
     if (width <= 0 || height <= 0) {
         log("renderer: refused a %dx%d render target", width, height);
         return 0;
@@ -570,6 +579,7 @@ void RendererGles2::savePicture(Page& target) {
 }
 
 void RendererGles2::setRenderTarget(TextureId target, const Viewport& viewport) {
+    useOwnContext();
     flush();
     if (target != 0) {
         Page* page = pageOf(target);
@@ -626,6 +636,7 @@ void RendererGles2::applyTarget() {
 }
 
 void RendererGles2::clear(const Color4B& color) {
+    useOwnContext();
     flush();
     if (!ensureGl()) return;
     applyTarget();
@@ -743,6 +754,7 @@ void RendererGles2::flush() {
 int RendererGles2::drawCallsThisFrame() const { return drawCalls_ + (batch_.empty() ? 0 : 1); }
 
 void RendererGles2::present() {
+    useOwnContext();
     flush();
     if (target_ != 0) {
         if (Page* page = pageOf(target_)) savePicture(*page);
@@ -828,6 +840,7 @@ void RendererGles2::setBatching(bool batching) {
 }
 
 void RendererGles2::finish() {
+    useOwnContext();
     flush();
     if (gl_->program != 0) glFinish();
 }

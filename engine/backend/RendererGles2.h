@@ -91,6 +91,7 @@ private:
     struct Entry;
     struct GlState;
 
+    void useOwnContext();
     bool ensureGl();
     void restorePage(Page& page);
     void uploadDirty(Page& page);

@@ -296,3 +296,35 @@ INSTANTIATE_TEST_SUITE_P(Renderers, RendererContractTest,
                          ::testing::Values(Kind::SOFTWARE, Kind::GLES), kindName);
 
 }  // namespace
+
+namespace {
+
+// Two off-screen GPU renderers alive at once (a test's reference and a host's, say): each draws
+// into its own context, whichever was made last.
+TEST(RendererGles2Contexts, TwoOffscreenRenderersEachDrawTheirOwnFrame) {
+    std::unique_ptr<eng::RendererGles2> first = eng::RendererGles2::createOffscreen(8, 8);
+    std::unique_ptr<eng::RendererGles2> second = eng::RendererGles2::createOffscreen(8, 8);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    eng::TextureId red = first->createTexture(solidImage(2, 2, RED));
+    eng::TextureId blue = second->createTexture(solidImage(2, 2, BLUE));
+    eng::Viewport viewport;
+    viewport.designHeight = 8;
+    auto fill = [&viewport](eng::RendererGles2& renderer, eng::TextureId texture) {
+        renderer.setRenderTarget(0, viewport);
+        renderer.clear(BLACK);
+        eng::Vertex v[6] = {{0, 0, 0, 1, WHITE}, {8, 0, 1, 1, WHITE}, {8, 8, 1, 0, WHITE},
+                            {0, 0, 0, 1, WHITE}, {8, 8, 1, 0, WHITE}, {0, 8, 0, 0, WHITE}};
+        renderer.drawTriangles(texture, v, 6);
+        renderer.present();
+        eng::Image frame;
+        EXPECT_TRUE(renderer.readFrame(frame));
+        return frame;
+    };
+    EXPECT_TRUE(pixelIs(fill(*first, red), 4, 4, RED, 0));
+    EXPECT_TRUE(pixelIs(fill(*second, blue), 4, 4, BLUE, 0));
+    second.reset();
+    EXPECT_TRUE(pixelIs(fill(*first, red), 4, 4, RED, 0)) << "after the other went";
+}
+
+}  // namespace
