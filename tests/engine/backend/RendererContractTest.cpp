@@ -307,6 +307,10 @@ TEST(RendererGles2Contexts, TwoOffscreenRenderersEachDrawTheirOwnFrame) {
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     eng::TextureId red = first->createTexture(solidImage(2, 2, RED));
+    eng::TextureId green = first->createTexture(solidImage(600, 2, GREEN));  // a texture of its own
+    // The second's GL names differ from the first's, so drawing in the wrong context shows.
+    second->createTexture(solidImage(600, 2, WHITE));
+    second->createTexture(solidImage(700, 2, WHITE));
     eng::TextureId blue = second->createTexture(solidImage(2, 2, BLUE));
     eng::Viewport viewport;
     viewport.designHeight = 8;
@@ -323,6 +327,7 @@ TEST(RendererGles2Contexts, TwoOffscreenRenderersEachDrawTheirOwnFrame) {
     };
     EXPECT_TRUE(pixelIs(fill(*first, red), 4, 4, RED, 0));
     EXPECT_TRUE(pixelIs(fill(*second, blue), 4, 4, BLUE, 0));
+    EXPECT_TRUE(pixelIs(fill(*first, green), 4, 4, GREEN, 0)) << "back to the first";
     second.reset();
     EXPECT_TRUE(pixelIs(fill(*first, red), 4, 4, RED, 0)) << "after the other went";
 }
