@@ -108,6 +108,39 @@ async function compare(page, pngA, pngB, cellTolerance) {
   }, pngA.toString('base64'), pngB.toString('base64'), cellTolerance);
 }
 
+// The share of a picture's 27 x 48 cells that are not black (some channel above 24): a canvas
+// nothing was drawn on, or one drawn with dead GL objects, is black all over.
+async function litShare(page, png) {
+  return page.evaluate(async (src) => {
+    const img = new Image();
+    await new Promise((resolve, reject) => {
+      img.onload = resolve;
+      img.onerror = reject;
+      img.src = 'data:image/png;base64,' + src;
+    });
+    const c = document.createElement('canvas');
+    c.width = 27;
+    c.height = 48;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0, 27, 48);
+    const x = g.getImageData(0, 0, 27, 48).data;
+    let lit = 0;
+    for (let i = 0; i < x.length; i += 4) {
+      if (Math.max(x[i], x[i + 1], x[i + 2]) > 24) lit++;
+    }
+    return lit / (x.length / 4);
+  }, png.toString('base64'));
+}
+
+// Waits until the page's log has a line matching `pattern`.
+async function logged(log, pattern, timeout = 20000) {
+  const until = Date.now() + timeout;
+  while (!log.some((l) => pattern.test(l))) {
+    if (Date.now() > until) throw new Error(`the page never logged ${pattern}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
 async function shot(page, file) {
   const canvas = await page.$('#canvas');
   const png = await canvas.screenshot({ type: 'png' });
@@ -155,10 +188,17 @@ try {
     loaded ? '' : 'no frames; log:\n' + log.slice(-20).join('\n'));
   if (!loaded) throw new Error('page did not start');
 
-  // 2. The menu draws like the desktop build's menu.
+  // 2. The menu draws like the desktop build's menu, on the GPU: through the game's OpenGL ES 2
+  // renderer on the canvas's WebGL.
+  const drawing = log.find((l) => /^page: drawing with /.test(l)) || '';
+  check('the game draws with OpenGL ES 2 on WebGL',
+    /drawing with OpenGL ES 2 on .*WebGL/.test(drawing), drawing || 'no "page: drawing with" line');
   const first = await dump(page);
   check('the game opens on the menu', first.scene === 'menu', `scene ${first.scene}`);
   const menu = await shot(page, 'web-menu.png');
+  const menuLit = await litShare(page, menu);
+  check('the menu is drawn (not black)', menuLit >= 0.9,
+    `${(100 * menuLit).toFixed(1)}% of cells lit`);
   const desktop = fs.readFileSync(desktopMenu);
   const same = await compare(page, menu, desktop, 24);
   check('the menu looks like the desktop menu', same.share >= 0.9 && same.mean <= 12,
@@ -215,7 +255,44 @@ try {
   check('the shots raise the best level', played.maxLevel > round.maxLevel,
     `best ${round.maxLevel} -> ${played.maxLevel}`);
 
-  // 6. A reload keeps the best level: every write is copied out to IndexedDB on its own.
+  // 6. The browser takes the WebGL context away in the middle of a round and gives it back: the
+  // game stands still while it is gone, says so, and then draws the same round again.
+  const beforeLoss = await shot(page, 'web-before-loss.png');
+  const held = await dump(page);
+  await page.evaluate(() => {
+    window.quoboLoseContext = document.getElementById('canvas').getContext('webgl')
+      .getExtension('WEBGL_lose_context');
+    window.quoboLoseContext.loseContext();
+  });
+  await logged(log, /^page: the WebGL context is lost/);
+  const lostAt = await dump(page);
+  await framesPass(page, 30);
+  const stillLost = await dump(page);
+  const told = await page.evaluate(() =>
+    getComputedStyle(document.getElementById('loading')).display !== 'none' &&
+    /lost/.test(document.getElementById('status').textContent));
+  check('a lost context stops the game and tells the player',
+    stillLost.frame === lostAt.frame && told, `game frame ${lostAt.frame} -> ${stillLost.frame} ` +
+    `over 30 page frames, message ${told ? 'shown' : 'missing'}`);
+  await page.evaluate(() => window.quoboLoseContext.restoreContext());
+  await logged(log, /^page: the WebGL context is back/);
+  await framesPass(page, 30);
+  const afterLoss = await shot(page, 'web-after-loss.png');
+  const restored = await dump(page);
+  const again = await compare(page, afterLoss, beforeLoss, 8);
+  // Drawn with the GL names of the lost context, the canvas stays black.
+  const afterLit = await litShare(page, afterLoss);
+  const sameRound = JSON.stringify(restored.round.blocks) === JSON.stringify(held.round.blocks) &&
+    restored.maxLevel === held.maxLevel && restored.scene === 'game';
+  const barGone = await page.evaluate(
+    () => getComputedStyle(document.getElementById('loading')).display === 'none');
+  check('a restored context draws the same round again',
+    afterLit >= 0.9 && again.share >= 0.97 && again.mean <= 3 && sameRound && barGone,
+    `${(100 * afterLit).toFixed(1)}% of cells lit, ${(100 * again.share).toFixed(1)}% alike, ` +
+    `mean difference ${again.mean.toFixed(1)}, round ${sameRound ? 'unchanged' : 'changed'}, ` +
+    `message ${barGone ? 'gone' : 'still shown'}`);
+
+  // 7. A reload keeps the best level: every write is copied out to IndexedDB on its own.
   await page.waitForFunction(() => !Module.quoboSaving, { timeout: 20000 });
   await page.reload({ waitUntil: 'load' });
   await framesPass(page, 60);
@@ -224,7 +301,7 @@ try {
     reloaded.maxLevel > 0 && reloaded.scene === 'menu',
     `best ${reloaded.maxLevel}, scene ${reloaded.scene}`);
 
-  // 7. Escape is the back key: on the menu it asks whether to quit, over the menu.
+  // 8. Escape is the back key: on the menu it asks whether to quit, over the menu.
   const menuAgain = await shot(page, 'web-menu-again.png');
   await page.keyboard.press('Escape');
   await framesPass(page, 30);
