@@ -1,6 +1,8 @@
 // Plays the built page in headless Chromium as a player would and checks what a player sees:
-// it loads, the menu looks like the desktop build's menu, PLAY opens a round, and saved
-// progress survives a reload. Serves the page itself, from 127.0.0.1 only.
+// it loads and draws through the game's OpenGL ES 2 renderer on WebGL, the menu looks like the
+// desktop build's menu, PLAY opens a round, the round survives the browser taking the WebGL
+// context away and giving it back, saved progress survives a reload, and a browser without
+// WebGL gets the game's own filler. Serves the page itself, from 127.0.0.1 only.
 //
 //   node check.mjs PAGE_DIR DESKTOP_MENU_PNG OUT_DIR
 import http from 'node:http';
@@ -150,23 +152,28 @@ async function shot(page, file) {
 
 const server = await serve(pageDir);
 const url = `http://127.0.0.1:${server.address().port}/quobo.html`;
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'quobo-web-profile-'));
 fs.mkdirSync(outDir, { recursive: true });
-const args = [
-  '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
-  // WebGL on the CPU: there is no GPU here.
-  '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-  `--window-size=${WIDTH},${HEIGHT}`,
-];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({
-  executablePath: process.env.QUOBO_CHROMIUM || '/usr/bin/chromium',
-  headless: false,  // the flags above make it headless
-  userDataDir: profile,
-  args,
-  defaultViewport: { width: WIDTH, height: HEIGHT },
-});
+const profiles = [];
+// A browser of its own profile, with `extra` flags after the common ones.
+async function launch(extra) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'quobo-web-profile-'));
+  profiles.push(profile);
+  const args = [
+    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    `--window-size=${WIDTH},${HEIGHT}`, ...extra,
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({
+    executablePath: process.env.QUOBO_CHROMIUM || '/usr/bin/chromium',
+    headless: false,  // the flags above make it headless
+    userDataDir: profile,
+    args,
+    defaultViewport: { width: WIDTH, height: HEIGHT },
+  });
+}
+// WebGL on the CPU: there is no GPU here.
+const browser = await launch(['--use-angle=swiftshader', '--enable-unsafe-swiftshader']);
 
 let failed = false;
 try {
@@ -318,8 +325,35 @@ try {
   failed = true;
 } finally {
   await browser.close();
+}
+
+// 9. A browser without WebGL still shows the game: the game's own filler draws the frames and
+// the canvas shows them as plain pixels.
+const plain = await launch(['--disable-webgl']);
+try {
+  const page = await plain.newPage();
+  const log = [];
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push('page error: ' + e.message));
+  await page.goto(url, { waitUntil: 'load' });
+  await framesPass(page, 90);
+  const drawing = log.find((l) => /^page: drawing with /.test(l)) || '';
+  const menu = await shot(page, 'web-menu-no-webgl.png');
+  const desktop = fs.readFileSync(desktopMenu);
+  const same = await compare(page, menu, desktop, 24);
+  fs.writeFileSync(path.join(outDir, 'console-no-webgl.log'), log.join('\n') + '\n');
+  check('without WebGL the game\'s own filler draws the menu',
+    /own filler/.test(drawing) && same.share >= 0.9 && same.mean <= 12 &&
+    !log.some((l) => /page error|Aborted|exception/i.test(l)),
+    `${drawing || 'no "page: drawing with" line'}; ${(100 * same.share).toFixed(1)}% of cells ` +
+    `alike, mean difference ${same.mean.toFixed(1)}`);
+} catch (e) {
+  console.log('FAIL without WebGL: ' + e.message);
+  failed = true;
+} finally {
+  await plain.close();
   server.close();
-  fs.rmSync(profile, { recursive: true, force: true });
+  for (const profile of profiles) fs.rmSync(profile, { recursive: true, force: true });
 }
 
 const passed = results.filter((r) => r.ok).length;
