@@ -67,6 +67,17 @@ async function framesPass(page, frames) {
     start + frames);
 }
 
+// The median time of the game's own work in the next `frames` frames (milliseconds), as the
+// page reports it; for the log only.
+async function menuFrameTime(page, frames) {
+  await page.evaluate(() => { Module.quoboFrameTimes.length = 0; });
+  await framesPass(page, frames);
+  return page.evaluate(() => {
+    const t = Module.quoboFrameTimes.slice().sort((a, b) => a - b);
+    return t[t.length >> 1];
+  });
+}
+
 async function dump(page) {
   return JSON.parse(await page.evaluate(() => Module.ccall('quobo_dump', 'string', [], [])));
 }
@@ -208,6 +219,8 @@ try {
     `${(100 * menuLit).toFixed(1)}% of cells lit`);
   const desktop = fs.readFileSync(desktopMenu);
   const same = await compare(page, menu, desktop, 24);
+  console.log(`frame time on the menu with WebGL: game work median ` +
+    `${(await menuFrameTime(page, 120)).toFixed(2)} ms over 120 frames`);
   check('the menu looks like the desktop menu', same.share >= 0.9 && same.mean <= 12,
     `${(100 * same.share).toFixed(1)}% of cells alike, mean difference ${same.mean.toFixed(1)}`);
   // The comparison has teeth: the menu against the lottery screen must differ.
@@ -341,6 +354,8 @@ try {
   const menu = await shot(page, 'web-menu-no-webgl.png');
   const desktop = fs.readFileSync(desktopMenu);
   const same = await compare(page, menu, desktop, 24);
+  console.log(`frame time on the menu with the filler: game work median ` +
+    `${(await menuFrameTime(page, 120)).toFixed(2)} ms over 120 frames`);
   fs.writeFileSync(path.join(outDir, 'console-no-webgl.log'), log.join('\n') + '\n');
   check('without WebGL the game\'s own filler draws the menu',
     /own filler/.test(drawing) && same.share >= 0.9 && same.mean <= 12 &&
