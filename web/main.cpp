@@ -116,7 +116,7 @@ int main() {
     window.onHold = [](bool held) { AppDelegate::holdFastForward(held); };
     page->backend = eng::BackendSdl::create(window);
     if (!page->backend) {
-        std::fprintf(stderr, "quobo: cannot draw in this page (no WebGL?)\n");
+        std::fprintf(stderr, "quobo: cannot draw in this page (see the log above)\n");
         return 1;
     }
     page->audio = eng::AudioPlayerSdl::create();
