@@ -3,7 +3,7 @@
 # in headless Chromium.
 #
 #   scripts/web.sh          build into build-web/out (quobo.html, .js, .wasm, .data)
-#   scripts/web.sh --test   build, then run the page checks in tools/web/
+#   scripts/web.sh --test   build, then run the page checks in web/test/
 #
 # Source packages and the libraries built from them live in a cache outside the tree
 # ($QUOBO_WEB_CACHE, default ~/.cache/quobo-web), so a second run only rebuilds the game.

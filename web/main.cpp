@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #include <memory>
 #include <string>
 
@@ -69,6 +70,24 @@ void frame() {
     }
 }
 
+// The browser may take the canvas's WebGL context away (a GPU reset, too many contexts in the
+// browser) and give it back later, with every GL object gone. While it is away the game stands
+// still and its progress is copied out, as when the tab is hidden; once it is back the renderer
+// forgets its GL names and the next frame makes them all again from what it keeps in memory.
+EM_BOOL contextLost(int, const void*, void*) {
+    eng::log("page: the WebGL context is lost; the game waits for it");
+    page->app.applicationDidEnterBackground();
+    saveToBrowser();
+    return EM_TRUE;  // the page wants the context back
+}
+
+EM_BOOL contextRestored(int, const void*, void*) {
+    page->backend->getRendererSdl()->contextLost();
+    eng::log("page: the WebGL context is back; drawing everything again");
+    page->app.applicationWillEnterForeground();
+    return EM_TRUE;
+}
+
 }  // namespace
 
 /// The game's state as one line of JSON, for the page's own checks; valid until the next call.
@@ -97,7 +116,7 @@ int main() {
     window.onHold = [](bool held) { AppDelegate::holdFastForward(held); };
     page->backend = eng::BackendSdl::create(window);
     if (!page->backend) {
-        std::fprintf(stderr, "quobo: cannot draw in this page (no WebGL?)\n");
+        std::fprintf(stderr, "quobo: cannot draw in this page (see the log above)\n");
         return 1;
     }
     page->audio = eng::AudioPlayerSdl::create();
@@ -110,6 +129,9 @@ int main() {
 
     eng::FontRegistry::getInstance().registerFont(LABEL_FONT, LABEL_FONT_FILE);
 
+    eng::log("page: drawing with %s", page->backend->getRendererSdl()->driverName().c_str());
+    emscripten_set_webglcontextlost_callback("#canvas", nullptr, false, contextLost);
+    emscripten_set_webglcontextrestored_callback("#canvas", nullptr, false, contextRestored);
     eng::Renderer* renderer = page->backend->getRenderer();
     director->setRenderer(renderer);
     director->setFrameSize(renderer->frameWidth(), renderer->frameHeight());

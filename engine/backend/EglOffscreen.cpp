@@ -29,8 +29,11 @@ EGLDisplay openDisplay(bool& surfaceless) {
         auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
             eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (getPlatformDisplay) {
+            // The platform entry point takes the native display as a pointer: a null one is
+            // the default display (EGL_DEFAULT_DISPLAY is an integer where the native display
+            // type is one, as in a browser's EGL).
             EGLDisplay display =
-                getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+                getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, nullptr, nullptr);
             if (display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr)) {
                 surfaceless = true;
                 return display;

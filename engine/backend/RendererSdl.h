@@ -73,6 +73,12 @@ public:
     SDL_Window* getWindow() const { return window_; }
     /// What draws, for the log: the GL driver's name, or the filler's.
     std::string driverName() const;
+    /// The window's GL context lost every object and was given back (a browser's WebGL): the
+    /// GPU renderer forgets its GL names and makes them again at the next frame. Nothing to do
+    /// for the filler.
+    void contextLost() {
+        if (gles_) gles_->contextLost();
+    }
     /// Whether the frame is drawn by the processor rather than by a GPU.
     bool isDrawingOwnPixels() const { return canvas_ != nullptr; }
 

@@ -1,6 +1,8 @@
 // Plays the built page in headless Chromium as a player would and checks what a player sees:
-// it loads, the menu looks like the desktop build's menu, PLAY opens a round, and saved
-// progress survives a reload. Serves the page itself, from 127.0.0.1 only.
+// it loads and draws through the game's OpenGL ES 2 renderer on WebGL, the menu looks like the
+// desktop build's menu, PLAY opens a round, the round survives the browser taking the WebGL
+// context away and giving it back, saved progress survives a reload, and a browser without
+// WebGL gets the game's own filler. Serves the page itself, from 127.0.0.1 only.
 //
 //   node check.mjs PAGE_DIR DESKTOP_MENU_PNG OUT_DIR
 import http from 'node:http';
@@ -65,6 +67,17 @@ async function framesPass(page, frames) {
     start + frames);
 }
 
+// The median time of the game's own work in the next `frames` frames (milliseconds), as the
+// page reports it; for the log only.
+async function menuFrameTime(page, frames) {
+  await page.evaluate(() => { Module.quoboFrameTimes.length = 0; });
+  await framesPass(page, frames);
+  return page.evaluate(() => {
+    const t = Module.quoboFrameTimes.slice().sort((a, b) => a - b);
+    return t[t.length >> 1];
+  });
+}
+
 async function dump(page) {
   return JSON.parse(await page.evaluate(() => Module.ccall('quobo_dump', 'string', [], [])));
 }
@@ -108,6 +121,39 @@ async function compare(page, pngA, pngB, cellTolerance) {
   }, pngA.toString('base64'), pngB.toString('base64'), cellTolerance);
 }
 
+// The share of a picture's 27 x 48 cells that are not black (some channel above 24): a canvas
+// nothing was drawn on, or one drawn with dead GL objects, is black all over.
+async function litShare(page, png) {
+  return page.evaluate(async (src) => {
+    const img = new Image();
+    await new Promise((resolve, reject) => {
+      img.onload = resolve;
+      img.onerror = reject;
+      img.src = 'data:image/png;base64,' + src;
+    });
+    const c = document.createElement('canvas');
+    c.width = 27;
+    c.height = 48;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0, 27, 48);
+    const x = g.getImageData(0, 0, 27, 48).data;
+    let lit = 0;
+    for (let i = 0; i < x.length; i += 4) {
+      if (Math.max(x[i], x[i + 1], x[i + 2]) > 24) lit++;
+    }
+    return lit / (x.length / 4);
+  }, png.toString('base64'));
+}
+
+// Waits until the page's log has a line matching `pattern`.
+async function logged(log, pattern, timeout = 20000) {
+  const until = Date.now() + timeout;
+  while (!log.some((l) => pattern.test(l))) {
+    if (Date.now() > until) throw new Error(`the page never logged ${pattern}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
 async function shot(page, file) {
   const canvas = await page.$('#canvas');
   const png = await canvas.screenshot({ type: 'png' });
@@ -117,23 +163,28 @@ async function shot(page, file) {
 
 const server = await serve(pageDir);
 const url = `http://127.0.0.1:${server.address().port}/quobo.html`;
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'quobo-web-profile-'));
 fs.mkdirSync(outDir, { recursive: true });
-const args = [
-  '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
-  // WebGL on the CPU: there is no GPU here.
-  '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-  `--window-size=${WIDTH},${HEIGHT}`,
-];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({
-  executablePath: process.env.QUOBO_CHROMIUM || '/usr/bin/chromium',
-  headless: false,  // the flags above make it headless
-  userDataDir: profile,
-  args,
-  defaultViewport: { width: WIDTH, height: HEIGHT },
-});
+const profiles = [];
+// A browser of its own profile, with `extra` flags after the common ones.
+async function launch(extra) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'quobo-web-profile-'));
+  profiles.push(profile);
+  const args = [
+    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    `--window-size=${WIDTH},${HEIGHT}`, ...extra,
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({
+    executablePath: process.env.QUOBO_CHROMIUM || '/usr/bin/chromium',
+    headless: false,  // the flags above make it headless
+    userDataDir: profile,
+    args,
+    defaultViewport: { width: WIDTH, height: HEIGHT },
+  });
+}
+// WebGL on the CPU: there is no GPU here.
+const browser = await launch(['--use-angle=swiftshader', '--enable-unsafe-swiftshader']);
 
 let failed = false;
 try {
@@ -155,12 +206,21 @@ try {
     loaded ? '' : 'no frames; log:\n' + log.slice(-20).join('\n'));
   if (!loaded) throw new Error('page did not start');
 
-  // 2. The menu draws like the desktop build's menu.
+  // 2. The menu draws like the desktop build's menu, on the GPU: through the game's OpenGL ES 2
+  // renderer on the canvas's WebGL.
+  const drawing = log.find((l) => /^page: drawing with /.test(l)) || '';
+  check('the game draws with OpenGL ES 2 on WebGL',
+    /drawing with OpenGL ES 2 on .*WebGL/.test(drawing), drawing || 'no "page: drawing with" line');
   const first = await dump(page);
   check('the game opens on the menu', first.scene === 'menu', `scene ${first.scene}`);
   const menu = await shot(page, 'web-menu.png');
+  const menuLit = await litShare(page, menu);
+  check('the menu is drawn (not black)', menuLit >= 0.9,
+    `${(100 * menuLit).toFixed(1)}% of cells lit`);
   const desktop = fs.readFileSync(desktopMenu);
   const same = await compare(page, menu, desktop, 24);
+  console.log(`frame time on the menu with WebGL: game work median ` +
+    `${(await menuFrameTime(page, 120)).toFixed(2)} ms over 120 frames`);
   check('the menu looks like the desktop menu', same.share >= 0.9 && same.mean <= 12,
     `${(100 * same.share).toFixed(1)}% of cells alike, mean difference ${same.mean.toFixed(1)}`);
   // The comparison has teeth: the menu against the lottery screen must differ.
@@ -215,7 +275,44 @@ try {
   check('the shots raise the best level', played.maxLevel > round.maxLevel,
     `best ${round.maxLevel} -> ${played.maxLevel}`);
 
-  // 6. A reload keeps the best level: every write is copied out to IndexedDB on its own.
+  // 6. The browser takes the WebGL context away in the middle of a round and gives it back: the
+  // game stands still while it is gone, says so, and then draws the same round again.
+  const beforeLoss = await shot(page, 'web-before-loss.png');
+  const held = await dump(page);
+  await page.evaluate(() => {
+    window.quoboLoseContext = document.getElementById('canvas').getContext('webgl')
+      .getExtension('WEBGL_lose_context');
+    window.quoboLoseContext.loseContext();
+  });
+  await logged(log, /^page: the WebGL context is lost/);
+  const lostAt = await dump(page);
+  await framesPass(page, 30);
+  const stillLost = await dump(page);
+  const told = await page.evaluate(() =>
+    getComputedStyle(document.getElementById('loading')).display !== 'none' &&
+    /lost/.test(document.getElementById('status').textContent));
+  check('a lost context stops the game and tells the player',
+    stillLost.frame === lostAt.frame && told, `game frame ${lostAt.frame} -> ${stillLost.frame} ` +
+    `over 30 page frames, message ${told ? 'shown' : 'missing'}`);
+  await page.evaluate(() => window.quoboLoseContext.restoreContext());
+  await logged(log, /^page: the WebGL context is back/);
+  await framesPass(page, 30);
+  const afterLoss = await shot(page, 'web-after-loss.png');
+  const restored = await dump(page);
+  const again = await compare(page, afterLoss, beforeLoss, 8);
+  // Drawn with the GL names of the lost context, the canvas stays black.
+  const afterLit = await litShare(page, afterLoss);
+  const sameRound = JSON.stringify(restored.round.blocks) === JSON.stringify(held.round.blocks) &&
+    restored.maxLevel === held.maxLevel && restored.scene === 'game';
+  const barGone = await page.evaluate(
+    () => getComputedStyle(document.getElementById('loading')).display === 'none');
+  check('a restored context draws the same round again',
+    afterLit >= 0.9 && again.share >= 0.97 && again.mean <= 3 && sameRound && barGone,
+    `${(100 * afterLit).toFixed(1)}% of cells lit, ${(100 * again.share).toFixed(1)}% alike, ` +
+    `mean difference ${again.mean.toFixed(1)}, round ${sameRound ? 'unchanged' : 'changed'}, ` +
+    `message ${barGone ? 'gone' : 'still shown'}`);
+
+  // 7. A reload keeps the best level: every write is copied out to IndexedDB on its own.
   await page.waitForFunction(() => !Module.quoboSaving, { timeout: 20000 });
   await page.reload({ waitUntil: 'load' });
   await framesPass(page, 60);
@@ -224,7 +321,7 @@ try {
     reloaded.maxLevel > 0 && reloaded.scene === 'menu',
     `best ${reloaded.maxLevel}, scene ${reloaded.scene}`);
 
-  // 7. Escape is the back key: on the menu it asks whether to quit, over the menu.
+  // 8. Escape is the back key: on the menu it asks whether to quit, over the menu.
   const menuAgain = await shot(page, 'web-menu-again.png');
   await page.keyboard.press('Escape');
   await framesPass(page, 30);
@@ -241,8 +338,37 @@ try {
   failed = true;
 } finally {
   await browser.close();
+}
+
+// 9. A browser without WebGL still shows the game: the game's own filler draws the frames and
+// the canvas shows them as plain pixels.
+const plain = await launch(['--disable-webgl']);
+try {
+  const page = await plain.newPage();
+  const log = [];
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push('page error: ' + e.message));
+  await page.goto(url, { waitUntil: 'load' });
+  await framesPass(page, 90);
+  const drawing = log.find((l) => /^page: drawing with /.test(l)) || '';
+  const menu = await shot(page, 'web-menu-no-webgl.png');
+  const desktop = fs.readFileSync(desktopMenu);
+  const same = await compare(page, menu, desktop, 24);
+  console.log(`frame time on the menu with the filler: game work median ` +
+    `${(await menuFrameTime(page, 120)).toFixed(2)} ms over 120 frames`);
+  fs.writeFileSync(path.join(outDir, 'console-no-webgl.log'), log.join('\n') + '\n');
+  check('without WebGL the game\'s own filler draws the menu',
+    /own filler/.test(drawing) && same.share >= 0.9 && same.mean <= 12 &&
+    !log.some((l) => /page error|Aborted|exception/i.test(l)),
+    `${drawing || 'no "page: drawing with" line'}; ${(100 * same.share).toFixed(1)}% of cells ` +
+    `alike, mean difference ${same.mean.toFixed(1)}`);
+} catch (e) {
+  console.log('FAIL without WebGL: ' + e.message);
+  failed = true;
+} finally {
+  await plain.close();
   server.close();
-  fs.rmSync(profile, { recursive: true, force: true });
+  for (const profile of profiles) fs.rmSync(profile, { recursive: true, force: true });
 }
 
 const passed = results.filter((r) => r.ok).length;
