@@ -1,5 +1,5 @@
 // Cost of drawing a frame of sprites: the headless path tests and the simulator run on, and the
-// off-screen SDL path screenshots take. The benchmark main lives in PhysicsBench.cpp.
+// off-screen SDL path screenshots take. The benchmark main lives in BenchMain.cpp.
 #include "engine/audio/AudioPlayerSilent.h"
 #include "engine/backend/RendererHeadless.h"
 #include "engine/backend/RendererSdl.h"
@@ -13,6 +13,7 @@
 #include "engine/scene/Texture2D.h"
 #include "engine/storage/KeyValueStore.h"
 
+#include "ReferenceFrames.h"
 #include "app/GameScene.h"
 #include "data/GameData.h"
 #include "game/GameRun.h"
@@ -182,8 +183,24 @@ void BM_BusyRoundDraw(benchmark::State& state) {
         state.SkipWithError((std::string("no off-screen ") + driver + " renderer").c_str());
         return;
     }
-    BusyRound round(std::move(sdl), static_cast<int>(state.range(2)));
+    const int balls = static_cast<int>(state.range(2));
+    const std::string scene = "a busy round of " + std::to_string(balls) + " balls";
+    const eng::Image& reference = ReferenceFrames::of(scene, [balls] {
+        BusyRound drawn(offscreenWithDriver("software"), balls);
+        drawn.renderer().setKeepFrames(true);
+        drawn.draw();
+        eng::Image frame;
+        drawn.renderer().readFrame(frame);
+        return frame;
+    });
+    BusyRound round(std::move(sdl), balls);
     round.renderer().setBatching(state.range(1) != 0);
+    round.renderer().setKeepFrames(true);
+    round.draw();
+    eng::Image first;
+    round.renderer().readFrame(first);
+    round.renderer().setKeepFrames(false);
+    if (!ReferenceFrames::check(state, scene, driver, reference, first)) return;
     for (auto _ : state) round.draw();
     state.counters["draw_calls"] = round.renderer().lastFrameDrawCalls();
     state.counters["balls"] = static_cast<double>(state.range(2));
