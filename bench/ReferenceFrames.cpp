@@ -3,10 +3,10 @@
 
 #include "engine/backend/ImageFile.h"
 
+#include "BenchFailures.h"
 #include "FrameDifference.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -35,12 +35,11 @@ bool ReferenceFrames::check(benchmark::State& state, const std::string& scene,
     if (difference.withinTolerance()) return true;
     const std::string what =
         drawer + "'s first frame of " + scene + " is not the reference's: " + difference.describe();
-    std::fprintf(stderr, "%s\n", what.c_str());
     if (const char* folder = std::getenv("QUOBO_BENCH_FRAMES")) {
         const std::string stem = std::string(folder) + "/" + fileName(scene + " " + drawer);
         eng::writePng(reference, stem + ".reference.png");
         eng::writePng(frame, stem + ".frame.png");
     }
-    state.SkipWithError(what.c_str());
+    BenchFailures::fail(state, what);
     return false;
 }

@@ -18,9 +18,9 @@ public:
     /// runs at a time.
     static const eng::Image& of(const std::string& scene, const Draw& draw);
     /// Whether `frame`, the first frame `drawer` (a renderer's name) drew of the scene `scene`,
-    /// matches `reference` (see FrameDifference). On a mismatch the bench stops with the figures
-    /// as its error (the bench program then exits nonzero), and with QUOBO_BENCH_FRAMES naming a
-    /// folder both frames are written there as PNG files.
+    /// matches `reference` (see FrameDifference). On a mismatch the bench fails with the figures
+    /// as its error (BenchFailures: the bench program exits nonzero), and with QUOBO_BENCH_FRAMES
+    /// naming a folder both frames are written there as PNG files.
     static bool check(benchmark::State& state, const std::string& scene, const std::string& drawer,
                       const eng::Image& reference, const eng::Image& frame);
 };
