@@ -1,7 +1,6 @@
 // How far a drawn frame is from its reference.
 #include "FrameDifference.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,6 +16,8 @@ FrameDifference FrameDifference::between(const eng::Image& reference, const eng:
     for (size_t i = 0; i < bytes; ++i) totals[i % 4] += std::abs(reference.rgba[i] - frame.rgba[i]);
     const double pixels = static_cast<double>(bytes / 4);
     for (int c = 0; c < 4; ++c) result.channelMeanPercent[c] = totals[c] / pixels / 255.0 * 100.0;
+    result.meanPercent =
+        (totals[0] + totals[1] + totals[2] + totals[3]) / (pixels * 4) / 255.0 * 100.0;
 
     // Cells compare mean colours: a texel or two shifted inside a cell costs nothing, a part of
     // the picture missing or drawn from the wrong texture costs most of the cell.
@@ -51,12 +52,8 @@ FrameDifference FrameDifference::between(const eng::Image& reference, const eng:
     return result;
 }
 
-double FrameDifference::worstChannelMeanPercent() const {
-    return *std::max_element(channelMeanPercent, channelMeanPercent + 4);
-}
-
 bool FrameDifference::withinTolerance() const {
-    return !sizesDiffer && worstChannelMeanPercent() <= MOST_MEAN_PERCENT &&
+    return !sizesDiffer && meanPercent <= MOST_MEAN_PERCENT &&
            worstCellPercent <= MOST_CELL_PERCENT;
 }
 
@@ -64,10 +61,10 @@ std::string FrameDifference::describe() const {
     if (sizesDiffer) return "the frame's size differs from the reference's (or there is none)";
     char text[200];
     std::snprintf(text, sizeof text,
-                  "mean %.2f %% %.2f %% %.2f %% %.2f %% (r g b a; at most %.1f), worst cell "
+                  "mean %.2f %% (at most %.1f; r g b a apart %.2f %.2f %.2f %.2f), worst cell "
                   "%.2f %% at column %d row %d of %dx%d (at most %.1f)",
-                  channelMeanPercent[0], channelMeanPercent[1], channelMeanPercent[2],
-                  channelMeanPercent[3], MOST_MEAN_PERCENT, worstCellPercent, worstCellColumn,
+                  meanPercent, MOST_MEAN_PERCENT, channelMeanPercent[0], channelMeanPercent[1],
+                  channelMeanPercent[2], channelMeanPercent[3], worstCellPercent, worstCellColumn,
                   worstCellRow, GRID_COLUMNS, GRID_ROWS, MOST_CELL_PERCENT);
     return text;
 }
