@@ -1,10 +1,12 @@
-// A round with many balls already in flight over the lower field, shared by the benches.
+// A busy round, shared by the benches: many balls over the field, built from a fresh engine and
+// torn down as the program ends a run.
 #pragma once
 
 #include "engine/audio/AudioPlayerSilent.h"
 #include "engine/backend/BackendHeadless.h"
 #include "engine/backend/Renderer.h"
 #include "engine/backend/RendererHeadless.h"
+#include "engine/backend/RunLoop.h"
 #include "engine/base/Clock.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -17,6 +19,7 @@
 #include "data/GameData.h"
 #include "game/GameRun.h"
 #include "objects/ObjBall.h"
+#include "objects/ObjBlock.h"
 #include "objects/ObjTags.h"
 
 #include <cstdlib>
@@ -25,16 +28,39 @@
 #include <string>
 
 struct BusyRound {
+    /// What the field holds.
+    enum class Field {
+        /// The round's first row, the balls in flight over the lower field (frames that run
+        /// the game).
+        BALLS_IN_FLIGHT,
+        /// Nine rows of seven bricks more and the balls lying still all over the field, the aim
+        /// hint showing: the busiest picture a round draws (frames that only draw).
+        FULL_AT_REST,
+    };
+
     /// A round drawn with `renderer` (null: the headless renderer, which draws nothing), after
     /// `beforeRound` has run (options a bench chooses), its first row arrived and `ballCount`
-    /// balls put in flight.
+    /// balls put on the field as `field` says.
     explicit BusyRound(int ballCount, std::unique_ptr<eng::Renderer> renderer = nullptr,
-                       const std::function<void()>& beforeRound = {}) {
-        eng::setLogSink([](const std::string&) {});
+                       const std::function<void()>& beforeRound = {},
+                       Field field = Field::BALLS_IN_FLIGHT) {
         eng::Director* director = eng::Director::getInstance();
-        director->reset();
+        // Whatever ran before may have left pictures, frames and animations behind whose
+        // texture ids this fixture's renderer would hand out again for other pictures: they go
+        // first, with no renderer to give them back to (theirs is gone).
+        director->setRenderer(nullptr);
+        director->setAudioPlayer(nullptr);
+        director->setKeyValueStore(nullptr);
+        eng::shutDownEngine();
+        eng::setLogSink([](const std::string&) {});
         eng::FileUtils::getInstance().setAssetsRoot(QUOBO_TEST_ASSETS);
         eng::setClockSeed(99);
+        // The first row draws on the generator before it seeds it, and its patterns alternate
+        // for the whole process: both as a fresh process has them, so every fixture starts the
+        // same round.
+        srand48(0x1234ABCD);  // the generator's state before anything seeds it
+        GameRun::columnToggle = 0;
+        GameRun::mirrorToggle = 1;
         store = eng::KeyValueStore::openInMemory();
         director->setKeyValueStore(store.get());
         director->setAudioPlayer(&audio);
@@ -44,6 +70,8 @@ struct BusyRound {
         }
         backend = std::make_unique<eng::BackendHeadless>(std::move(renderer));
         director->setRenderer(backend->getRenderer());
+        director->setFrameSize(backend->getRenderer()->frameWidth(),
+                               backend->getRenderer()->frameHeight());
         GameData::unload();
         AppDelegate::prepareScenes();
         if (beforeRound) beforeRound();
@@ -51,6 +79,10 @@ struct BusyRound {
         director->runWithScene(scene);
         run = scene->getGameLayer();
         for (int i = 0; i < 60; ++i) director->mainLoop(1.0f / 60.0f);  // the first row arrives
+        if (field == Field::FULL_AT_REST) {
+            fillField(ballCount);
+            return;
+        }
         run->setStartGame(true);
         run->timeCount = 1e9f;
         for (int i = 0; i < ballCount; ++i) {
@@ -80,11 +112,7 @@ struct BusyRound {
     }
 
     ~BusyRound() {
-        eng::Director* director = eng::Director::getInstance();
-        director->reset();
-        director->setKeyValueStore(nullptr);
-        director->setAudioPlayer(nullptr);
-        director->setRenderer(nullptr);
+        eng::shutDownEngine();
         GameData::unload();
         eng::setLogSink(nullptr);
     }
@@ -94,4 +122,23 @@ struct BusyRound {
     std::unique_ptr<eng::BackendHeadless> backend;
     GameScene* scene = nullptr;
     GameRun* run = nullptr;
+
+private:
+    void fillField(int ballCount) {
+        srand48(7);
+        for (int row = 1; row < 10; ++row) {
+            for (int column = 0; column < 7; ++column) {
+                ObjBlock* block = ObjBlock::create((row + column) % 5);
+                block->setPosition(run->getObjBlockPos(row, column));
+                run->addChild(block, 1, TAG_BLOCK);
+            }
+        }
+        srand48(7);
+        for (int i = 0; i < ballCount; ++i) {
+            ObjBall* ball = ObjBall::create();
+            ball->setPosition(30 + static_cast<float>(lrand48() % 480),
+                              150 + static_cast<float>(lrand48() % 600));
+            run->addChild(ball, 2, TAG_BALL);
+        }
+    }
 };

@@ -3,23 +3,28 @@
 // sub-steps each) and draws once, through the real off-screen renderer. A shown frame must fit
 // 16 ms on one core.
 #include "engine/backend/RendererSdl.h"
+#include "engine/backend/RendererSoftware.h"
 #include "engine/backend/RunLoop.h"
 #include "engine/director/Director.h"
 
 #include "BusyRound.h"
+#include "ReferenceFrames.h"
 #include "data/Settings.h"
 #include "game/FastForward.h"
 #include "game/GameRun.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <string>
+
 namespace {
 
 constexpr int BALLS = 300;
 
 struct FastRound : BusyRound {
-    explicit FastRound(int speed)
-        : BusyRound(BALLS, eng::RendererSdl::createOffscreen(540, 960), [speed] {
+    FastRound(int speed, std::unique_ptr<eng::Renderer> renderer)
+        : BusyRound(BALLS, std::move(renderer), [speed] {
               Settings::Values values;
               values.defaultSpeed = speed;
               Settings::getInstance().openInMemory();
@@ -37,10 +42,32 @@ struct FastRound : BusyRound {
     }
 };
 
+// The first shown frame, read back.
+eng::Image firstShownFrame(FastRound& round) {
+    eng::runOneFrame(*round.backend);
+    eng::Image frame;
+    round.backend->getRenderer()->readFrame(frame);
+    return frame;
+}
+
 // One shown frame at the given speed: `speed` game frames, one draw.
 void BM_FastForwardShownFrame(benchmark::State& state) {
     int speed = static_cast<int>(state.range(0));
-    FastRound round(speed);
+    const std::string scene = "the first shown frame at " + std::to_string(speed) + "x";
+    const eng::Image& reference = ReferenceFrames::of(scene, [speed] {
+        FastRound round(speed, std::make_unique<eng::RendererSoftware>(540, 960));
+        return firstShownFrame(round);
+    });
+    std::unique_ptr<eng::RendererSdl> sdl = eng::RendererSdl::createOffscreen(540, 960);
+    if (!sdl) {
+        state.SkipWithError("no off-screen SDL renderer");
+        return;
+    }
+    FastRound round(speed, std::move(sdl));
+    if (!ReferenceFrames::check(state, scene, "the off-screen SDL renderer", reference,
+                                firstShownFrame(round))) {
+        return;
+    }
     eng::Director* director = eng::Director::getInstance();
     unsigned gameFrames = 0;
     int shown = 0;

@@ -112,5 +112,3 @@ BENCHMARK(BM_PhysicsFrame)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,29 +1,27 @@
-// Cost of drawing a frame of sprites: the headless path tests and the simulator run on, and the
-// off-screen SDL path screenshots take. The benchmark main lives in PhysicsBench.cpp.
-#include "engine/audio/AudioPlayerSilent.h"
+// Cost of drawing a frame: sprites on the headless path tests and the simulator run on and on the
+// off-screen SDL path, and a busy round with each renderer, its draw calls, texture binds and
+// processor time. Every drawn bench's first frame is held to the software renderer's.
+#include "engine/backend/RendererGles2.h"
 #include "engine/backend/RendererHeadless.h"
 #include "engine/backend/RendererSdl.h"
-#include "engine/base/Clock.h"
-#include "engine/base/FileUtils.h"
-#include "engine/base/Log.h"
+#include "engine/backend/RendererSoftware.h"
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
-#include "engine/storage/KeyValueStore.h"
 
-#include "app/GameScene.h"
-#include "data/GameData.h"
-#include "game/GameRun.h"
-#include "objects/ObjBall.h"
-#include "objects/ObjBlock.h"
-#include "objects/ObjTags.h"
+#include "BenchFailures.h"
+#include "BusyRound.h"
+#include "ReferenceFrames.h"
+#include "SdlGeometryDrawer.h"
+#include "TextureBindCounter.h"
+#include "app/AppDelegate.h"
 
-#include <SDL2/SDL.h>  // the bench gets no SDL include path
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -71,137 +69,185 @@ void BM_FrameHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameHeadless)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// The first frame a sprite scene draws, read back.
+eng::Image firstFrame(SpriteFrame& scene, eng::Renderer& renderer) {
+    scene.frame();
+    eng::Image frame;
+    renderer.readFrame(frame);
+    return frame;
+}
+
 void BM_FrameSdlOffscreen(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::string name = std::to_string(count) + " sprites";
+    const eng::Image& reference = ReferenceFrames::of(name, [count] {
+        auto software = std::make_unique<eng::RendererSoftware>(540, 960);
+        eng::RendererSoftware& drawn = *software;
+        SpriteFrame scene(std::move(software), count);
+        return firstFrame(scene, drawn);
+    });
     std::unique_ptr<eng::RendererSdl> sdl = eng::RendererSdl::createOffscreen(540, 960);
     if (!sdl) {
         state.SkipWithError("no off-screen SDL renderer");
         return;
     }
-    SpriteFrame scene(std::move(sdl), static_cast<int>(state.range(0)));
+    eng::RendererSdl& drawn = *sdl;
+    SpriteFrame scene(std::move(sdl), count);
+    if (!ReferenceFrames::check(state, name, "the off-screen SDL renderer", reference,
+                                firstFrame(scene, drawn))) {
+        return;
+    }
     for (auto _ : state) scene.frame();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FrameSdlOffscreen)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+constexpr int WIDTH = AppDelegate::DESIGN_WIDTH;
+constexpr int HEIGHT = AppDelegate::DESIGN_HEIGHT;
+// Pictures share atlas pages, so a busy round's frame takes a handful of draws on the GPU.
+constexpr int MOST_GATHERED_DRAW_CALLS = 12;
 
-namespace {
-
-// A busy round as the player sees it: the HUD, a field full of bricks (nine rows of seven) and
-// `balls` balls spread over it, drawn by an off-screen SDL renderer of the named driver.
-class BusyRound {
-public:
-    BusyRound(std::unique_ptr<eng::RendererSdl> renderer, int balls)
-        : renderer_(std::move(renderer)) {
-        eng::setLogSink([](const std::string&) {});
-        eng::Director* director = eng::Director::getInstance();
-        director->reset();
-        eng::FileUtils::getInstance().setAssetsRoot(QUOBO_TEST_ASSETS);
-        eng::setClockSeed(99);
-        store_ = eng::KeyValueStore::openInMemory();
-        director->setKeyValueStore(store_.get());
-        director->setAudioPlayer(&audio_);
-        director->setRenderer(renderer_.get());
-        director->setFrameSize(renderer_->frameWidth(), renderer_->frameHeight());
-        GameData::unload();
-        GameScene* scene = GameScene::createScene();
-        director->runWithScene(scene);
-        for (int i = 0; i < 60; ++i) director->mainLoop(1.0f / 60.0f);  // the first row arrives
-        GameRun* run = scene->getGameLayer();
-        for (int row = 1; row < 10; ++row) {
-            for (int column = 0; column < 7; ++column) {
-                ObjBlock* block = ObjBlock::create((row + column) % 5);
-                block->setPosition(run->getObjBlockPos(row, column));
-                run->addChild(block, 1, TAG_BLOCK);
-            }
-        }
-        srand48(7);
-        for (int i = 0; i < balls; ++i) {
-            ObjBall* ball = ObjBall::create();
-            ball->setPosition(30 + static_cast<float>(lrand48() % 480),
-                              150 + static_cast<float>(lrand48() % 600));
-            run->addChild(ball, 2, TAG_BALL);
-        }
-        // Frames are timed as a window shows them: nothing is read back but the last pixel.
-        renderer_->setKeepFrames(false);
-        draw();
-    }
-    ~BusyRound() {
-        eng::Director* director = eng::Director::getInstance();
-        director->reset();
-        eng::TextureCache::getInstance().removeAllTextures();
-        eng::AutoreleasePool::getInstance().clear();
-        director->setKeyValueStore(nullptr);
-        director->setAudioPlayer(nullptr);
-        director->setRenderer(nullptr);
-        GameData::unload();
-        eng::setLogSink(nullptr);
-    }
-    void draw() {
-        eng::Director::getInstance()->drawScene();
-        renderer_->finish();
-    }
-    eng::RendererSdl& renderer() { return *renderer_; }
-
-private:
-    std::unique_ptr<eng::RendererSdl> renderer_;
-    std::unique_ptr<eng::KeyValueStore> store_;
-    eng::AudioPlayerSilent audio_;
+// The renderers a busy frame is drawn with.
+enum DrawerKind : int {
+    SOFTWARE,           // our own filler, the reference
+    GLES_GATHERED,      // OpenGL ES 2, atlas pages, a draw per run of one page
+    GLES_PER_SPRITE,    // OpenGL ES 2, a draw per drawTriangles
+    SDL_GL_GATHERED,    // SDL's renderer on OpenGL: the GPU anchor
+    SDL_GL_PER_SPRITE,  // SDL's renderer on OpenGL, a geometry call per drawTriangles
 };
 
-// An off-screen renderer of the SDL render driver `driver`: "software" on the dummy video
-// driver, "opengl" on the off-screen one (EGL). Null when this machine has no such driver.
-std::unique_ptr<eng::RendererSdl> offscreenWithDriver(const std::string& driver,
-                                                      bool ownPixels = true) {
-    const char* video = driver == "software" ? "dummy" : "offscreen";
-    const char* previous = std::getenv("SDL_VIDEODRIVER");
-    std::string saved = previous ? previous : "";
-    ::setenv("SDL_VIDEODRIVER", video, 1);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver.c_str());
-    std::unique_ptr<eng::RendererSdl> renderer =
-        eng::RendererSdl::createOffscreen(540, 960, ownPixels);
-    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
-    if (previous) {
-        ::setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-    } else {
-        ::unsetenv("SDL_VIDEODRIVER");
-    }
-    if (renderer && renderer->driverName() != driver) renderer.reset();
-    return renderer;
+// A renderer under measure, with what the bench asks of it beyond Renderer.
+struct Drawer {
+    std::string name;
+    std::unique_ptr<eng::Renderer> renderer;  // handed to the fixture, which owns it then
+    std::function<void(bool)> keepFrames;
+    std::function<void()> finish;    // every pixel drawn when it returns
+    std::function<int()> drawCalls;  // of the frame last presented
+    std::function<int()> textureBinds;
+};
+
+template <typename GpuRenderer>
+void describeGpu(Drawer& drawer, std::unique_ptr<GpuRenderer> renderer, bool batching) {
+    if (!renderer) return;
+    GpuRenderer* gpu = renderer.get();
+    gpu->setBatching(batching);
+    drawer.keepFrames = [gpu](bool keep) { gpu->setKeepFrames(keep); };
+    drawer.finish = [gpu] { gpu->finish(); };
+    drawer.drawCalls = [gpu] { return gpu->lastFrameDrawCalls(); };
+    drawer.textureBinds = [gpu] { return gpu->lastFrameTextureBinds(); };
+    drawer.renderer = std::move(renderer);
 }
 
-// Drawing one busy round frame (300 balls by default). Args: the driver (0 software,
-// 1 opengl), then 1 for gathered draws or 0 for a call per sprite (the anchor), the balls, and
-// for the software driver 1 to draw the pixels ourselves or 0 to leave them to SDL's own
-// triangle filler (its anchor).
+// The drawer of `kind`; its renderer is null when this machine has none such.
+Drawer makeDrawer(int kind) {
+    Drawer drawer;
+    switch (kind) {
+        case SOFTWARE: {
+            drawer.name = "software, own filler";
+            auto software = std::make_unique<eng::RendererSoftware>(WIDTH, HEIGHT);
+            eng::RendererSoftware* filler = software.get();
+            auto counter = std::make_unique<TextureBindCounter>(std::move(software));
+            TextureBindCounter* binds = counter.get();
+            drawer.keepFrames = [filler](bool keep) { filler->setKeepFrames(keep); };
+            drawer.finish = [] {};  // drawn as it is sent
+            drawer.drawCalls = [filler] { return filler->lastFrameDrawCalls(); };
+            drawer.textureBinds = [binds] { return binds->lastFrameTextureBinds(); };
+            drawer.renderer = std::move(counter);
+            break;
+        }
+        case GLES_GATHERED:
+        case GLES_PER_SPRITE:
+            drawer.name = kind == GLES_GATHERED ? "GLES2 gathered" : "GLES2 call per sprite";
+            describeGpu(drawer, eng::RendererGles2::createOffscreen(WIDTH, HEIGHT),
+                        kind == GLES_GATHERED);
+            break;
+        case SDL_GL_GATHERED:
+        case SDL_GL_PER_SPRITE:
+            drawer.name = kind == SDL_GL_GATHERED ? "SDL renderer on GL, gathered"
+                                                  : "SDL renderer on GL, call per sprite";
+            describeGpu(drawer, SdlGeometryDrawer::create(WIDTH, HEIGHT), kind == SDL_GL_GATHERED);
+            break;
+        default:
+            drawer.name = "renderer " + std::to_string(kind);
+    }
+    return drawer;
+}
+
+std::unique_ptr<BusyRound> busyRound(Drawer& drawer, int balls) {
+    return std::make_unique<BusyRound>(balls, std::move(drawer.renderer), std::function<void()>{},
+                                       BusyRound::Field::FULL_AT_REST);
+}
+
+// Draws the round's frame once, read back.
+eng::Image firstFrame(BusyRound& round, Drawer& drawer) {
+    drawer.keepFrames(true);
+    eng::Director::getInstance()->drawScene();
+    drawer.finish();
+    eng::Image frame;
+    round.backend->getRenderer()->readFrame(frame);
+    drawer.keepFrames(false);
+    return frame;
+}
+
+double secondsOn(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Drawing one busy round frame: the HUD, a field full of bricks (nine rows of seven) and the
+// balls lying over it. Args: the renderer (DrawerKind), then the balls. Frames are timed as a
+// window shows them: nothing is read back but the first, which must be the software renderer's
+// (and gathered on GLES, take at most MOST_GATHERED_DRAW_CALLS draws).
+// Beside the wall time, the CPU time of this thread (the game's own, main_cpu_ms) and of the
+// whole process (all_cpu_ms: llvmpipe rasterises on threads of its own; LP_NUM_THREADS sets how
+// many).
 void BM_BusyRoundDraw(benchmark::State& state) {
-    const char* driver = state.range(0) == 0 ? "software" : "opengl";
-    bool ownPixels = state.range(3) != 0;
-    std::unique_ptr<eng::RendererSdl> sdl = offscreenWithDriver(driver, ownPixels);
-    if (!sdl) {
-        state.SkipWithError((std::string("no off-screen ") + driver + " renderer").c_str());
+    const int balls = static_cast<int>(state.range(1));
+    const std::string scene = "a busy round with " + std::to_string(balls) + " balls";
+    const eng::Image& reference = ReferenceFrames::of(scene, [balls] {
+        Drawer software = makeDrawer(SOFTWARE);
+        std::unique_ptr<BusyRound> round = busyRound(software, balls);
+        return firstFrame(*round, software);
+    });
+    Drawer drawer = makeDrawer(static_cast<int>(state.range(0)));
+    state.SetLabel(drawer.name);
+    if (!drawer.renderer) {
+        state.SkipWithError(("no " + drawer.name + " on this machine").c_str());
         return;
     }
-    BusyRound round(std::move(sdl), static_cast<int>(state.range(2)));
-    round.renderer().setBatching(state.range(1) != 0);
-    for (auto _ : state) round.draw();
-    state.counters["draw_calls"] = round.renderer().lastFrameDrawCalls();
-    state.counters["balls"] = static_cast<double>(state.range(2));
-    std::string fill;
-    if (state.range(0) == 0) fill = ownPixels ? ", own pixels" : ", SDL's filler";
-    state.SetLabel(std::string(driver) + (state.range(1) ? " gathered" : " call per sprite") +
-                   fill);
+    std::unique_ptr<BusyRound> round = busyRound(drawer, balls);
+    if (!ReferenceFrames::check(state, scene, drawer.name, reference, firstFrame(*round, drawer))) {
+        return;
+    }
+    if (state.range(0) == GLES_GATHERED && drawer.drawCalls() > MOST_GATHERED_DRAW_CALLS) {
+        BenchFailures::fail(state, drawer.name + " drew " + scene + " in " +
+                                       std::to_string(drawer.drawCalls()) + " draw calls, not " +
+                                       std::to_string(MOST_GATHERED_DRAW_CALLS) + " at most");
+        return;
+    }
+    eng::Director* director = eng::Director::getInstance();
+    const double wall = secondsOn(CLOCK_MONOTONIC);
+    const double mainCpu = secondsOn(CLOCK_THREAD_CPUTIME_ID);
+    const double allCpu = secondsOn(CLOCK_PROCESS_CPUTIME_ID);
+    for (auto _ : state) {
+        director->drawScene();
+        drawer.finish();
+    }
+    auto perFrameMs = [](double seconds) {
+        return benchmark::Counter(seconds * 1e3, benchmark::Counter::kAvgIterations);
+    };
+    state.counters["wall_ms"] = perFrameMs(secondsOn(CLOCK_MONOTONIC) - wall);
+    state.counters["main_cpu_ms"] = perFrameMs(secondsOn(CLOCK_THREAD_CPUTIME_ID) - mainCpu);
+    state.counters["all_cpu_ms"] = perFrameMs(secondsOn(CLOCK_PROCESS_CPUTIME_ID) - allCpu);
+    state.counters["draw_calls"] = drawer.drawCalls();
+    state.counters["texture_binds"] = drawer.textureBinds();
+    state.counters["balls"] = balls;
 }
 BENCHMARK(BM_BusyRoundDraw)
-    ->ArgNames({"opengl", "gathered", "balls", "own"})
-    ->Args({0, 1, 300, 0})
-    ->Args({0, 1, 300, 1})
-    ->Args({1, 0, 300, 1})
-    ->Args({1, 1, 300, 1})
-    ->Args({0, 1, 0, 0})
-    ->Args({0, 1, 0, 1})
-    ->Args({0, 1, 1000, 0})
-    ->Args({0, 1, 1000, 1})
+    ->ArgNames({"renderer", "balls"})
+    ->ArgsProduct({{SOFTWARE, GLES_GATHERED, GLES_PER_SPRITE, SDL_GL_GATHERED, SDL_GL_PER_SPRITE},
+                   {0, 300, 1000}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
