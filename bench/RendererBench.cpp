@@ -3,7 +3,6 @@
 // processor time. Every drawn bench's first frame is held to the software renderer's.
 #include "engine/backend/RendererGles2.h"
 #include "engine/backend/RendererHeadless.h"
-#include "engine/backend/RendererSdl.h"
 #include "engine/backend/RendererSoftware.h"
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
@@ -77,7 +76,7 @@ eng::Image firstFrame(SpriteFrame& scene, eng::Renderer& renderer) {
     return frame;
 }
 
-void BM_FrameSdlOffscreen(benchmark::State& state) {
+void BM_FrameGlesOffscreen(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const std::string name = std::to_string(count) + " sprites";
     const eng::Image& reference = ReferenceFrames::of(name, [count] {
@@ -86,21 +85,25 @@ void BM_FrameSdlOffscreen(benchmark::State& state) {
         SpriteFrame scene(std::move(software), count);
         return firstFrame(scene, drawn);
     });
-    std::unique_ptr<eng::RendererSdl> sdl = eng::RendererSdl::createOffscreen(540, 960);
-    if (!sdl) {
-        state.SkipWithError("no off-screen SDL renderer");
+    std::unique_ptr<eng::RendererGles2> gles = eng::RendererGles2::createOffscreen(540, 960);
+    if (!gles) {
+        state.SkipWithError("no OpenGL ES 2 through EGL");
         return;
     }
-    eng::RendererSdl& drawn = *sdl;
-    SpriteFrame scene(std::move(sdl), count);
-    if (!ReferenceFrames::check(state, name, "the off-screen SDL renderer", reference,
+    eng::RendererGles2& drawn = *gles;
+    SpriteFrame scene(std::move(gles), count);
+    if (!ReferenceFrames::check(state, name, "the OpenGL ES 2 renderer", reference,
                                 firstFrame(scene, drawn))) {
         return;
     }
-    for (auto _ : state) scene.frame();
+    drawn.setKeepFrames(false);
+    for (auto _ : state) {
+        scene.frame();
+        drawn.finish();
+    }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_FrameSdlOffscreen)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameGlesOffscreen)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 constexpr int WIDTH = AppDelegate::DESIGN_WIDTH;
 constexpr int HEIGHT = AppDelegate::DESIGN_HEIGHT;
@@ -244,10 +247,13 @@ void BM_BusyRoundDraw(benchmark::State& state) {
     state.counters["texture_binds"] = drawer.textureBinds();
     state.counters["balls"] = balls;
 }
+// SDL's renderer samples a picture shrunk to an eighth from the whole picture, so the balls of a
+// 1000-ball frame shimmer past the reference's tolerance: its figure there would time another
+// picture, and it is left out.
 BENCHMARK(BM_BusyRoundDraw)
     ->ArgNames({"renderer", "balls"})
-    ->ArgsProduct({{SOFTWARE, GLES_GATHERED, GLES_PER_SPRITE, SDL_GL_GATHERED, SDL_GL_PER_SPRITE},
-                   {0, 300, 1000}})
+    ->ArgsProduct({{SOFTWARE, GLES_GATHERED, GLES_PER_SPRITE}, {0, 300, 1000}})
+    ->ArgsProduct({{SDL_GL_GATHERED, SDL_GL_PER_SPRITE}, {0, 300}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

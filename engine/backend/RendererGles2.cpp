@@ -150,6 +150,8 @@ struct RendererGles2::Page {
     int dirtyTo = 0;
     bool drawnInto = false;  // a target drawn since its picture was last read back
     int pictures = 0;        // live pictures in an atlas page
+    bool opaque = false;     // a picture of its own whose every texel is solid
+    bool nearest = false;    // sampled texel by texel now (pictures of their own only)
 
     // Rows of the page hold shelves; each has spans of free columns.
     struct Span {
@@ -444,6 +446,10 @@ RendererGles2::Entry RendererGles2::place(const uint8_t* rgba, int width, int he
         page->width = width;
         page->height = height;
         page->pixels.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
+        page->opaque = true;
+        for (size_t i = 3; page->opaque && i < page->pixels.size(); i += 4) {
+            page->opaque = page->pixels[i] == 255;
+        }
         restorePage(*page);
         entry.page = page.get();
         pages_.push_back(std::move(page));
@@ -740,15 +746,62 @@ void RendererGles2::flush() {
     uploadDirty(*page);
     applyTarget();
     bindPage(page);
+    // A backdrop laid texel on pixel needs neither filtering nor blending: the pixels are the
+    // same, and a GPU that rasterises on the processor spends most of a frame on those two.
+    bool exact = !page->atlas && !page->target && texelsOnPixels(*page);
+    if (exact != page->nearest) {
+        GLint filter = exact ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        page->nearest = exact;
+    }
+    bool covers = exact && page->opaque;
+    for (size_t i = 0; covers && i < batch_.size(); ++i) covers = batch_[i].a == 255;
+    if (covers) glDisable(GL_BLEND);
     glBindBuffer(GL_ARRAY_BUFFER, gl_->buffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(GpuVertex)),
                  batch_.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
+    if (covers) glEnable(GL_BLEND);
     ++drawCalls_;
     batch_.clear();
     if (target_ != 0) {
         if (Page* target = pageOf(target_)) target->drawnInto = true;
     }
+}
+
+bool RendererGles2::texelsOnPixels(const Page& page) const {
+    // Where each corner lands in the target's pixels, rows down as texels are.
+    const Viewport& vp = viewport_;
+    int targetHeight = frameHeight_;
+    if (target_ != 0) {
+        auto target = entries_.find(target_);
+        if (target != entries_.end()) targetHeight = target->second.height;
+    }
+    auto pixelY = [&vp, targetHeight](float y) {
+        float up = vp.rowsFromBottom ? vp.offsetY + y * vp.scale
+                                     : targetHeight - vp.offsetY - (vp.designHeight - y) * vp.scale;
+        return static_cast<float>(targetHeight) - up;
+    };
+    constexpr float SNAP = 1.0f / 256.0f;
+    const float w = static_cast<float>(page.width), h = static_cast<float>(page.height);
+    for (size_t i = 0; i + 2 < batch_.size(); i += 3) {
+        float shiftX = 0, shiftY = 0;
+        for (size_t k = i; k < i + 3; ++k) {
+            const GpuVertex& v = batch_[k];
+            float x = vp.offsetX + v.x * vp.scale - v.u * w;
+            float y = pixelY(v.y) - v.v * h;
+            if (k == i) {
+                shiftX = x;
+                shiftY = y;
+                if (std::fabs(x - std::round(x)) > SNAP || std::fabs(y - std::round(y)) > SNAP)
+                    return false;
+            } else if (std::fabs(x - shiftX) > SNAP || std::fabs(y - shiftY) > SNAP) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 int RendererGles2::drawCallsThisFrame() const { return drawCalls_ + (batch_.empty() ? 0 : 1); }

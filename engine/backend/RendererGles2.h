@@ -96,6 +96,9 @@ private:
     void restorePage(Page& page);
     void uploadDirty(Page& page);
     void flush();
+    /// Whether every gathered triangle lays `page` one texel to one pixel, upright and
+    /// unmirrored, texel corners on pixel corners: there filtering picks each texel as it is.
+    bool texelsOnPixels(const Page& page) const;
     void bindPage(Page* page);
     void applyTarget();
     void savePicture(Page& target);
