@@ -166,6 +166,35 @@ TEST_F(QuoboBinaryTest, ScreenshotWithoutAnyFrameFails) {
     EXPECT_FALSE(fs::exists(dir / "none.png"));
 }
 
+// A tool's file that cannot be written is the run's failure, said in one line with its reason.
+TEST_F(QuoboBinaryTest, ScreenshotsAndRecordingsThatCannotBeWrittenFailInOneLine) {
+    struct Case {
+        const char* what;
+        std::string args;
+        const char* file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"screenshot on a full disk", "--frames 5 --screenshot /dev/full", "/dev/full",
+         "No space left on device"},
+        {"screenshot in no folder", "--frames 5 --screenshot no/such/shot.png", "no/such/shot.png",
+         "No such file or directory"},
+        {"recording on a full disk", "--frames 30 --bot greedy --record /dev/full", "/dev/full",
+         "No space left on device"},
+        {"recording in no folder", "--frames 30 --bot greedy --record no/such/rec.txt",
+         "no/such/rec.txt", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRun run = quobo("--headless " + c.args + " --assets " + assets());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find(c.file), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "no")) << "no folder is made for a file";
+}
+
 TEST_F(QuoboBinaryTest, ScriptsPlayHeadlessAndBadOnesAreRefused) {
     {
         std::ofstream script(dir / "play.txt");
