@@ -12,6 +12,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -209,6 +210,17 @@ TEST_F(QuoboBinaryTest, ScriptsPlayHeadlessAndBadOnesAreRefused) {
     ProgramRun folder = quobo("--headless --script plays/ --assets " + assets());
     EXPECT_EQ(folder.exitCode, 2);
     EXPECT_NE(folder.err.find("plays/"), std::string::npos) << folder.err;
+    // What never ends is not read: a device, and a pipe nobody writes to.
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    for (const char* endless : {"/dev/zero", "pipe"}) {
+        SCOPED_TRACE(endless);
+        ProgramRun run =
+            quobo(std::string("--headless --script ") + endless + " --assets " + assets());
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find(std::string(endless) + ": not a regular file"), std::string::npos)
+            << run.err;
+    }
 }
 
 struct RefusalCase {
