@@ -203,6 +203,12 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
                      options.assetsDir.c_str());
         return 2;
     }
+    std::string missing = AppDelegate::missingGameFile(options.assetsDir);
+    if (!missing.empty()) {
+        std::fprintf(stderr, "quobo: %s does not hold the game's files (no %s; use --assets DIR)\n",
+                     options.assetsDir.c_str(), missing.c_str());
+        return 2;
+    }
     eng::FileUtils::getInstance().setAssetsRoot(options.assetsDir);
     if (options.verbose) eng::log("desktop: game files from %s", options.assetsDir.c_str());
     if (options.hasSeed) eng::setClockSeed(options.seed);

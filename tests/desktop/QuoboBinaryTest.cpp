@@ -248,7 +248,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusalCase{"unknown_option", "--headless --warp", "--warp"},
                       RefusalCase{"bad_frames", "--headless --frames many", "many"},
                       RefusalCase{"missing_assets", "--headless --frames 1 --assets /no/such/dir",
-                                  "/no/such/dir"}),
+                                  "/no/such/dir"},
+                      RefusalCase{"assets_without_the_games_files",
+                                  "--headless --frames 1 --assets /etc",
+                                  "/etc does not hold the game's files"}),
     [](const ::testing::TestParamInfo<RefusalCase>& param) { return param.param.name; });
 
 TEST_F(QuoboBinaryTest, WithoutADisplayItSaysSoInOneLineAndStops) {
@@ -276,12 +279,16 @@ TEST_F(QuoboBinaryTest, TheConsoleIsQuietUnlessVerbose) {
 }
 
 TEST_F(QuoboBinaryTest, ErrorsStayVisibleWhenQuiet) {
-    // A folder without the game's files: the game plays on with what it has, and the console
-    // says what is missing.
-    fs::create_directories(dir / "empty-assets");
+    // A folder with the game's scene files but none of its pictures: the game plays on with
+    // what it has, and the console says what is missing.
+    fs::create_directories(dir / "some-assets");
+    fs::create_directory_symlink(fs::path(QUOBO_TEST_ASSETS) / "publish",
+                                 dir / "some-assets" / "publish");
     ProgramRun run =
-        quobo("--headless --frames 5 --assets " + quote((dir / "empty-assets").string()));
-    EXPECT_NE(run.err.find("'publish/00fmScene.json': missing"), std::string::npos) << run.err;
+        quobo("--headless --frames 5 --assets " + quote((dir / "some-assets").string()));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("picture 'menu/menuBg.png' cannot be loaded"), std::string::npos)
+        << run.err;
 }
 
 // A real X server of a given size: the window the game opens there, read back through a
