@@ -65,6 +65,7 @@ bool Recorder::open(const std::string& path, const RecordingHeader& header, std:
     error_.clear();
     frame_ = written_ = 0;
     kept_ = 0;
+    regular_ = false;
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd_ < 0) {
         fail(errno);
