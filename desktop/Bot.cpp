@@ -307,6 +307,8 @@ long runPlayLoop(eng::Backend& backend, long maxFrames, Bot* bot, Recorder* reco
     long frames = 0;
     while (maxFrames < 0 || frames < maxFrames) {
         if (director->isEnded()) break;
+        // A run asked for as a recording ends where its recording can no longer be kept.
+        if (recorder && recorder->failed()) break;
         if (recorder) recorder->setFrame(frames);
         if (bot) bot->beforeFrame();
         if (director->isEnded()) break;

@@ -96,6 +96,7 @@ struct PlayLoopResult {
 /// Runs up to `maxFrames` frames (-1: until the game ends or the window closes) one at a time:
 /// before each, the bot (if any) acts and the recorder (if any) learns the frame; after every
 /// `dumpEvery`-th frame (0: never) a dump line goes to `out`. Input of any source (the bot, the
-/// window's mouse and keys) is recorded while it runs.
+/// window's mouse and keys) is recorded while it runs; the loop stops once the recorder has
+/// failed to write a line.
 long runPlayLoop(eng::Backend& backend, long maxFrames, Bot* bot, Recorder* recorder,
                  long dumpEvery, std::ostream& out);

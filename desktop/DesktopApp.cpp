@@ -96,12 +96,12 @@ int runPlayed(DesktopOptions options) {
         std::string error;
         if (!recorder.open(options.recordPath, header, error)) {
             std::fprintf(stderr, "quobo: %s\n", error.c_str());
-            return 2;
+            return 1;
         }
     }
     BotMode mode = BotMode::NONE;
     parseBotMode(options.botMode, mode);
-    return runQuobo(options, [&](eng::Backend& backend, const DesktopOptions& opts) -> long {
+    int code = runQuobo(options, [&](eng::Backend& backend, const DesktopOptions& opts) -> long {
         FixedStepBackend fixed(backend);
         bool recording = recorder.isOpen();
         eng::Backend& played = recording && !opts.headless ? fixed : backend;
@@ -125,8 +125,13 @@ int runPlayed(DesktopOptions options) {
             eng::log("desktop: the %s bot played %ld frames, %ld shots, %ld taps",
                      opts.botMode.c_str(), frames, bot->shots(), bot->taps());
         }
+        if (recorder.failed()) {
+            std::fprintf(stderr, "quobo: %s (the run stopped at frame %ld)\n",
+                         recorder.error().c_str(), frames);
+        }
         return frames;
     });
+    return recorder.failed() ? 1 : code;
 }
 
 }  // namespace
@@ -196,6 +201,12 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
     if (!isDirectory(options.assetsDir)) {
         std::fprintf(stderr, "quobo: assets folder not found: %s (use --assets DIR)\n",
                      options.assetsDir.c_str());
+        return 2;
+    }
+    std::string missing = AppDelegate::missingGameFile(options.assetsDir);
+    if (!missing.empty()) {
+        std::fprintf(stderr, "quobo: %s does not hold the game's files (no %s; use --assets DIR)\n",
+                     options.assetsDir.c_str(), missing.c_str());
         return 2;
     }
     eng::FileUtils::getInstance().setAssetsRoot(options.assetsDir);
@@ -323,9 +334,9 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
                 std::fprintf(stderr, "quobo: no frame to save as %s\n",
                              options.screenshotPath.c_str());
                 exitCode = 1;
-            } else if (!eng::writePng(frame, options.screenshotPath)) {
-                std::fprintf(stderr, "quobo: cannot save the screenshot %s\n",
-                             options.screenshotPath.c_str());
+            } else if (std::string why; !eng::writePng(frame, options.screenshotPath, why)) {
+                std::fprintf(stderr, "quobo: cannot save the screenshot %s: %s\n",
+                             options.screenshotPath.c_str(), why.c_str());
                 exitCode = 1;
             }
         }

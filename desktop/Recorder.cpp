@@ -1,9 +1,14 @@
 // The input recorder.
 #include "Recorder.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,20 +57,64 @@ bool Recorder::readHeader(const std::string& text, RecordingHeader& header) {
     return true;
 }
 
+Recorder::~Recorder() { close(); }
+
 bool Recorder::open(const std::string& path, const RecordingHeader& header, std::string& error) {
-    out_.open(path, std::ios::out | std::ios::trunc);
-    if (!out_) {
-        error = "cannot write the recording " + path;
+    close();
+    path_ = path;
+    error_.clear();
+    frame_ = written_ = 0;
+    kept_ = 0;
+    regular_ = false;
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        fail(errno);
+    } else {
+        struct stat st {};
+        regular_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+        std::string text = headerText(header, path);
+        text.pop_back();  // line() ends it
+        line(text);
+    }
+    if (failed()) {
+        // Not even the header: there is nothing to keep.
+        if (regular_) ::unlink(path.c_str());
+        error = error_;
         return false;
     }
-    out_ << headerText(header, path) << std::flush;
-    frame_ = written_ = 0;
     return true;
 }
 
+void Recorder::fail(int errorNumber) {
+    error_ = "cannot write the recording " + path_ + ": " + std::strerror(errorNumber);
+    // A line cut short would stop a replay with a bad line: what is kept ends with a whole one.
+    if (fd_ >= 0 && regular_) static_cast<void>(::ftruncate(fd_, static_cast<off_t>(kept_)));
+    close();
+}
+
+void Recorder::close() {
+    if (fd_ < 0) return;
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && !failed()) fail(errno);
+}
+
 void Recorder::line(const std::string& text) {
-    if (!out_.is_open()) return;
-    out_ << text << "\n" << std::flush;
+    if (fd_ < 0) return;
+    std::string whole = text + "\n";
+    const char* at = whole.data();
+    size_t left = whole.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd_, at, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            fail(n < 0 ? errno : ENOSPC);
+            return;
+        }
+        at += n;
+        left -= static_cast<size_t>(n);
+    }
+    kept_ += static_cast<long long>(whole.size());
 }
 
 void Recorder::catchUp() {
@@ -96,9 +145,9 @@ void Recorder::key(eng::KeyCode key, bool pressed) {
 }
 
 void Recorder::finish(long frame) {
-    if (!out_.is_open()) return;
+    if (!isOpen()) return;
     frame_ = frame;
     catchUp();
     line("dump");
-    out_.close();
+    close();
 }

@@ -7,12 +7,16 @@
 
 #include "app/GameSnapshot.h"
 
+#include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cmath>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
 #include <ostream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -53,10 +57,57 @@ bool numbers(const std::vector<std::string>& words, size_t count, std::vector<fl
     out.clear();
     for (size_t i = 1; i <= count; ++i) {
         double v = 0;
-        if (!toNumber(words[i], v)) return false;
+        // A point beyond the float range would become infinite on the way in.
+        if (!toNumber(words[i], v) || std::fabs(v) > FLT_MAX) return false;
         out.push_back(static_cast<float>(v));
     }
     return true;
+}
+
+// The file is opened before it is looked at, so what is looked at is what is read; without
+// blocking, so that opening a pipe with no writer returns at once, to be refused.
+bool readScript(const std::string& path, std::string& text, std::string& error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = path + ": cannot read the script (" + std::strerror(errno) + ")";
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) {
+        error = path + ": cannot read the script (" + std::strerror(errno) + ")";
+    } else if (S_ISDIR(st.st_mode)) {
+        error = path + ": is a folder, not a script";
+        ok = false;
+    } else if (!S_ISREG(st.st_mode)) {
+        error = path + ": not a regular file (a device or a pipe), not a script";
+        ok = false;
+    } else if (st.st_size > ScriptRunner::MAX_SCRIPT_BYTES) {
+        error = path + ": larger than " + std::to_string(ScriptRunner::MAX_SCRIPT_BYTES) +
+                " bytes, not a script";
+        ok = false;
+    }
+    // A file that grows while it is read is still read only up to the limit (and one byte more,
+    // to tell that it went past it).
+    char buffer[65536];
+    while (ok) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = path + ": cannot read the script (" + std::strerror(errno) + ")";
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else if (static_cast<long long>(text.size()) + n > ScriptRunner::MAX_SCRIPT_BYTES) {
+            error = path + ": larger than " + std::to_string(ScriptRunner::MAX_SCRIPT_BYTES) +
+                    " bytes, not a script";
+            ok = false;
+        } else {
+            text.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    return ok;
 }
 
 }  // namespace
@@ -65,19 +116,9 @@ std::string ScriptRunner::dump() { return GameSnapshot::dump(); }
 
 long ScriptRunner::run(eng::BackendHeadless& backend, const std::string& path, std::ostream& out,
                        std::string& error) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        error = path + ": is a folder, not a script";
-        return -1;
-    }
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot read the script";
-        return -1;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return runText(backend, text.str(), path, out, error);
+    std::string text;
+    if (!readScript(path, text, error)) return -1;
+    return runText(backend, text, path, out, error);
 }
 
 long ScriptRunner::runText(eng::BackendHeadless& backend, const std::string& text,

@@ -86,6 +86,12 @@ bool GameHost::start(const Options& options) {
         eng::log("host: assets folder not found: '%s'", options.assetsDir.c_str());
         return false;
     }
+    std::string missing = AppDelegate::missingGameFile(options.assetsDir);
+    if (!missing.empty()) {
+        eng::log("host: '%s' lacks the game's files (no '%s')", options.assetsDir.c_str(),
+                 missing.c_str());
+        return false;
+    }
     if (options.dataDir.empty()) {
         eng::log("host: no data folder given for saved progress");
         return false;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Kill trials: plays a seeded script that keeps saving (levels, coins), SIGKILLs the game at
-# random moments and checks that progress.db passes SQLite's integrity check and never holds a
-# value older than the last one the run had reported in its dumps. N trials (default 1000).
+# random moments and checks that progress.db, opened as the game would open it, passes SQLite's
+# integrity check and never holds a value older than the last one the run had reported in its
+# dumps. N trials (default 1000).
 # Needs the normal build (./scripts/build.sh build); prints the trials run and the failures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -53,41 +54,8 @@ for trial in $(seq 1 "$trials"); do
   sleep "$(printf '0.%09d' "$delay_ns")" 2>/dev/null || sleep "$((delay_ns / 1000000000))"
   kill -9 "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  if ! /usr/bin/python3 - "$dir" "$work/reference.json" <<'PY'
-import json, os, sqlite3, sys
-
-folder, reference = sys.argv[1], sys.argv[2]
-KEYS = {"coins": ("z_moneynum", 0), "maxLevel": ("maxlevel", 1), "preLevel": ("prelevel", 2)}
-
-# The dumps the run printed before it died; a line the kill cut short does not count.
-with open(os.path.join(folder, "out"), errors="replace") as f:
-    lines = [l for l in f.read().split("\n")[:-1] if l]
-k = len(lines)
-ref = json.load(open(reference))
-db = os.path.join(folder, "progress.db")
-if not os.path.exists(db):
-    sys.exit(0 if not k else "progress.db missing after %d dumps" % k)
-con = sqlite3.connect("file:%s?mode=ro" % db, uri=True)
-check = con.execute("PRAGMA integrity_check").fetchone()[0]
-if check != "ok":
-    sys.exit("integrity_check: %s" % check)
-stored = dict(con.execute("SELECT key, value FROM kv").fetchall()) if con.execute(
-    "SELECT name FROM sqlite_master WHERE name='kv'").fetchone() else {}
-if k:
-    last = json.loads(lines[-1])
-    if [last["coins"], last["maxLevel"], last["preLevel"], last["frame"]] != ref[k - 1]:
-        sys.exit("the run differs from the reference at dump %d" % k)
-for field, (key, column) in KEYS.items():
-    value = stored.get(key, 0)
-    # From the last dump seen on, the key takes the values of the later dumps and those
-    # between two neighbours (several saves can fall between two dumps).
-    later = [d[column] for d in ref[max(k - 1, 0):]] or [0]
-    if k == 0:
-        later = [0] + later
-    ok = any(min(a, b) <= value <= max(a, b) for a, b in zip(later, later[1:] + later[-1:]))
-    if not ok:
-        sys.exit("%s is %s, older than the %s reported at dump %d" % (key, value, later[0], k))
-PY
+  # The check opens a copy of the store read-write, as the game would (scripts/kill-check.py).
+  if ! /usr/bin/python3 scripts/kill-check.py "$dir" "$work/reference.json"
   then
     failures=$((failures + 1))
     cp -r "$dir" "$work/../quobo-kill-failure-$trial" 2>/dev/null || true

@@ -7,31 +7,133 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace eng {
 
-bool writePng(const Image& image, const std::string& path) {
-    if (image.empty() || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) {
-        log("image: nothing to write to '%s'", path.c_str());
-        return false;
-    }
+namespace {
+
+// SDL's PNG writer fills memory first: it does not report every failed write of a file (a full
+// disk went unnoticed), so the file itself is written here, where each write is checked.
+struct ByteSink {
+    std::vector<uint8_t> bytes;
+    size_t at = 0;
+};
+
+ByteSink& sinkOf(SDL_RWops* rw) { return *static_cast<ByteSink*>(rw->hidden.unknown.data1); }
+
+Sint64 SDLCALL sinkSize(SDL_RWops* rw) { return static_cast<Sint64>(sinkOf(rw).bytes.size()); }
+
+Sint64 SDLCALL sinkSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    ByteSink& sink = sinkOf(rw);
+    Sint64 base = whence == RW_SEEK_SET   ? 0
+                  : whence == RW_SEEK_CUR ? static_cast<Sint64>(sink.at)
+                                          : static_cast<Sint64>(sink.bytes.size());
+    if (base + offset < 0) return SDL_SetError("seek before the start");
+    sink.at = static_cast<size_t>(base + offset);
+    return static_cast<Sint64>(sink.at);
+}
+
+size_t SDLCALL sinkRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+
+size_t SDLCALL sinkWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    ByteSink& sink = sinkOf(rw);
+    size_t length = size * count;
+    if (sink.bytes.size() < sink.at + length) sink.bytes.resize(sink.at + length);
+    std::copy_n(static_cast<const uint8_t*>(data), length, sink.bytes.begin() + sink.at);
+    sink.at += length;
+    return count;
+}
+
+int SDLCALL sinkClose(SDL_RWops*) { return 0; }
+
+bool encodePng(const Image& image, std::vector<uint8_t>& out, std::string& error) {
     // SDL only reads the pixels here, whatever the signature says.
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,
         SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
-        log("image: cannot wrap pixels for '%s': %s", path.c_str(), SDL_GetError());
+        error = std::string("cannot wrap the pixels: ") + SDL_GetError();
         return false;
     }
-    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok) log("image: cannot write '%s': %s", path.c_str(), IMG_GetError());
+    ByteSink sink;
+    SDL_RWops* rw = SDL_AllocRW();
+    bool ok = rw != nullptr;
+    if (ok) {
+        rw->size = sinkSize;
+        rw->seek = sinkSeek;
+        rw->read = sinkRead;
+        rw->write = sinkWrite;
+        rw->close = sinkClose;
+        rw->hidden.unknown.data1 = &sink;
+        ok = IMG_SavePNG_RW(surface, rw, 0) == 0;
+        if (!ok) error = std::string("cannot encode the picture: ") + IMG_GetError();
+        SDL_FreeRW(rw);
+    } else {
+        error = SDL_GetError();
+    }
     SDL_FreeSurface(surface);
+    if (ok) out = std::move(sink.bytes);
     return ok;
+}
+
+bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                    std::string& error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const uint8_t* at = bytes.data();
+    size_t left = bytes.size();
+    bool ok = true;
+    while (ok && left > 0) {
+        ssize_t n = ::write(fd, at, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = std::strerror(n < 0 ? errno : ENOSPC);
+            ok = false;
+            break;
+        }
+        at += n;
+        left -= static_cast<size_t>(n);
+    }
+    // Some file systems tell of a failed write only when the file is closed.
+    if (::close(fd) != 0 && ok) {
+        error = std::strerror(errno);
+        ok = false;
+    }
+    if (!ok && regular) ::unlink(path.c_str());
+    return ok;
+}
+
+}  // namespace
+
+bool writePng(const Image& image, const std::string& path, std::string& error) {
+    if (image.empty() || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) {
+        error = "no picture to write";
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    return encodePng(image, bytes, error) && writeWholeFile(path, bytes, error);
+}
+
+bool writePng(const Image& image, const std::string& path) {
+    std::string error;
+    if (writePng(image, path, error)) return true;
+    log("image: cannot write '%s': %s", path.c_str(), error.c_str());
+    return false;
 }
 
 namespace {

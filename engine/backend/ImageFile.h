@@ -12,6 +12,10 @@ namespace eng {
 /// Writes `image` (RGBA8, rows top to bottom) as a PNG file at `path`; false (one log line)
 /// when the image is empty or the file cannot be written.
 bool writePng(const Image& image, const std::string& path);
+/// The same without the log line: false with `error` set to why, in the system's words ("No
+/// space left on device"). Every write of the file is checked, its closing too; a regular file
+/// that could not be written whole is removed rather than left as a cut-short picture.
+bool writePng(const Image& image, const std::string& path, std::string& error);
 
 /// The longest side a picture may have, in pixels; the largest asset is a 960-pixel backdrop.
 constexpr uint32_t MAX_PICTURE_SIDE = 4096;

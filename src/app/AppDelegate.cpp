@@ -9,17 +9,29 @@
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
 #include "game/FastForward.h"
+#include "menu/LayerMenu.h"
 #include "menu/MenuScene.h"
 #include "platform/Audio.h"
 #include "platform/MessageSMS.h"
 #include "ui/LayerData.h"
 #include "ui/ReviveOfferFrame.h"
 
+#include <sys/stat.h>
+
 void AppDelegate::prepareScenes() {
     eng::Director::getInstance()->setDesignResolutionSize(static_cast<float>(DESIGN_WIDTH),
                                                           static_cast<float>(DESIGN_HEIGHT),
                                                           eng::ResolutionPolicy::SHOW_ALL);
     SceneFlow::install(&GameScene::gotoMainMenuScene, &GameScene::playGame);
+}
+
+std::string AppDelegate::missingGameFile(const std::string& assetsRoot) {
+    for (const char* name : {LayerMenu::TITLE_FILE, LayerMenu::UI_FILE}) {
+        struct stat st {};
+        std::string path = assetsRoot + "/" + name;
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return name;
+    }
+    return "";
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {

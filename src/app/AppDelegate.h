@@ -1,6 +1,8 @@
 // The application's launch and background hooks.
 #pragma once
 
+#include <string>
+
 class AppDelegate {
 public:
     enum class StartScene { Menu, Round };
@@ -12,6 +14,11 @@ public:
     /// (launching does; so does anything that builds the game's scenes without launching, such
     /// as tests and benchmarks).
     static void prepareScenes();
+
+    /// The first file the menu is built from that `assetsRoot` lacks, or "" when it has them
+    /// all. A folder without them is not the game's (a mistyped assets option), and a host
+    /// refuses it rather than start a game of empty screens.
+    static std::string missingGameFile(const std::string& assetsRoot);
 
     /// Which scene the application opens on (a round straight away is a desktop convenience).
     void setStartScene(StartScene start) { startScene = start; }

@@ -22,6 +22,20 @@ constexpr float WALL_STEEP_LEFT = -140.0f;
 constexpr float NEAR_RIGHT_WALL = 480.0f;
 constexpr float NEAR_LEFT_WALL = 60.0f;
 constexpr float DRAG_THRESHOLD = 2.0f;
+
+// The aim in degrees from `from` to `to`, whose squared distance in single precision is
+// `squaredLength`. When that square overflows (points at the far edges of the float range) the
+// unit vector would come out zero or not a number, so the direction is taken in double
+// precision instead. Not a number only when a point is not one: it has no place to aim at.
+float aimDegrees(const eng::Vec2& from, const eng::Vec2& to, float squaredLength) {
+    if (std::isfinite(squaredLength)) {
+        eng::Vec2 n = (to - from).normalized();
+        return std::atan2(n.y, -n.x) * RAD_TO_DEG;
+    }
+    double dx = static_cast<double>(to.x) - from.x;
+    double dy = static_cast<double>(to.y) - from.y;
+    return static_cast<float>(std::atan2(dy, -dx)) * RAD_TO_DEG;
+}
 }  // namespace
 
 void GameRun::registerTouch() { listenForTouches(true); }
@@ -74,8 +88,9 @@ void GameRun::onTouchMoved(eng::Touch* touch, eng::Event*) {
     float dx2 = dx * dx;
     float dy2 = dy * dy;
     float len = static_cast<float>(std::sqrt(static_cast<double>(dx2) + static_cast<double>(dy2)));
-    eng::Vec2 n = (touchCurrent - touchStart).normalized();
-    aimAngle = std::atan2(n.y, -n.x) * RAD_TO_DEG;
+    float angle = aimDegrees(touchStart, touchCurrent, dx2 + dy2);
+    if (std::isnan(angle)) return;  // the arrows stay as they were
+    aimAngle = angle;
 
     float x = heroX();
     if (aimAngle > MAX_AIM) aimAngle = MAX_AIM;

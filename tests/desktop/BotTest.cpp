@@ -1,13 +1,21 @@
 // The bot in a real round: its drags shoot where it means to, its greedy aim counts the bricks a
 // ray meets, and left alone it plays a level.
+#include "engine/backend/BackendHeadless.h"
+
 #include "Bot.h"
+#include "Recorder.h"
 #include "objects/ObjBall.h"
 #include "objects/ObjBlock.h"
+#include "support/FileSizeLimit.h"
 #include "support/GameTest.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -86,6 +94,36 @@ TEST_F(BotTest, LeftAloneInARoundItShootsAndTheLevelGoesUp) {
     }
     EXPECT_GE(bot.shots(), 2);
     EXPECT_GE(GlobalsData::_curLevel, level + 2);
+}
+
+TEST_F(BotTest, APlayedRunStopsAtTheFirstLineItsRecordingCannotKeep) {
+    ASSERT_NE(startRound(), nullptr);
+    eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    Bot bot(
+        BotMode::GREEDY, 1,
+        [dispatcher](eng::TouchPhase phase, const eng::Vec2& at) {
+            dispatcher->dispatchTouch(phase, 0, at);
+        },
+        [dispatcher](eng::KeyCode key, bool pressed) { dispatcher->dispatchKey(key, pressed); });
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("quobo-bot-recording-" + std::to_string(::getpid()) + ".txt"))
+                           .string();
+    constexpr long MAX_FRAMES = 20000;
+    Recorder recorder;
+    eng::BackendHeadless backend;
+    std::ostringstream out;
+    long frames = 0;
+    {
+        // Room for the header and a shot or two.
+        testing_support::FileSizeLimit limit(500);
+        std::string error;
+        ASSERT_TRUE(recorder.open(path, RecordingHeader{}, error)) << error;
+        frames = runPlayLoop(backend, MAX_FRAMES, &bot, &recorder, 0, out);
+    }
+    std::filesystem::remove(path);
+    EXPECT_TRUE(recorder.failed());
+    EXPECT_GE(bot.shots(), 1);
+    EXPECT_LT(frames, MAX_FRAMES) << "the run went on without its recording";
 }
 
 TEST(BotModeTest, KnowsItsTwoModesOnly) {

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -166,6 +167,35 @@ TEST_F(QuoboBinaryTest, ScreenshotWithoutAnyFrameFails) {
     EXPECT_FALSE(fs::exists(dir / "none.png"));
 }
 
+// A tool's file that cannot be written is the run's failure, said in one line with its reason.
+TEST_F(QuoboBinaryTest, ScreenshotsAndRecordingsThatCannotBeWrittenFailInOneLine) {
+    struct Case {
+        const char* what;
+        std::string args;
+        const char* file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"screenshot on a full disk", "--frames 5 --screenshot /dev/full", "/dev/full",
+         "No space left on device"},
+        {"screenshot in no folder", "--frames 5 --screenshot no/such/shot.png", "no/such/shot.png",
+         "No such file or directory"},
+        {"recording on a full disk", "--frames 30 --bot greedy --record /dev/full", "/dev/full",
+         "No space left on device"},
+        {"recording in no folder", "--frames 30 --bot greedy --record no/such/rec.txt",
+         "no/such/rec.txt", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRun run = quobo("--headless " + c.args + " --assets " + assets());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find(c.file), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "no")) << "no folder is made for a file";
+}
+
 TEST_F(QuoboBinaryTest, ScriptsPlayHeadlessAndBadOnesAreRefused) {
     {
         std::ofstream script(dir / "play.txt");
@@ -180,6 +210,17 @@ TEST_F(QuoboBinaryTest, ScriptsPlayHeadlessAndBadOnesAreRefused) {
     ProgramRun folder = quobo("--headless --script plays/ --assets " + assets());
     EXPECT_EQ(folder.exitCode, 2);
     EXPECT_NE(folder.err.find("plays/"), std::string::npos) << folder.err;
+    // What never ends is not read: a device, and a pipe nobody writes to.
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    for (const char* endless : {"/dev/zero", "pipe"}) {
+        SCOPED_TRACE(endless);
+        ProgramRun run =
+            quobo(std::string("--headless --script ") + endless + " --assets " + assets());
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find(std::string(endless) + ": not a regular file"), std::string::npos)
+            << run.err;
+    }
 }
 
 struct RefusalCase {
@@ -207,7 +248,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusalCase{"unknown_option", "--headless --warp", "--warp"},
                       RefusalCase{"bad_frames", "--headless --frames many", "many"},
                       RefusalCase{"missing_assets", "--headless --frames 1 --assets /no/such/dir",
-                                  "/no/such/dir"}),
+                                  "/no/such/dir"},
+                      RefusalCase{"assets_without_the_games_files",
+                                  "--headless --frames 1 --assets /etc",
+                                  "/etc does not hold the game's files"}),
     [](const ::testing::TestParamInfo<RefusalCase>& param) { return param.param.name; });
 
 TEST_F(QuoboBinaryTest, WithoutADisplayItSaysSoInOneLineAndStops) {
@@ -235,12 +279,16 @@ TEST_F(QuoboBinaryTest, TheConsoleIsQuietUnlessVerbose) {
 }
 
 TEST_F(QuoboBinaryTest, ErrorsStayVisibleWhenQuiet) {
-    // A folder without the game's files: the game plays on with what it has, and the console
-    // says what is missing.
-    fs::create_directories(dir / "empty-assets");
+    // A folder with the game's scene files but none of its pictures: the game plays on with
+    // what it has, and the console says what is missing.
+    fs::create_directories(dir / "some-assets");
+    fs::create_directory_symlink(fs::path(QUOBO_TEST_ASSETS) / "publish",
+                                 dir / "some-assets" / "publish");
     ProgramRun run =
-        quobo("--headless --frames 5 --assets " + quote((dir / "empty-assets").string()));
-    EXPECT_NE(run.err.find("'publish/00fmScene.json': missing"), std::string::npos) << run.err;
+        quobo("--headless --frames 5 --assets " + quote((dir / "some-assets").string()));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("picture 'menu/menuBg.png' cannot be loaded"), std::string::npos)
+        << run.err;
 }
 
 // A real X server of a given size: the window the game opens there, read back through a

@@ -1,6 +1,7 @@
 // The recorder writes the runner's own language: frames between inputs, exact points, a header
 // a replay can read its seed and start screen from.
 #include "Recorder.h"
+#include "support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,42 @@ TEST_F(RecorderTest, AnUnwritablePathIsRefusedWithItsName) {
     EXPECT_NE(error.find("/nonexistent-folder/rec.txt"), std::string::npos);
     recorder.touch(eng::TouchPhase::Began, {1, 1});  // harmless when closed
     recorder.finish(5);
+}
+
+TEST_F(RecorderTest, AFileThatCannotBeWrittenIsCaughtAtItsFirstFailedFlush) {
+    {
+        Recorder recorder;
+        std::string error;
+        EXPECT_FALSE(recorder.open("/dev/full", RecordingHeader{}, error)) << "the header fails";
+        EXPECT_NE(error.find("/dev/full"), std::string::npos) << error;
+        EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+    }
+    // Room for the header and some lines, then none.
+    constexpr rlim_t ROOM = 1000;
+    Recorder recorder;
+    std::string error;
+    long touches = 0;
+    {
+        testing_support::FileSizeLimit limit(ROOM);
+        ASSERT_TRUE(recorder.open(path.string(), RecordingHeader{}, error)) << error;
+        EXPECT_FALSE(recorder.failed());
+        for (long frame = 1; frame < 1000 && !recorder.failed(); ++frame) {
+            recorder.setFrame(frame);
+            recorder.touch(eng::TouchPhase::Moved, {123.25f, 456.5f});
+            ++touches;
+        }
+        recorder.finish(2000);
+    }
+    EXPECT_TRUE(recorder.failed());
+    EXPECT_LT(touches, 100) << "it stopped at the first line that did not fit";
+    EXPECT_NE(recorder.error().find(path.string()), std::string::npos) << recorder.error();
+    EXPECT_NE(recorder.error().find("File too large"), std::string::npos) << recorder.error();
+    // What is kept ends with the last whole line, so the runner reads every line of it.
+    std::string kept = text();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_LE(kept.size(), ROOM);
+    EXPECT_EQ(kept.back(), '\n');
+    EXPECT_EQ(kept.find("dump"), std::string::npos) << "no closing dump after the failure";
 }
 
 struct HeaderCase {

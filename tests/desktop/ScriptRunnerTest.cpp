@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,7 +69,8 @@ TEST_F(ScriptRunnerTest, BadLinesStopTheRunWithTheirLineNumber) {
                          "frames inf",       "frames 2147483648",
                          "frames 1e10",      "drag 1 2 3 4 4294967297",
                          "drag 1 2 3 4 nan", "down nan 5",
-                         "move 3 inf"};
+                         "move 3 inf",       "down 1e39 5",
+                         "drag 1 2 -1e39 4"};
     for (const char* line : bad) {
         SCOPED_TRACE(line);
         long frames = 0;
@@ -86,4 +92,44 @@ TEST_F(ScriptRunnerTest, AScriptThatIsAFolderIsAnError) {
     EXPECT_NE(error.find(folder), std::string::npos) << error;
     EXPECT_NE(error.find("folder"), std::string::npos) << error;
     EXPECT_TRUE(out.str().empty());
+}
+
+// Only a file of the size a script has is read: a device or a pipe could be read forever.
+TEST_F(ScriptRunnerTest, OnlyARegularFileWithinTheSizeLimitIsReadAsAScript) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("quobo-scripts-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        std::ofstream(dir / "play.txt") << "frames 2\n";
+        std::ofstream(dir / "huge.txt") << "frames 2\n";
+    }
+    // Sparse: as large as it claims without taking the disk.
+    fs::resize_file(dir / "huge.txt", ScriptRunner::MAX_SCRIPT_BYTES + 1);
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        const char* reason;  // null: it plays
+    };
+    const Case cases[] = {
+        {(dir / "play.txt").string(), nullptr},
+        {(dir / "huge.txt").string(), "larger than"},
+        {(dir / "pipe").string(), "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {(dir / "none.txt").string(), "cannot read the script"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::ostringstream out;
+        std::string error;
+        long frames = ScriptRunner::run(backend, c.path, out, error);
+        if (!c.reason) {
+            EXPECT_EQ(frames, 2) << error;
+            continue;
+        }
+        EXPECT_EQ(frames, -1);
+        EXPECT_EQ(error.rfind(c.path + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    fs::remove_all(dir);
 }

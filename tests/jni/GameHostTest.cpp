@@ -78,6 +78,8 @@ TEST_F(GameHostTest, UnusableOptionsAreRefusedWithALine) {
              {"negative height", 540, -1, assets, true, "cannot start on a 540 x -1 surface"},
              {"no assets folder", 540, 960, missing, true, "assets folder not found"},
              {"empty assets folder name", 540, 960, "", true, "assets folder not found"},
+             {"a folder without the game's files", 540, 960, "/etc", true,
+              "host: '/etc' lacks the game's files"},
              {"no data folder", 540, 960, assets, false, "no data folder given"},
          }) {
         SCOPED_TRACE(c.name);
@@ -90,6 +92,7 @@ TEST_F(GameHostTest, UnusableOptionsAreRefusedWithALine) {
         EXPECT_FALSE(host.start(bad));
         EXPECT_FALSE(host.isRunning());
         EXPECT_TRUE(log.contains(c.line));
+        EXPECT_EQ(log.lines().size(), 1u) << "one line says why";
         EXPECT_EQ(host.snapshot(), "");
     }
     EXPECT_TRUE(host.start(options)) << "a refusal leaves nothing behind";

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,19 @@ TEST_F(GameSnapshotTest, ARoundShowsItsHudAndTheBridgeItsRequest) {
                                   {"doubleSkillNum", 1}}))
         << round.dump();
     EXPECT_EQ(round["bridge"], json({{"busy", true}, {"requestId", 13}})) << round.dump();
+}
+
+// The README is what tools are written from: the round clock it describes must be the one dumped.
+TEST_F(GameSnapshotTest, TheHudsClockCountsFramesAsTheReadmeSays) {
+    startRound();
+    int before = dump()["hud"]["gameTimeLeft"];
+    frames(60);
+    EXPECT_EQ(dump()["hud"]["gameTimeLeft"], before - 60) << "one a frame, not one a second";
+    std::ifstream in(QUOBO_SOURCE_DIR "/README.md");
+    std::stringstream readme;
+    readme << in.rdbuf();
+    ASSERT_FALSE(readme.str().empty());
+    EXPECT_NE(readme.str().find("`gameTimeLeft` (frames"), std::string::npos);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -86,6 +88,64 @@ TEST_F(GameRunAimingTest, DragAngleAndItsLimits) {
         run->launchLock = 1.0f;  // keep the releases of this table from shooting
         touch(eng::TouchPhase::Ended, c.to.x, c.to.y);
         run->launchLock = 0.0f;
+    }
+}
+
+// Hosts pass any float a platform gives them: the aim keeps a direction at the edges of the
+// range and never becomes not-a-number, which would launch a ball nowhere.
+TEST_F(GameRunAimingTest, TouchesAtTheFloatLimitsAimWhereTheyPoint) {
+    constexpr float BIG = std::numeric_limits<float>::max();
+    struct Case {
+        const char* what;
+        eng::Vec2 from, to;
+        float aim;
+    };
+    const Case cases[] = {
+        {"corner to corner", {BIG, BIG}, {-BIG, -BIG}, -45},
+        {"the other two corners", {-BIG, BIG}, {BIG, -BIG}, -135},
+        {"from the field to the far lower left", {300, 500}, {-BIG, -BIG}, -45},
+        {"straight down the whole range", {300, BIG}, {300, -BIG}, -90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        touch(eng::TouchPhase::Began, c.from.x, c.from.y);
+        touch(eng::TouchPhase::Moved, c.to.x, c.to.y);
+        EXPECT_NEAR(run->aimAngle, c.aim, 0.01f);
+        EXPECT_NEAR(run->launchAngle, -c.aim, 0.01f);
+        EXPECT_NEAR(run->aimArrow->getRotation(), c.aim + 180, 0.01f);
+        EXPECT_NEAR(run->powerArrow->getScale(), 0.96f, 1e-4f) << "the longest pull";
+        run->launchLock = 1.0f;
+        touch(eng::TouchPhase::Ended, c.to.x, c.to.y);
+        run->launchLock = 0.0f;
+    }
+}
+
+TEST_F(GameRunAimingTest, TouchesWithNoPlaceLeaveTheAimAsItWas) {
+    constexpr float INF = std::numeric_limits<float>::infinity();
+    const float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
+    const eng::Vec2 nowhere[] = {
+        {NOT_A_NUMBER, 300}, {300, NOT_A_NUMBER}, {INF, 300}, {-INF, -INF}, {200, -INF}};
+    for (const eng::Vec2& at : nowhere) {
+        SCOPED_TRACE(::testing::Message() << at.x << ", " << at.y);
+        // Aimed, then the finger goes nowhere and is let go there.
+        touch(eng::TouchPhase::Began, 300, 500);
+        touch(eng::TouchPhase::Moved, 200, 400);
+        touch(eng::TouchPhase::Moved, at.x, at.y);
+        EXPECT_NEAR(run->aimAngle, -45, 0.01f);
+        EXPECT_NEAR(run->launchAngle, 45, 0.01f);
+        EXPECT_NEAR(run->aimArrow->getRotation(), 135, 0.01f);
+        EXPECT_TRUE(std::isfinite(run->powerArrow->getScale()));
+        // Started nowhere, then moved on the field.
+        touch(eng::TouchPhase::Ended, at.x, at.y);
+        touch(eng::TouchPhase::Began, at.x, at.y);
+        touch(eng::TouchPhase::Moved, 200, 400);
+        EXPECT_TRUE(std::isfinite(run->aimAngle));
+        EXPECT_TRUE(std::isfinite(run->launchAngle));
+        touch(eng::TouchPhase::Ended, 200, 400);
+        for (const auto& ball : run->balls) {
+            eng::Vec2 v = ball->getBallBody()->getVelocity();
+            EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y)) << "a ball launched nowhere";
+        }
     }
 }
 
