@@ -88,7 +88,9 @@ bool Recorder::open(const std::string& path, const RecordingHeader& header, std:
 void Recorder::fail(int errorNumber) {
     error_ = "cannot write the recording " + path_ + ": " + std::strerror(errorNumber);
     // A line cut short would stop a replay with a bad line: what is kept ends with a whole one.
-    if (fd_ >= 0 && regular_) static_cast<void>(::ftruncate(fd_, static_cast<off_t>(kept_)));
+    if (fd_ >= 0 && regular_ && ::ftruncate(fd_, static_cast<off_t>(kept_)) != 0) {
+        error_ += " (and the line cut short stays at its end)";
+    }
     close();
 }
 
