@@ -118,6 +118,7 @@ bool AudioMixer::isSuspended() const {
 }
 
 void AudioMixer::mix(int16_t* out, size_t frames) {
+    framesMixed_.fetch_add(frames, std::memory_order_relaxed);
     while (frames > 0) {
         size_t block = std::min(frames, BLOCK);
         mixBlock(out, block);

@@ -1,6 +1,7 @@
 // The engine's mixer: decoded sounds played on voices, summed into the PCM a device pulls.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -81,6 +82,11 @@ public:
     /// much; silence where nothing plays. The sum is limited to full scale; a caller that keeps
     /// the voices' peaks times their gains under 1 never reaches it. Any thread.
     void mix(int16_t* out, size_t frames);
+    /// Frames mixed since the mixer was made (silence included): the clock of what outputs have
+    /// pulled, ahead of what is heard by the output's buffer. It stands still while nothing
+    /// pulls, and several game frames run between two pulls (fast-forward) share one reading.
+    /// Any thread.
+    uint64_t framesMixed() const { return framesMixed_.load(std::memory_order_relaxed); }
 
 private:
     struct Voice {
@@ -102,6 +108,7 @@ private:
     std::vector<Voice> voices_;
     unsigned lastId_ = 0;
     bool suspended_ = false;
+    std::atomic<uint64_t> framesMixed_{0};
 };
 
 }  // namespace eng

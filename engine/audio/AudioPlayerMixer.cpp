@@ -105,9 +105,14 @@ unsigned AudioPlayerMixer::playEffect(const std::string& path, bool loop, float 
     SoundPtr sound = load(effects_, path);
     if (!sound) return 0;
     int id = soundIds_.emplace(path, static_cast<int>(soundIds_.size())).first->second;
+    const uint64_t heardFrom = mixer_->framesMixed();
+    const float share = repeats_.share(id, heardFrom);
+    const bool repeat = !repeats_.beginsBurst(id, heardFrom);
+    // Started again too often in too short a time: this one adds nothing worth a voice.
+    if (share <= 0.0f) return 0;
     std::vector<MixBudget::Voice> now = playing();
-    MixBudget::Plan plan =
-        MixBudget::plan(now, id, sound->peak, gain * getEffectsVolume(), reservedForMusic());
+    MixBudget::Plan plan = MixBudget::plan(now, id, sound->peak, gain * getEffectsVolume() * share,
+                                           reservedForMusic(), repeat);
     for (int stop : plan.stop) mixer_->stop(static_cast<unsigned>(stop));
     // Nothing to hear (gain or effects volume 0): no voice is taken.
     if (plan.gain <= 0.0f) return 0;
@@ -119,6 +124,7 @@ unsigned AudioPlayerMixer::playEffect(const std::string& path, bool loop, float 
     // A busy mixer drops the effect quietly: a burst of hits must not flood the log.
     unsigned voice = mixer_->start(sound, how);
     if (voice == 0) return 0;
+    repeats_.started(id, heardFrom);
     // Only the voices still playing are kept: the list never grows past the mixer's voices.
     now.erase(std::remove_if(now.begin(), now.end(),
                              [&](const MixBudget::Voice& v) {
@@ -156,6 +162,7 @@ void AudioPlayerMixer::stopAllEffects() {
         mixer_->stop(static_cast<unsigned>(voice.channel));
     }
     effectVoices_.clear();
+    repeats_.clear();
 }
 
 void AudioPlayerMixer::end() {

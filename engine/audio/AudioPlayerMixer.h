@@ -4,6 +4,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioPlayer.h"
 #include "engine/audio/MixBudget.h"
+#include "engine/audio/RepeatThinning.h"
 
 #include <map>
 #include <memory>
@@ -18,11 +19,14 @@ namespace eng {
 /// sound stays "playing" until it has been pulled through.
 ///
 /// Files are decoded once (`SoundDecoder`) when first preloaded or played and kept until
-/// `stopBackgroundMusic(true)` (the tune) or `end`. At most `MixBudget::VOICES_PER_SOUND` voices
-/// of one effect play at once, and effects start quieter (or older ones make way) so that the
-/// worst case of the mix, music included, stays under full scale: nothing is ever clipped. The
-/// tune plays at `MUSIC_GAIN` under the effects. The effects' volume applies to effects started
-/// after it is set. Game thread only, except the mixer's own `mix`.
+/// `stopBackgroundMusic(true)` (the tune) or `end`. An effect started again within a few
+/// hundredths of a second of the mixer's clock is thinned out (`RepeatThinning`): the first start
+/// of a burst plays as asked, a few more quieter, the rest not at all. At most
+/// `MixBudget::VOICES_PER_SOUND` voices of one effect play at once, and effects start quieter (or
+/// older ones make way) so that the worst case of the mix, music included, stays under full
+/// scale: nothing is ever clipped. The tune plays at `MUSIC_GAIN` under the effects. The effects'
+/// volume applies to effects started after it is set. Game thread only, except the mixer's own
+/// `mix`.
 class AudioPlayerMixer : public AudioPlayer {
 public:
     /// The tune's share of the mix at music volume 1.
@@ -83,6 +87,7 @@ private:
     // Effects started and maybe still playing; the mixer says which still are.
     std::vector<MixBudget::Voice> effectVoices_;
     unsigned starts_ = 0;
+    RepeatThinning repeats_{AudioMixer::RATE};
 };
 
 }  // namespace eng

@@ -6,7 +6,7 @@
 namespace eng {
 
 MixBudget::Plan MixBudget::plan(const std::vector<Voice>& playing, int sound, float peak,
-                                float gain, float reserved) {
+                                float gain, float reserved, bool repeat) {
     Plan result;
     std::vector<Voice> kept = playing;
     // Oldest first: that is the order in which voices make way.
@@ -17,6 +17,9 @@ MixBudget::Plan MixBudget::plan(const std::vector<Voice>& playing, int sound, fl
         kept.erase(at);
     };
     auto sameSound = [sound](const Voice& v) { return v.sound == sound; };
+    if (repeat && std::count_if(kept.begin(), kept.end(), sameSound) >= VOICES_PER_SOUND) {
+        return result;
+    }
     while (std::count_if(kept.begin(), kept.end(), sameSound) >= VOICES_PER_SOUND) {
         stopAt(std::find_if(kept.begin(), kept.end(), sameSound));
     }
@@ -36,7 +39,13 @@ MixBudget::Plan MixBudget::plan(const std::vector<Voice>& playing, int sound, fl
         return sum;
     };
     // Quieter is fine down to LEAST_GAIN of what was asked; below that the oldest voices go.
-    while (!kept.empty() && (room - used()) / level < wanted * LEAST_GAIN) stopAt(kept.begin());
+    if (repeat) {
+        if ((room - used()) / level < wanted * LEAST_GAIN) return result;
+    } else {
+        while (!kept.empty() && (room - used()) / level < wanted * LEAST_GAIN) {
+            stopAt(kept.begin());
+        }
+    }
     result.gain = std::clamp((room - used()) / level, 0.0f, wanted);
     return result;
 }

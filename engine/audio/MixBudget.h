@@ -35,8 +35,12 @@ public:
     };
 
     /// `reserved` is the part of full scale kept for the music (its peak times its volume).
+    /// A `repeat` (the same effect started again a moment after itself, see `RepeatThinning`)
+    /// stops nothing, so the first hit of a burst is never cut short by its own echoes: it plays
+    /// in the room left, at LEAST_GAIN of what was asked at the least, or not at all (gain 0), and
+    /// not at all when VOICES_PER_SOUND of its sound already play.
     static Plan plan(const std::vector<Voice>& playing, int sound, float peak, float gain,
-                     float reserved);
+                     float reserved, bool repeat = false);
 };
 
 }  // namespace eng

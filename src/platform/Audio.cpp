@@ -2,6 +2,7 @@
 #include "platform/Audio.h"
 
 #include "engine/audio/AudioPlayer.h"
+#include "engine/audio/SoundVariation.h"
 #include "engine/director/Director.h"
 
 namespace {
@@ -9,26 +10,43 @@ namespace {
 const char* const BGM_FILE = "music/01intro.mp3";
 const char* const BUTTON_FILE = "music/02pop3.mp3";
 
-// Effect number to file; null numbers are silent.
-const char* const EFFECT_FILES[] = {
-    "music/02pop3.mp3",    // EFFECT_POP
-    "music/04pop.mp3",     // EFFECT_HIT
-    "music/06pop3.mp3",    // EFFECT_ITEM
-    "music/07lazer.mp3",   // EFFECT_BEAM_HIT
-    "music/08coin.mp3",    // EFFECT_COIN
-    nullptr,               // 5
-    nullptr,               // 6
-    nullptr,               // 7
-    nullptr,               // EFFECT_BEAM
-    nullptr,               // EFFECT_LEVEL_UP
-    nullptr,               // 10
-    "music/01intro.mp3",   // EFFECT_INTRO
-    "music/11kick.mp3",    // EFFECT_DRAW
-    "music/12system.mp3",  // EFFECT_SYSTEM
-    "music/13wow.mp3",     // EFFECT_PRIZE
+// How an effect sounds. Balls hit bricks dozens of times a second in a busy turn, so the
+// sounds of play sit low, about as loud as the tune (which the player keeps or stops in
+// rounds), and each start strays a little in pitch and gain so a stream of them is not one
+// copy again and again; the player thins out the repeats. The menu's sounds, one at a time
+// and asked for by a tap, play as made.
+struct Effect {
+    const char* file;  // null: silent
+    float level;       // the call's gain
+    eng::SoundVariation::Spread spread;
 };
-constexpr int EFFECT_COUNT = sizeof EFFECT_FILES / sizeof EFFECT_FILES[0];
+
+constexpr eng::SoundVariation::Spread PLAIN{0.0f, 0.0f};
+constexpr eng::SoundVariation::Spread HIT_SPREAD{0.06f, 0.3f};
+constexpr eng::SoundVariation::Spread PICKUP_SPREAD{0.04f, 0.2f};
+
+// Effect number to its sound.
+const Effect EFFECTS[] = {
+    {"music/02pop3.mp3", 1.0f, PLAIN},           // EFFECT_POP
+    {"music/04pop.mp3", 0.4f, HIT_SPREAD},       // EFFECT_HIT
+    {"music/06pop3.mp3", 0.45f, PICKUP_SPREAD},  // EFFECT_ITEM
+    {"music/07lazer.mp3", 0.6f, PICKUP_SPREAD},  // EFFECT_BEAM_HIT
+    {"music/08coin.mp3", 0.45f, PICKUP_SPREAD},  // EFFECT_COIN
+    {nullptr, 0.0f, PLAIN},                      // 5
+    {nullptr, 0.0f, PLAIN},                      // 6
+    {nullptr, 0.0f, PLAIN},                      // 7
+    {nullptr, 0.0f, PLAIN},                      // EFFECT_BEAM
+    {nullptr, 0.0f, PLAIN},                      // EFFECT_LEVEL_UP
+    {nullptr, 0.0f, PLAIN},                      // 10
+    {"music/01intro.mp3", 1.0f, PLAIN},          // EFFECT_INTRO
+    {"music/11kick.mp3", 1.0f, PLAIN},           // EFFECT_DRAW
+    {"music/12system.mp3", 1.0f, PLAIN},         // EFFECT_SYSTEM
+    {"music/13wow.mp3", 1.0f, PLAIN},            // EFFECT_PRIZE
+};
+constexpr int EFFECT_COUNT = sizeof EFFECTS / sizeof EFFECTS[0];
 static_assert(EFFECT_COUNT == EFFECT_PRIZE + 1, "every effect id has its row");
+
+const Effect BUTTON{BUTTON_FILE, 1.0f, PLAIN};
 
 // Preloaded by prepare(), in this order.
 const char* const PRELOAD_EFFECTS[] = {
@@ -38,13 +56,20 @@ const char* const PRELOAD_EFFECTS[] = {
 
 constexpr float EFFECT_PITCH = 1.0f;
 constexpr float EFFECT_PAN = 0.0f;
-constexpr float EFFECT_GAIN = 1.0f;
+
+// The sound's own random numbers: drawing from the game's would change every seeded round.
+eng::SoundVariation& variation() {
+    static eng::SoundVariation own;
+    return own;
+}
 
 eng::AudioPlayer* player() { return eng::Director::getInstance()->getAudioPlayer(); }
 
-void playOnce(const char* file) {
+void playOnce(const Effect& effect) {
     if (eng::AudioPlayer* p = player()) {
-        p->playEffect(file, false, EFFECT_PITCH, EFFECT_PAN, EFFECT_GAIN);
+        eng::SoundVariation::Change change = variation().next(effect.spread);
+        p->playEffect(effect.file, false, EFFECT_PITCH * change.pitch, EFFECT_PAN,
+                      effect.level * change.gain);
     }
 }
 
@@ -78,12 +103,12 @@ void Audio::stopAllBGM() {
 }
 
 void Audio::playBtnM() {
-    if (isNoEffe) playOnce(BUTTON_FILE);
+    if (isNoEffe) playOnce(BUTTON);
 }
 
 void Audio::playEffect(int id) {
-    if (!isNoEffe || id < 0 || id >= EFFECT_COUNT || !EFFECT_FILES[id]) return;
-    playOnce(EFFECT_FILES[id]);
+    if (!isNoEffe || id < 0 || id >= EFFECT_COUNT || !EFFECTS[id].file) return;
+    playOnce(EFFECTS[id]);
 }
 
 void Audio::pauseAllEffe(bool on) {

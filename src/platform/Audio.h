@@ -39,7 +39,9 @@ public:
     void stopAllBGM();
     /// The button sound, when effects are on.
     void playBtnM();
-    /// The effect numbered `id`, when effects are on and the number has a sound.
+    /// The effect numbered `id`, when effects are on and the number has a sound. The sounds of
+    /// play (hits, pickups, beams, coins) play at a level under the menu's, a little higher or
+    /// lower in pitch and quieter each time, from random numbers of the sound's own.
     void playEffect(int id);
     /// Sets both switches; what is already playing goes on.
     void pauseAllEffe(bool on);

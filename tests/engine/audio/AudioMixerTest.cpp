@@ -253,6 +253,20 @@ TEST(AudioMixerTest, APeakIsTheLargestSampleAsAShareOfFullScale) {
     EXPECT_FLOAT_EQ(sound({})->peak, 0.0f);
 }
 
+// The clock effects are timed by: what was pulled, silence and a suspended mixer included.
+TEST(AudioMixerTest, TheClockCountsEveryFramePulledAndStandsStillBetweenPulls) {
+    AudioMixer mixer;
+    EXPECT_EQ(mixer.framesMixed(), 0u);
+    pull(mixer, 1000);  // nothing playing
+    EXPECT_EQ(mixer.framesMixed(), 1000u);
+    mixer.start(level(1000, 300), playing());
+    EXPECT_EQ(mixer.framesMixed(), 1000u) << "starting a voice is not a pull";
+    pull(mixer, 257);
+    mixer.setSuspended(true);
+    pull(mixer, 3);
+    EXPECT_EQ(mixer.framesMixed(), 1260u);
+}
+
 // The audio thread pulls while the game thread starts, changes and stops voices: what each
 // pull returns is whole, and the sounds' data outlives every pull (run under the sanitizers).
 TEST(AudioMixerTest, PullsFromAnotherThreadWhileTheGameChangesTheVoices) {

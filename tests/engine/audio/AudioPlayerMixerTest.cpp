@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 using eng::AudioPlayerMixer;
@@ -141,14 +142,21 @@ TEST_F(AudioPlayerMixerTest, ABurstOfEffectsTakesAFewVoicesEachAndThePulledMixNe
         SCOPED_TRACE(c.label);
         if (c.music) player.playBackgroundMusic("music/loud.mp3", true);
         Level loudest;
+        std::set<std::string> burst;  // the effects started since the last long pull
         for (int hit = 0; hit < 24; ++hit) {
-            // The newest hit is always heard: older voices make way for it.
-            EXPECT_NE(player.playEffect(hit % 3 ? "music/loud.mp3" : "music/loud2.mp3"), 0u);
+            const std::string effect = hit % 3 ? "music/loud.mp3" : "music/loud2.mp3";
+            unsigned voice = player.playEffect(effect);
+            // The first hit of a burst is always heard: older voices make way for it. Its
+            // repeats a moment later play in the room left, if any.
+            if (burst.insert(effect).second) {
+                EXPECT_NE(voice, 0u) << "hit " << hit;
+            }
             EXPECT_LE(player.playingVoices("music/loud.mp3"), eng::MixBudget::VOICES_PER_SOUND);
             EXPECT_LE(player.playingVoices("music/loud2.mp3"), eng::MixBudget::VOICES_PER_SOUND);
             EXPECT_LE(player.worstCaseLevel(), 1.0f);
             // Long pulls now and then take the voices past their lead-in to their loudest.
             Level now = heard(hit % 4 == 0 ? TENTH : 37);
+            if (hit % 4 == 0) burst.clear();
             EXPECT_EQ(now.atFullScale, 0u) << "hit " << hit;
             loudest.peak = std::max(loudest.peak, now.peak);
         }
@@ -165,6 +173,64 @@ TEST_F(AudioPlayerMixerTest, ABurstOfEffectsTakesAFewVoicesEachAndThePulledMixNe
         player.stopBackgroundMusic();
         EXPECT_EQ(heard(TENTH).peak, 0.0);
     }
+}
+
+// A stream of balls asks for the same hit many times in a few hundredths of a second: the first
+// of the burst is heard as asked, a few more add a little, the rest take no voice.
+TEST_F(AudioPlayerMixerTest, AnEffectStartedAgainWithinAMomentIsThinnedOutButTheFirstSounds) {
+    using eng::RepeatThinning;
+    AudioPlayerMixer plain;
+    ASSERT_NE(plain.playEffect("music/pop.mp3"), 0u);
+    const double alone = Level::of(pull(*plain.mixer(), TENTH)).rms;
+    ASSERT_GT(alone, 0.02);
+
+    for (int asked : {2, 3, 10, 40}) {
+        SCOPED_TRACE(asked);
+        AudioPlayerMixer own;
+        int started = 0;
+        for (int i = 0; i < asked; ++i) {
+            unsigned voice = own.playEffect("music/pop.mp3");
+            if (i == 0) {
+                EXPECT_NE(voice, 0u) << "the first of a burst always sounds";
+            }
+            started += voice != 0;
+        }
+        EXPECT_EQ(started, std::min(asked, RepeatThinning::STARTS_PER_WINDOW));
+        EXPECT_EQ(own.playingVoices("music/pop.mp3"), started);
+        // The first at its full level; the repeats together add less than it.
+        double heard = Level::of(pull(*own.mixer(), TENTH)).rms;
+        EXPECT_GE(heard / alone, 1.0 + RepeatThinning::REPEAT_GAIN - 0.01);
+        EXPECT_LT(heard / alone, 2.0);
+        // A window later the effect is a first again, at its full level.
+        pull(*own.mixer(), 3 * TENTH);
+        EXPECT_NE(own.playEffect("music/pop.mp3"), 0u);
+        EXPECT_NEAR(Level::of(pull(*own.mixer(), TENTH)).rms / alone, 1.0, 0.01);
+    }
+    // Other effects are not held back by this one's burst.
+    AudioPlayerMixer mixed;
+    for (int i = 0; i < 10; ++i) mixed.playEffect("music/pop.mp3");
+    EXPECT_NE(mixed.playEffect("music/tone.mp3"), 0u);
+}
+
+// The same hit asked for every game frame for a second, heard at the game's pace (a pull per
+// frame) and at fast-forward (four frames between pulls): batched frames are thinned out more.
+TEST_F(AudioPlayerMixerTest, RepeatsOfBatchedFramesAreThinnedOutMoreThanAtTheGamesPace) {
+    auto startedAt = [&](int framesPerPull) {
+        AudioPlayerMixer own;
+        int started = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+            started += own.playEffect("music/pop.mp3") != 0;
+            if ((frame + 1) % framesPerPull == 0) pull(*own.mixer(), 735);
+        }
+        return started;
+    };
+    const int paced = startedAt(1);
+    const int batched = startedAt(4);
+    std::printf("[ repeats  ] 60 hits a frame apart: %d heard at 1x, %d at 4x\n", paced, batched);
+    EXPECT_GT(paced, 20) << "a hit a frame apart is a patter, not one hit";
+    EXPECT_LT(paced, 60);
+    EXPECT_LT(2 * batched, paced);
+    EXPECT_GE(batched, 15 / 4) << "every burst of the 4x shown frames but a few is heard";
 }
 
 TEST_F(AudioPlayerMixerTest, MissingMalformedAndRefusedFilesPlayNothingAndLogOnce) {

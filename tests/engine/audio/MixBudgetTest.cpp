@@ -40,6 +40,7 @@ TEST(MixBudgetTest, PlansKeepTheSumUnderFullScaleAndAFewVoicesPerSound) {
         float peak, gain, reserved;
         std::vector<int> stop;
         float expectedGain;
+        bool repeat = false;
     };
     const float room = MixBudget::FULL_SCALE;
     const Case cases[] = {
@@ -81,10 +82,39 @@ TEST(MixBudgetTest, PlansKeepTheSumUnderFullScaleAndAFewVoicesPerSound) {
          {},
          1.0f},
         {"zero gain plays nothing", {}, 1, 0.5f, 0.0f, 0.0f, {}, 0.0f},
+        // The first hit of a burst is never cut short by its own repeats.
+        {"a repeat plays in the room left",
+         {voice(4, 1, 0.7f, 1.0f, 7)},
+         1,
+         0.6f,
+         0.5f,
+         0.0f,
+         {},
+         (room - 0.7f) / 0.6f,
+         true},
+        {"a repeat with too little room is not played",
+         {voice(4, 1, 0.9f, 1.0f, 7), voice(3, 3, 0.05f, 1.0f, 9)},
+         1,
+         0.9f,
+         0.5f,
+         0.0f,
+         {},
+         0.0f,
+         true},
+        {"a repeat never replaces a voice of its sound",
+         {voice(0, 1, 0.1f, 1.0f, 5), voice(1, 1, 0.1f, 1.0f, 2), voice(2, 1, 0.1f, 1.0f, 8)},
+         1,
+         0.1f,
+         0.5f,
+         0.0f,
+         {},
+         0.0f,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        MixBudget::Plan plan = MixBudget::plan(c.playing, c.sound, c.peak, c.gain, c.reserved);
+        MixBudget::Plan plan =
+            MixBudget::plan(c.playing, c.sound, c.peak, c.gain, c.reserved, c.repeat);
         EXPECT_EQ(plan.stop, c.stop);
         EXPECT_NEAR(plan.gain, c.expectedGain, 1e-5f);
         EXPECT_LE(sumAfter(c.playing, plan, c.peak, c.reserved), room + 1e-5f);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -55,49 +56,96 @@ TEST_F(AudioTest, SwitchesStartOn) {
     EXPECT_TRUE(effectsOnAtStart);
 }
 
-TEST_F(AudioTest, EachEffectNumberPlaysItsFileOnceAtPlainSettings) {
+// The sounds of play (hits, pickups, beams, coins) sit low and stray a little at each start; the
+// menu's sounds play as made.
+TEST_F(AudioTest, EachEffectNumberPlaysItsFileOnceAtItsLevel) {
     struct Case {
         int id;
         const char* file;  // null: silent
+        bool ofPlay;
     };
     const Case cases[] = {
-        {0, "music/02pop3.mp3"},
-        {1, "music/04pop.mp3"},
-        {2, "music/06pop3.mp3"},
-        {3, "music/07lazer.mp3"},
-        {4, "music/08coin.mp3"},
-        {5, nullptr},
-        {6, nullptr},
-        {7, nullptr},
-        {8, nullptr},
-        {9, nullptr},
-        {10, nullptr},
-        {11, "music/01intro.mp3"},
-        {12, "music/11kick.mp3"},
-        {13, "music/12system.mp3"},
-        {14, "music/13wow.mp3"},
-        {-1, nullptr},
-        {15, nullptr},
-        {1000, nullptr},
-        {-2147483647 - 1, nullptr},
+        {0, "music/02pop3.mp3", false},
+        {1, "music/04pop.mp3", true},
+        {2, "music/06pop3.mp3", true},
+        {3, "music/07lazer.mp3", true},
+        {4, "music/08coin.mp3", true},
+        {5, nullptr, false},
+        {6, nullptr, false},
+        {7, nullptr, false},
+        {8, nullptr, false},
+        {9, nullptr, false},
+        {10, nullptr, false},
+        {11, "music/01intro.mp3", false},
+        {12, "music/11kick.mp3", false},
+        {13, "music/12system.mp3", false},
+        {14, "music/13wow.mp3", false},
+        {-1, nullptr, false},
+        {15, nullptr, false},
+        {1000, nullptr, false},
+        {-2147483647 - 1, nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        player_.clearCalls();
-        Audio::getInstance()->playEffect(c.id);
-        if (!c.file) {
-            EXPECT_TRUE(player_.calls().empty());
-            continue;
+        for (int again = 0; again < 20; ++again) {
+            player_.clearCalls();
+            Audio::getInstance()->playEffect(c.id);
+            if (!c.file) {
+                EXPECT_TRUE(player_.calls().empty());
+                continue;
+            }
+            ASSERT_EQ(player_.calls().size(), 1u);
+            const eng::AudioCall& call = player_.calls()[0];
+            EXPECT_EQ(call.what, "playEffect");
+            EXPECT_EQ(call.path, c.file);
+            EXPECT_FALSE(call.loop);
+            EXPECT_FLOAT_EQ(call.pan, 0.0f);
+            if (c.ofPlay) {
+                // A little: at most a semitone either way, no louder than its level.
+                EXPECT_GE(call.pitch, 0.94f);
+                EXPECT_LE(call.pitch, 1.06f);
+                EXPECT_GT(call.gain, 0.2f);
+                EXPECT_LE(call.gain, 0.6f);
+            } else {
+                EXPECT_FLOAT_EQ(call.pitch, 1.0f);
+                EXPECT_FLOAT_EQ(call.gain, 1.0f);
+            }
         }
-        ASSERT_EQ(player_.calls().size(), 1u);
-        const eng::AudioCall& call = player_.calls()[0];
-        EXPECT_EQ(call.what, "playEffect");
-        EXPECT_EQ(call.path, c.file);
-        EXPECT_FALSE(call.loop);
-        EXPECT_FLOAT_EQ(call.pitch, 1.0f);
-        EXPECT_FLOAT_EQ(call.pan, 0.0f);
-        EXPECT_FLOAT_EQ(call.gain, 1.0f);
     }
+}
+
+// A stream of hits is many hits: pitches on both sides of the recorded one, gains under the
+// hit's level, each within its bounds, and none of it drawn from the game's random numbers.
+TEST_F(AudioTest, HitsStrayWithinTheirBoundsOnNumbersOfTheirOwn) {
+    srand48(4242);
+    srand(4242);
+    std::vector<float> pitches, gains;
+    for (int i = 0; i < 400; ++i) {
+        Audio::getInstance()->playEffect(EFFECT_HIT);
+        Audio::getInstance()->playBtnM();
+    }
+    for (const auto& call : player_.calls()) {
+        if (call.path != "music/04pop.mp3") continue;
+        pitches.push_back(call.pitch);
+        gains.push_back(call.gain);
+    }
+    ASSERT_EQ(pitches.size(), 400u);
+    auto [lowPitch, highPitch] = std::minmax_element(pitches.begin(), pitches.end());
+    auto [lowGain, highGain] = std::minmax_element(gains.begin(), gains.end());
+    EXPECT_GE(*lowPitch, 0.94f);
+    EXPECT_LT(*lowPitch, 0.96f) << "the spread is used, downwards";
+    EXPECT_LE(*highPitch, 1.06f);
+    EXPECT_GT(*highPitch, 1.04f) << "and upwards";
+    EXPECT_LT(*highGain - *lowGain, 0.4f * 0.3f + 1e-6f);
+    EXPECT_GT(*highGain - *lowGain, 0.4f * 0.2f);
+    EXPECT_LE(*highGain, 0.4f + 1e-6f);
+    // The game's sequences are where the seeds left them.
+    long nextDraw = lrand48();
+    int nextRand = rand();
+    srand48(4242);
+    srand(4242);
+    EXPECT_EQ(nextDraw, lrand48());
+    EXPECT_EQ(nextRand, rand());
 }
 
 TEST_F(AudioTest, ButtonSoundIsTheFileOfEffectZero) {
@@ -228,7 +276,7 @@ TEST_F(AudioTest, TheSwitchDecidesWhatThePulledSoundHolds) {
         audio->prepare();
         audio->playEffect(EFFECT_HIT);
         testing_support::Level hit = testing_support::Level::of(testing_support::pull(mixer, 4410));
-        EXPECT_GT(hit.rms, 0.05);
+        EXPECT_GT(hit.rms, 0.02);
         EXPECT_EQ(hit.atFullScale, 0u);
 
         audio->pauseAllEffe(false);
@@ -240,6 +288,46 @@ TEST_F(AudioTest, TheSwitchDecidesWhatThePulledSoundHolds) {
         audio->pauseAllEffe(true);
         audio->playBGM();
         EXPECT_GT(testing_support::Level::of(testing_support::pull(mixer, 4410)).rms, 0.01);
+        eng::Director::getInstance()->setAudioPlayer(&player_);
+    }
+    if (std::filesystem::is_directory(oldRoot)) files.setAssetsRoot(oldRoot);
+}
+
+// The game's call reaches the mixer with its pitch: each hit lasts as long as its pitch says
+// (the recorded hit is 1600 frames at 32 kHz: 2205 at the output's rate and pitch 1).
+TEST_F(AudioTest, TheHitsPitchIsHeardFromTheGamesCallToTheMixer) {
+    struct Recording : eng::AudioPlayerMixer {
+        unsigned playEffect(const std::string& path, bool loop, float pitch, float pan,
+                            float gain) override {
+            pitches.push_back(pitch);
+            return AudioPlayerMixer::playEffect(path, loop, pitch, pan, gain);
+        }
+        std::vector<float> pitches;
+    };
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    const std::string oldRoot = files.getAssetsRoot();
+    ASSERT_TRUE(files.setAssetsRoot(QUOBO_TEST_ASSETS));
+    {
+        Recording recording;
+        eng::Director::getInstance()->setAudioPlayer(&recording);
+        eng::AudioMixer& mixer = *recording.mixer();
+        std::vector<size_t> lengths;
+        for (int hit = 0; hit < 12; ++hit) {
+            SCOPED_TRACE(hit);
+            Audio::getInstance()->playEffect(EFFECT_HIT);
+            ASSERT_EQ(recording.pitches.size(), size_t(hit + 1));
+            ASSERT_EQ(mixer.playingVoices(), 1);
+            size_t frames = 0;
+            while (mixer.playingVoices() > 0 && frames < 10000) {
+                testing_support::pull(mixer, 16);
+                frames += 16;
+            }
+            EXPECT_NEAR(double(frames), 2205.0 / recording.pitches.back(), 17.0);
+            lengths.push_back(frames);
+            testing_support::pull(mixer, 4410);  // the next hit begins a burst of its own
+        }
+        auto [shortest, longest] = std::minmax_element(lengths.begin(), lengths.end());
+        EXPECT_GT(*longest - *shortest, 32u) << "every hit at one pitch";
         eng::Director::getInstance()->setAudioPlayer(&player_);
     }
     if (std::filesystem::is_directory(oldRoot)) files.setAssetsRoot(oldRoot);
