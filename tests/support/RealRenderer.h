@@ -1,4 +1,5 @@
-// Test helper: draw real pixels with the processor's renderer for a while, then go back to headless.
+// Test helper: draw real pixels with the processor's renderer for a while, then go back to
+// headless.
 #pragma once
 
 #include "engine/anim/ArmatureDataManager.h"

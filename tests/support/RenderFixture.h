@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/backend/Renderer.h"
-#include "engine/backend/RendererHeadless.h"
 #include "engine/backend/RendererGles2.h"
+#include "engine/backend/RendererHeadless.h"
 #include "engine/backend/RendererSoftware.h"
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
