@@ -390,6 +390,11 @@ bool LayerData::popDialog(eng::Node* button) {
     return true;
 }
 
+void LayerData::cancelBreakResult(int id) {
+    if (id == VIDEO_ID_REVIVE) GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
+    LayerBase::cancelBreakResult(id);
+}
+
 void LayerData::stopTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
     auto* widget = releasedButton(sender, type);
     if (!widget) return;
