@@ -14,6 +14,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Button.h"
 
+#include "app/AppDelegate.h"
 #include "common/DialogScene.h"
 #include "common/NodeTool.h"
 #include "platform/Audio.h"
@@ -168,6 +169,7 @@ void SdkStandIn::install(eng::JavaBridgeRegistry& registry, bool onScreen) {
         getInstance().exitGame();
         return 0;
     });
+    AppDelegate::setRoundEndListener([](int level) { getInstance().recordRound(level); });
 }
 
 void SdkStandIn::resetForTests() {
@@ -321,6 +323,8 @@ void SdkStandIn::closeCard(eng::RefPtr<eng::Scene>& slot) {
     director->getScheduler()->schedule([held](float) { *held = nullptr; }, courier.get(), 0.0f, 0,
                                        0.0f, false, "sdkStandIn.cardClosed");
 }
+
+void SdkStandIn::recordRound(int level) { board().record(level, today()); }
 
 int SdkStandIn::googlePlayRank(int level) {
     board().record(level, today());

@@ -28,8 +28,9 @@ public:
 
     /// The stand-in, made on first use and kept for the process.
     static SdkStandIn& getInstance();
-    /// Registers every SDK method of the game into `registry`. With `onScreen` false (headless
-    /// runs) the share text is only logged, never put on the clipboard.
+    /// Registers every SDK method of the game into `registry`, and has every round's level
+    /// recorded on the board as the round ends. With `onScreen` false (headless runs) the share
+    /// text is only logged, never put on the clipboard.
     static void install(eng::JavaBridgeRegistry& registry, bool onScreen);
 
     /// Replaces what copies the share text (tests record it instead). Null: nothing is copied.
@@ -48,6 +49,8 @@ public:
     int fbShare(int level);
     /// Records the level on this machine's leaderboard and shows the board. Returns 1.
     int googlePlayRank(int level);
+    /// Records the level of a round that just ended on the board, showing nothing.
+    void recordRound(int level);
     /// Shows the about card (whatever the index: the desktop has no other page to open).
     void openUrl(int index);
     void googleBannerAds();

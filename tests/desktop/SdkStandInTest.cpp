@@ -10,12 +10,15 @@
 #include "app/GameScene.h"
 #include "common/SceneBase.h"
 #include "menu/MenuScene.h"
+#include "objects/ObjBlock.h"
+#include "objects/ObjTags.h"
 #include "support/GameTest.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,6 +72,7 @@ protected:
     void TearDown() override {
         SdkStandIn::getInstance().resetForTests();
         SdkStandIn::getInstance().setClipboardWriter(nullptr);
+        AppDelegate::setRoundEndListener(nullptr);
         eng::JavaBridgeRegistry::getInstance().unregisterAll();
         MessageSMS::resetRequests();
         GameTest::TearDown();
@@ -331,6 +335,56 @@ TEST_F(SdkStandInTest, LeaderboardRecordsLevelsWithTheirDayAndShowsTheBestFirst)
     for (const std::string& t : texts) days += t.size() == 10 && t[4] == '-' && t[7] == '-';
     EXPECT_EQ(days, 4) << "each row has its day";
     EXPECT_EQ(GameData::getInstance()->getMaxLevel(), 0) << "the game's own keys are untouched";
+}
+
+// A round's level reaches the board as the round ends, whichever way it ends, without a tap on
+// RANK: the board shows the rounds played, not only the best levels somebody asked it to keep.
+TEST_F(SdkStandInTest, EveryRoundEndRecordsTheLevelOnTheBoard) {
+    struct Case {
+        const char* what;
+        std::function<void(GameScene*)> end;
+    };
+    const Case cases[] = {
+        {"the loss check with no revive left",
+         [](GameScene* round) {
+             GameRun* run = round->getGameLayer();
+             run->reviveNum = 0;
+             ObjBlock* low = ObjBlock::create(0);
+             low->setPosition(117, 132);
+             run->addChild(low, 1, TAG_BLOCK);
+             run->blocks.emplace_back(low);
+             run->setPopupFuHuo(0);
+         }},
+        {"NO THANKS", [](GameScene* round) { round->getDataLayer()->cancelBreakResult(7); }},
+        {"the round clock", [](GameScene* round) { round->getDataLayer()->setGameTimeLeft(1); }},
+        {"giving up in the pause dialog",
+         [this](GameScene* round) {
+             round->getDataLayer()->stopView();
+             frames(30);
+             tap(470, 830);  // the home button
+         }},
+    };
+    int level = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetDirector();
+        std::unique_ptr<LocalBoard> fresh = LocalBoard::open("");
+        LocalBoard* board = fresh.get();
+        SdkStandIn::getInstance().setBoard(std::move(fresh));
+        ASSERT_NE(startRound(), nullptr);
+        frames(2);
+        GlobalsData::_curLevel = level;
+        c.end(game);
+        EXPECT_TRUE(board->best(8).empty()) << "not inside the call that ends the round";
+        frames(3);
+        ASSERT_EQ(board->best(8).size(), 1u);
+        EXPECT_EQ(board->best(8)[0].level, level + 1);
+        EXPECT_EQ(GameData::getInstance()->getPreLevel(), level + 1) << "the board's is LAST";
+        EXPECT_EQ(SdkStandIn::getInstance().getBoardScene(), nullptr) << "nothing is shown";
+        frames(70);
+        EXPECT_NE(dynamic_cast<MenuScene*>(running()), nullptr);
+        level += 3;
+    }
 }
 
 TEST_F(SdkStandInTest, LeaderboardFileLiesBesideTheProgressStore) {
