@@ -13,6 +13,7 @@
 
 namespace eng {
 class JavaBridgeRegistry;
+class LabelAtlas;
 class LabelBMFont;
 class Node;
 class Scene;
@@ -78,6 +79,8 @@ public:
     static constexpr int TAG_YES = 2;
     static constexpr int TAG_NO = 3;
     static constexpr int TAG_CLOSE = 4;
+    /// The floating tip, a child of the scene it was shown over.
+    static constexpr int TAG_TIP = 5;
     static constexpr const char* BOARD_FILE = "rank.db";
 
 private:
@@ -99,7 +102,7 @@ private:
         int id = 0;
         float elapsed = 0.0f;
         bool finished = false;
-        eng::LabelBMFont* countdown = nullptr;  // children of the scene, not owned
+        eng::LabelAtlas* countdown = nullptr;  // children of the scene, not owned
         eng::Sprite* progress = nullptr;
     };
     Video video;
