@@ -1,12 +1,15 @@
 // The desktop stand-in for the platform SDK.
 #include "SdkStandIn.h"
 
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
+#include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -14,8 +17,8 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Button.h"
 
+#include "app/AppDelegate.h"
 #include "common/DialogScene.h"
-#include "common/NodeTool.h"
 #include "platform/Audio.h"
 #include "platform/MessageSMS.h"
 
@@ -48,6 +51,15 @@ constexpr const char* BUTTON_NO = "panel/no.png";
 constexpr const char* BUTTON_SKIP = "panel/skip.png";
 constexpr const char* BUTTON_CLOSE = "panel/close.png";
 constexpr const char* TRACK = "panel/track.png";
+constexpr const char* COUNTDOWN_DIGITS = "panel/countdown.png";
+constexpr int COUNTDOWN_CELL_W = 56, COUNTDOWN_CELL_H = 80;
+constexpr const char* TIP_PILL = "panel/toast.png";
+// The tip stands still long enough to be read, then fades.
+constexpr float TIP_HOLD_SECONDS = 1.6f;
+constexpr float TIP_FADE_SECONDS = 0.4f;
+constexpr float TIP_Y = 250.0f;
+constexpr float TIP_PADDING = 48.0f;
+constexpr int TIP_Z = 20;
 constexpr const char* FILL = "panel/fill.png";
 // The effect of the game's table that belongs to system messages.
 // Float frame times add up to a hair under the whole video; a tenth of a millisecond is slack.
@@ -168,6 +180,7 @@ void SdkStandIn::install(eng::JavaBridgeRegistry& registry, bool onScreen) {
         getInstance().exitGame();
         return 0;
     });
+    AppDelegate::setRoundEndListener([](int level) { getInstance().recordRound(level); });
 }
 
 void SdkStandIn::resetForTests() {
@@ -197,9 +210,14 @@ int SdkStandIn::sendVideoInfo(int id) {
     video = Video{};
     video.scene = scene;
     video.id = id;
-    video.countdown =
-        words(secondsLeft(0), 4.0f, YELLOW, eng::Vec2(middle, visible.height * 0.56f));
-    if (video.countdown) scene->addChild(video.countdown, 1);
+    video.countdown = eng::LabelAtlas::create(secondsLeft(0), COUNTDOWN_DIGITS, COUNTDOWN_CELL_W,
+                                              COUNTDOWN_CELL_H, '0');
+    if (video.countdown) {
+        video.countdown->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+        video.countdown->setPosition(middle, visible.height * 0.56f);
+        video.countdown->setColor(YELLOW);
+        scene->addChild(video.countdown, 1);
+    }
     if (auto* watch = words("WATCH TO THE END FOR THE REWARD", 0.7f, LIGHT,
                             eng::Vec2(middle, visible.height * 0.43f)))
         scene->addChild(watch, 1);
@@ -277,10 +295,32 @@ void SdkStandIn::deliverResult(int id, int watched, eng::Scene* waitFor) {
 
 void SdkStandIn::showTip(const std::string& text) {
     eng::log("sdk stand-in: %s", text.c_str());
-    if (eng::Scene* scene = eng::Director::getInstance()->getRunningScene()) {
-        Audio::getInstance()->playEffect(EFFECT_SYSTEM);
-        NodeTool::setTip(scene, text);
+    eng::Director* director = eng::Director::getInstance();
+    eng::Scene* scene = director->getRunningScene();
+    if (!scene) return;
+    Audio::getInstance()->playEffect(EFFECT_SYSTEM);
+    // In the words and on the pill of the stand-in's cards, and still until it has been read.
+    scene->removeChildByTag(TAG_TIP);
+    eng::LabelBMFont* tip =
+        words(text, 0.8f, LIGHT, eng::Vec2(director->getVisibleSize().width / 2, TIP_Y));
+    if (!tip) return;
+    tip->setCascadeOpacityEnabled(true);
+    if (eng::Sprite* pill = eng::Sprite::create(TIP_PILL)) {
+        // The pill lies in the label's scaled points: undo the scale, then widen it for long
+        // words.
+        eng::Size wordsSize = tip->getContentSize();
+        float scale = tip->getScaleX();
+        float pillWidth = pill->getContentSize().width;
+        float drawn = std::max(pillWidth, wordsSize.width * scale + TIP_PADDING);
+        pill->setPosition(wordsSize.width / 2, wordsSize.height / 2);
+        if (pillWidth > 0) pill->setScaleX(drawn / (pillWidth * scale));
+        pill->setScaleY(1.0f / scale);
+        tip->addChild(pill, -1);
     }
+    scene->addChild(tip, TIP_Z, TAG_TIP);
+    tip->runAction(
+        eng::Sequence::create({eng::DelayTime::create(TIP_HOLD_SECONDS),
+                               eng::FadeOut::create(TIP_FADE_SECONDS), eng::RemoveSelf::create()}));
 }
 
 std::string SdkStandIn::shareText(int level) {
@@ -291,10 +331,11 @@ std::string SdkStandIn::shareText(int level) {
 int SdkStandIn::fbShare(int level) {
     std::string text = shareText(level);
     if (clipboard && clipboard(text)) {
-        showTip("Level " + std::to_string(level) + " copied to the clipboard");
+        eng::log("sdk stand-in: share text copied: %s", text.c_str());
+        showTip("LEVEL " + std::to_string(level) + " COPIED TO THE CLIPBOARD");
     } else {
         eng::log("sdk stand-in: no clipboard; share text: %s", text.c_str());
-        showTip("Could not copy the share text");
+        showTip("COULD NOT COPY THE SHARE TEXT");
     }
     return 1;
 }
@@ -321,6 +362,8 @@ void SdkStandIn::closeCard(eng::RefPtr<eng::Scene>& slot) {
     director->getScheduler()->schedule([held](float) { *held = nullptr; }, courier.get(), 0.0f, 0,
                                        0.0f, false, "sdkStandIn.cardClosed");
 }
+
+void SdkStandIn::recordRound(int level) { board().record(level, today()); }
 
 int SdkStandIn::googlePlayRank(int level) {
     board().record(level, today());

@@ -13,6 +13,7 @@
 
 namespace eng {
 class JavaBridgeRegistry;
+class LabelAtlas;
 class LabelBMFont;
 class Node;
 class Scene;
@@ -28,8 +29,9 @@ public:
 
     /// The stand-in, made on first use and kept for the process.
     static SdkStandIn& getInstance();
-    /// Registers every SDK method of the game into `registry`. With `onScreen` false (headless
-    /// runs) the share text is only logged, never put on the clipboard.
+    /// Registers every SDK method of the game into `registry`, and has every round's level
+    /// recorded on the board as the round ends. With `onScreen` false (headless runs) the share
+    /// text is only logged, never put on the clipboard.
     static void install(eng::JavaBridgeRegistry& registry, bool onScreen);
 
     /// Replaces what copies the share text (tests record it instead). Null: nothing is copied.
@@ -48,6 +50,8 @@ public:
     int fbShare(int level);
     /// Records the level on this machine's leaderboard and shows the board. Returns 1.
     int googlePlayRank(int level);
+    /// Records the level of a round that just ended on the board, showing nothing.
+    void recordRound(int level);
     /// Shows the about card (whatever the index: the desktop has no other page to open).
     void openUrl(int index);
     void googleBannerAds();
@@ -75,6 +79,8 @@ public:
     static constexpr int TAG_YES = 2;
     static constexpr int TAG_NO = 3;
     static constexpr int TAG_CLOSE = 4;
+    /// The floating tip, a child of the scene it was shown over.
+    static constexpr int TAG_TIP = 5;
     static constexpr const char* BOARD_FILE = "rank.db";
 
 private:
@@ -96,7 +102,7 @@ private:
         int id = 0;
         float elapsed = 0.0f;
         bool finished = false;
-        eng::LabelBMFont* countdown = nullptr;  // children of the scene, not owned
+        eng::LabelAtlas* countdown = nullptr;  // children of the scene, not owned
         eng::Sprite* progress = nullptr;
     };
     Video video;

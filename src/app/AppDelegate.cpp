@@ -17,12 +17,32 @@
 #include "ui/ReviveOfferFrame.h"
 
 #include <sys/stat.h>
+#include <utility>
+
+namespace {
+
+std::function<void(int)>& roundEndListener() {
+    static std::function<void(int)> listener;
+    return listener;
+}
+
+// Every end of a round saves the level last played and then takes this way to the menu.
+void leaveRound(float dt) {
+    if (roundEndListener()) roundEndListener()(GameData::getInstance()->getPreLevel());
+    GameScene::gotoMainMenuScene(dt);
+}
+
+}  // namespace
 
 void AppDelegate::prepareScenes() {
     eng::Director::getInstance()->setDesignResolutionSize(static_cast<float>(DESIGN_WIDTH),
                                                           static_cast<float>(DESIGN_HEIGHT),
                                                           eng::ResolutionPolicy::SHOW_ALL);
-    SceneFlow::install(&GameScene::gotoMainMenuScene, &GameScene::playGame);
+    SceneFlow::install(&leaveRound, &GameScene::playGame);
+}
+
+void AppDelegate::setRoundEndListener(std::function<void(int levelLastPlayed)> listener) {
+    roundEndListener() = std::move(listener);
 }
 
 std::string AppDelegate::missingGameFile(const std::string& assetsRoot) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <functional>
 
 class AppDelegate {
 public:
@@ -22,6 +23,11 @@ public:
 
     /// Which scene the application opens on (a round straight away is a desktop convenience).
     void setStartScene(StartScene start) { startScene = start; }
+
+    /// Told the level last played, as just saved, each time a round ends, at the tick the round
+    /// leaves for the menu (a host's own leaderboard records it there). Replaces the listener
+    /// before; an empty one tells nobody.
+    static void setRoundEndListener(std::function<void(int levelLastPlayed)> listener);
 
     /// Puts the game's process-wide state back as at the start of the process: saved progress
     /// is read from the store again, the run-time globals, the revive offer and the SDK bridge

@@ -133,15 +133,19 @@ void LayerStore::setShowHide(bool show) {
     // While shown, the panel keeps every touch from the main menu beneath it.
     if (touchListener) touchListener->setSwallowTouches(show);
     setVisible(show);
-    // Shown with a round's result: a best level beaten in that round gets its moment.
-    if (show && GameData::getInstance()->takeNewBest()) newBestPending = true;
+    // Shown with a round's result: a best level beaten in that round gets its moment. Its
+    // number counts up from 0 once the panel is on screen, so it shows 0 until then.
+    if (show && GameData::getInstance()->takeNewBest()) {
+        newBestPending = true;
+        setText(levelLabel, 0);
+    }
 }
 
 void LayerStore::startNewBestMoment() {
     bool reduced = Settings::getInstance().get().reducedMotion;
     Audio::getInstance()->playEffect(EFFECT_PRIZE);
     countElapsed = 0.0f;
-    setText(levelLabel, 1);
+    setText(levelLabel, 0);
     if (newBestRibbon) {
         newBestRibbon->setVisible(true);
         if (!reduced) {
@@ -162,7 +166,7 @@ void LayerStore::refreshData() {
     GameData* data = GameData::getInstance();
     countElapsed = -1.0f;  // fresh numbers end a count-up at its goal
     setText(moneyLabel, data->getMoneyNum());
-    setText(levelLabel, GlobalsData::_curLevel + 1);
+    setText(levelLabel, newBestPending ? 0 : GlobalsData::_curLevel + 1);
     setText(maxLevelLabel, data->getMaxLevel());
 }
 
@@ -177,7 +181,7 @@ void LayerStore::update(float dt) {
         int goal = GlobalsData::_curLevel + 1;
         float t = countElapsed >= COUNT_SECONDS ? 1.0f : countElapsed / COUNT_SECONDS;
         float eased = 1.0f - (1.0f - t) * (1.0f - t);
-        setText(levelLabel, 1 + static_cast<int>(static_cast<float>(goal - 1) * eased + 0.5f));
+        setText(levelLabel, static_cast<int>(static_cast<float>(goal) * eased + 0.5f));
         if (t >= 1.0f) countElapsed = -1.0f;
     }
     int watched = GlobalsData::curWatchVideoSum;

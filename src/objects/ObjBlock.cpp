@@ -14,6 +14,8 @@
 #include "objects/ObjMath.h"
 #include "objects/ObjTags.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,6 +32,12 @@ constexpr float ITEM_RADIUS = 18.0f;
 constexpr float REDIRECT_RADIUS = 16.0f;
 constexpr float HALF_LEG = 34.0f;
 constexpr int MOVEMENT_COLLECT = 20;
+// The room a brick's number has, as large as the face allows. On the square: the face less 3
+// points at each side, between the top highlight and the bottom lip. On a triangle the number's
+// box is fitted about its place, 3 points clear of the two legs and of the long side.
+constexpr float SQUARE_NUMBER_WIDTH = 62.0f;
+constexpr float SQUARE_NUMBER_HEIGHT = 40.0f;
+constexpr float NUMBER_CLEARANCE = 3.0f;
 
 bool wantsMarkedLook() { return Settings::getInstance().get().colourBlind; }
 
@@ -59,6 +67,22 @@ const eng::Vec2 TRIANGLES[5][3] = {
     {{-HALF_LEG, HALF_LEG}, {HALF_LEG, HALF_LEG}, {-HALF_LEG, -HALF_LEG}},
     {{-HALF_LEG, HALF_LEG}, {HALF_LEG, HALF_LEG}, {HALF_LEG, -HALF_LEG}},
 };
+
+// The scale that draws a number of `text` size (unscaled) as large as brick `kind` allows.
+float numberScale(int kind, const eng::Size& text) {
+    if (text.width <= 0 || text.height <= 0) return 1.0f;
+    if (kind == ObjBlock::KIND_SQUARE) {
+        return std::min(SQUARE_NUMBER_WIDTH / text.width, SQUARE_NUMBER_HEIGHT / text.height);
+    }
+    float across = std::abs(NUMBER_OFFSET[kind].x);
+    float up = std::abs(NUMBER_OFFSET[kind].y);
+    // The long side passes through the centre: a box of half sizes (w, h) about the place stays
+    // clear of it while w + h <= across + up less the clearance measured along the diagonal.
+    float diagonal = across + up - NUMBER_CLEARANCE * std::sqrt(2.0f);
+    return std::min({diagonal / ((text.width + text.height) / 2),
+                     (HALF_LEG - NUMBER_CLEARANCE - across) / (text.width / 2),
+                     (HALF_LEG - NUMBER_CLEARANCE - up) / (text.height / 2)});
+}
 
 }  // namespace
 
@@ -178,9 +202,9 @@ void ObjBlock::update(float) {
         if (text != numberLabel->getString()) numberLabel->setString(text);
         writtenHitNum = hitNum;
     }
-    // Longer numbers shrink so they stay inside the cell.
-    const size_t digits = numberLabel->getString().size();
-    numberLabel->setScale(static_cast<float>(1.0 - 0.1 * static_cast<double>(digits)));
+    // As large as the brick allows; longer numbers shrink so they stay inside it. An item keeps
+    // its hidden label as it is.
+    if (isBrick()) numberLabel->setScale(numberScale(classId, numberLabel->getContentSize()));
 }
 
 void ObjBlock::setState(int s) {

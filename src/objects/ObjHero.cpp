@@ -6,6 +6,7 @@
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureAnimation.h"
 #include "engine/anim/Bone.h"
+#include "engine/director/Director.h"
 
 #include "common/NodeTool.h"
 #include "data/GlobalsData.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr const char* BONE_HEADSET = "erji";
 constexpr const char* BONE_LAYER6 = "Layer6";
 constexpr float WALK_TIME = 0.1f;
+constexpr int TAG_STEP_INSIDE = 1;
 }  // namespace
 
 ObjHero* ObjHero::create() { return eng::createNode<ObjHero>(); }
@@ -74,6 +76,25 @@ void ObjHero::setIsSkill0Show(bool show) {
     setSkillShow0();
 }
 
+float ObjHero::insideOffset(float x) const {
+    if (!armature) return 0.0f;
+    float fieldWidth = eng::Director::getInstance()->getVisibleSize().width;
+    const eng::Size& figure = armature->getContentSize();
+    float left = x - figure.width * armature->getAnchorPoint().x;
+    float right = left + figure.width;
+    if (left < 0.0f) return -left;
+    if (right > fieldWidth) return fieldWidth - right;
+    return 0.0f;
+}
+
 void ObjHero::setPositionXY(const eng::Vec2& position) {
     runAction(eng::MoveTo::create(WALK_TIME, position));
+    // Beside the left wall the rules' place (the landing point less 50) is half off the field.
+    // Only the figure steps inside, in step with the walk; the place itself, which the round and
+    // its dump read, stays the rules'.
+    if (!armature) return;
+    armature->stopActionByTag(TAG_STEP_INSIDE);
+    auto* step = eng::MoveTo::create(WALK_TIME, eng::Vec2(insideOffset(position.x), 0.0f));
+    step->setTag(TAG_STEP_INSIDE);
+    armature->runAction(step);
 }

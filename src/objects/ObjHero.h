@@ -37,13 +37,16 @@ public:
     void setIsSkill0Show(bool show);
     bool getIsSkill0Show() const { return isSkill0Show; }
 
-    /// Walks to `position` in 0.1 s, leaving the hero's other actions alone.
+    /// Walks to `position` in 0.1 s, leaving the hero's other actions alone. The figure is
+    /// drawn shifted inside the field where the place would put part of it outside.
     void setPositionXY(const eng::Vec2& position);
 
     eng::Armature* getArmature() const { return armature; }
 
 private:
     void setBoneShown(const char* boneName, bool shown);
+    /// How far the figure is drawn from the hero's place `x` to stand wholly inside the field.
+    float insideOffset(float x) const;
 
     int state = 0;
     bool isSkill0Show = false;

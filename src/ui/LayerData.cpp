@@ -47,6 +47,9 @@ constexpr int ROUND_FRAMES = 108000;  // 30 minutes
 constexpr int FIRST_COOLDOWN_FRAMES = 1800;
 constexpr int LONG_COOLDOWN_FRAMES = 3600;  // after the second use
 
+// The cooldown clock's left end: its five characters end 8 points left of the x2 button.
+constexpr float COOLDOWN_FROM_RIGHT = 160.0f;
+
 constexpr int HUD_Z = 1;
 constexpr int HINT_Z = 18;
 constexpr int CROSS_Z = 16;
@@ -153,7 +156,9 @@ void LayerData::initView() {
     doubleSkillCD = FIRST_COOLDOWN_FRAMES;
     doubleSkillUseNum = 0;
     std::string cooldown = NodeTool::timeStr(FIRST_COOLDOWN_FRAMES / FRAMES_PER_SECOND, 1);
-    skillTimeLabel = NodeTool::createLabelAtlasStr(cooldown, eng::Vec2(w - 80, 40), TEXT_COOLDOWN);
+    // Beside the greyed button, not over its x2, which neither could then be read.
+    skillTimeLabel = NodeTool::createLabelAtlasStr(cooldown, eng::Vec2(w - COOLDOWN_FROM_RIGHT, 40),
+                                                   TEXT_COOLDOWN);
     addLabel(this, skillTimeLabel, LEFT_MIDDLE_ANCHOR);
 
     float charges = static_cast<float>(data->getDoubleSkillNum());
@@ -388,6 +393,11 @@ bool LayerData::popDialog(eng::Node* button) {
     }
     director->popScene();
     return true;
+}
+
+void LayerData::cancelBreakResult(int id) {
+    if (id == VIDEO_ID_REVIVE) GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
+    LayerBase::cancelBreakResult(id);
 }
 
 void LayerData::stopTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {

@@ -29,6 +29,8 @@ public:
     void registerTouch() override;
     void update(float dt) override;
     void refreshData() override;
+    /// Declining the revive ends the round: the level last played is saved as at the other ends.
+    void cancelBreakResult(int id) override;
 
     /// Pause, help and double-skill buttons.
     void touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);

@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LabelTTF.h"
 
@@ -11,11 +12,14 @@
 #include "app/GameScene.h"
 #include "common/SceneBase.h"
 #include "menu/MenuScene.h"
+#include "objects/ObjBlock.h"
+#include "objects/ObjTags.h"
 #include "support/GameTest.h"
 
 #include <SDL2/SDL.h>  // tests get no SDL include path
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -37,6 +41,7 @@ void collectTexts(const eng::Node* node, std::vector<std::string>& texts) {
     if (auto* text = dynamic_cast<const eng::LabelTTF*>(node)) texts.push_back(text->getString());
     if (auto* text = dynamic_cast<const eng::LabelBMFont*>(node))
         texts.push_back(text->getString());
+    if (auto* text = dynamic_cast<const eng::LabelAtlas*>(node)) texts.push_back(text->getString());
     for (const eng::Node* child : node->getChildren()) collectTexts(child, texts);
 }
 
@@ -72,6 +77,7 @@ protected:
     void TearDown() override {
         SdkStandIn::getInstance().resetForTests();
         SdkStandIn::getInstance().setClipboardWriter(nullptr);
+        AppDelegate::setRoundEndListener(nullptr);
         eng::JavaBridgeRegistry::getInstance().unregisterAll();
         MessageSMS::resetRequests();
         GameTest::TearDown();
@@ -278,9 +284,9 @@ TEST_F(SdkStandInTest, ShareCopiesTheLevelToTheClipboardAndSaysSo) {
         const char* tip;
     };
     const Case cases[] = {
-        {"copied", true, true, "Level 12 copied to the clipboard"},
-        {"clipboard refused", true, false, "Could not copy the share text"},
-        {"no clipboard (headless)", false, false, "Could not copy the share text"},
+        {"copied", true, true, "LEVEL 12 COPIED TO THE CLIPBOARD"},
+        {"clipboard refused", true, false, "COULD NOT COPY THE SHARE TEXT"},
+        {"no clipboard (headless)", false, false, "COULD NOT COPY THE SHARE TEXT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -302,10 +308,57 @@ TEST_F(SdkStandInTest, ShareCopiesTheLevelToTheClipboardAndSaysSo) {
         }
         EXPECT_TRUE(log.contains("evel 12")) << "the log says what was shared";
         EXPECT_EQ(running(), scene);
-        frames(70);
-        EXPECT_FALSE(shows(running(), c.tip)) << "the tip floats away";
+        frames(125);
+        EXPECT_FALSE(shows(running(), c.tip)) << "the tip leaves";
     }
     EXPECT_NE(SdkStandIn::shareText(34).find("level 34"), std::string::npos);
+}
+
+// The tip is read before it goes: it stands still at full strength for a while, then fades, in
+// the capitals every other text of the game is written in.
+TEST_F(SdkStandInTest, TheShareTipStaysReadableThenFades) {
+    MessageSMS::sms_fbShare(12);
+    eng::Node* tip = running()->getChildByTag(SdkStandIn::TAG_TIP);
+    ASSERT_NE(tip, nullptr);
+    eng::Vec2 at = tip->getPosition();
+    std::vector<std::string> texts;
+    collectTexts(tip, texts);
+    ASSERT_EQ(texts.size(), 1u);
+    for (char ch : texts[0]) EXPECT_FALSE(std::islower(static_cast<unsigned char>(ch))) << ch;
+    for (int second = 0; second < 3; ++second) {
+        frames(30);
+        SCOPED_TRACE(second);
+        EXPECT_EQ(tip->getOpacity(), 255) << "no fading while it is read";
+        EXPECT_EQ(tip->getPosition(), at) << "it stands still";
+    }
+    frames(20);
+    EXPECT_LT(tip->getOpacity(), 255) << "then it fades";
+    frames(30);
+    EXPECT_EQ(running()->getChildByTag(SdkStandIn::TAG_TIP), nullptr) << "and leaves";
+    // A second tip takes the place of one still shown.
+    MessageSMS::sms_fbShare(3);
+    MessageSMS::sms_fbShare(4);
+    int tips = 0;
+    for (eng::Node* child : running()->getChildren())
+        tips += child->getTag() == SdkStandIn::TAG_TIP;
+    EXPECT_EQ(tips, 1);
+}
+
+// The countdown is drawn from digits made at its size: a small font blown up four times blurs.
+TEST_F(SdkStandInTest, TheVideoCountdownIsDrawnAtItsOwnSize) {
+    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_LOTTERY);
+    frames(1);
+    eng::Scene* video = SdkStandIn::getInstance().getVideoScene();
+    ASSERT_NE(video, nullptr);
+    const eng::LabelAtlas* countdown = nullptr;
+    for (eng::Node* child : video->getChildren()) {
+        if (auto* digits = dynamic_cast<const eng::LabelAtlas*>(child)) countdown = digits;
+    }
+    ASSERT_NE(countdown, nullptr) << "digits of a strip";
+    EXPECT_EQ(countdown->getString(), "3");
+    EXPECT_FLOAT_EQ(countdown->getScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(countdown->getScaleY(), 1.0f);
+    EXPECT_GE(countdown->getItemHeight(), 72) << "large enough to read across the room";
 }
 
 TEST_F(SdkStandInTest, LeaderboardRecordsLevelsWithTheirDayAndShowsTheBestFirst) {
@@ -340,6 +393,56 @@ TEST_F(SdkStandInTest, LeaderboardRecordsLevelsWithTheirDayAndShowsTheBestFirst)
     for (const std::string& t : texts) days += t.size() == 10 && t[4] == '-' && t[7] == '-';
     EXPECT_EQ(days, 4) << "each row has its day";
     EXPECT_EQ(GameData::getInstance()->getMaxLevel(), 0) << "the game's own keys are untouched";
+}
+
+// A round's level reaches the board as the round ends, whichever way it ends, without a tap on
+// RANK: the board shows the rounds played, not only the best levels somebody asked it to keep.
+TEST_F(SdkStandInTest, EveryRoundEndRecordsTheLevelOnTheBoard) {
+    struct Case {
+        const char* what;
+        std::function<void(GameScene*)> end;
+    };
+    const Case cases[] = {
+        {"the loss check with no revive left",
+         [](GameScene* round) {
+             GameRun* run = round->getGameLayer();
+             run->reviveNum = 0;
+             ObjBlock* low = ObjBlock::create(0);
+             low->setPosition(117, 132);
+             run->addChild(low, 1, TAG_BLOCK);
+             run->blocks.emplace_back(low);
+             run->setPopupFuHuo(0);
+         }},
+        {"NO THANKS", [](GameScene* round) { round->getDataLayer()->cancelBreakResult(7); }},
+        {"the round clock", [](GameScene* round) { round->getDataLayer()->setGameTimeLeft(1); }},
+        {"giving up in the pause dialog",
+         [this](GameScene* round) {
+             round->getDataLayer()->stopView();
+             frames(30);
+             tap(470, 830);  // the home button
+         }},
+    };
+    int level = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetDirector();
+        std::unique_ptr<LocalBoard> fresh = LocalBoard::open("");
+        LocalBoard* board = fresh.get();
+        SdkStandIn::getInstance().setBoard(std::move(fresh));
+        ASSERT_NE(startRound(), nullptr);
+        frames(2);
+        GlobalsData::_curLevel = level;
+        c.end(game);
+        EXPECT_TRUE(board->best(8).empty()) << "not inside the call that ends the round";
+        frames(3);
+        ASSERT_EQ(board->best(8).size(), 1u);
+        EXPECT_EQ(board->best(8)[0].level, level + 1);
+        EXPECT_EQ(GameData::getInstance()->getPreLevel(), level + 1) << "the board's is LAST";
+        EXPECT_EQ(SdkStandIn::getInstance().getBoardScene(), nullptr) << "nothing is shown";
+        frames(70);
+        EXPECT_NE(dynamic_cast<MenuScene*>(running()), nullptr);
+        level += 3;
+    }
 }
 
 TEST_F(SdkStandInTest, LeaderboardFileLiesBesideTheProgressStore) {

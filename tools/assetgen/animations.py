@@ -693,6 +693,43 @@ def burst_picture():
     return c.result()
 
 
+def shards_picture(kind):
+    """A brick breaking: pieces of its own shape and colour laid over its footprint, which the
+    death movement spreads outwards from the centre while they fade."""
+    size = 96
+    r = size / 2.0
+    c = Canvas(size, size)
+    colour = BRICK_COLORS[0]  # a brick shows its first colour for its last hits
+    if kind == 0:
+        # Eight small squares: the corners and the middles of the sides.
+        spots = [(x, y) for x in (-24, 0, 24) for y in (-24, 0, 24) if (x, y) != (0, 0)]
+        half = 8.5
+        for i, (x, y) in enumerate(spots):
+            turn = math.radians(12 if i % 2 else -10)
+            corners = [(-half, -half), (half, -half), (half, half), (-half, half)]
+            pts = [(r + x + px * math.cos(turn) - py * math.sin(turn),
+                    r - y + px * math.sin(turn) + py * math.cos(turn)) for px, py in corners]
+            c.polygon(pts, OUTLINE)
+            c.polygon(_inset(pts, 1.6), colour)
+            c.polygon(_inset(pts, 5.0), shade(colour, 1.3))
+        return c.result()
+    # Small triangles of the brick's own slant, over its corners and the middles of its sides.
+    corners = TRIANGLES[kind]
+    spots = list(corners) + [((a[0] + b[0]) / 2.0, (a[1] + b[1]) / 2.0)
+                             for a, b in zip(corners, corners[1:] + corners[:1])]
+    cx = sum(p[0] for p in corners) / 3.0
+    cy = sum(p[1] for p in corners) / 3.0
+    k = 0.28
+    for x, y in spots:
+        # Pulled a little towards the brick's middle, so every piece starts inside it.
+        sx, sy = cx + (x - cx) * 0.72, cy + (y - cy) * 0.72
+        pts = [(r + sx + (px - cx) * k, r - (sy + (py - cy) * k)) for px, py in corners]
+        c.polygon(pts, OUTLINE)
+        c.polygon(_inset(pts, 1.4), colour)
+        c.polygon(_inset(pts, 4.0), shade(colour, 1.3))
+    return c.result()
+
+
 def body_display(kind, step=0, prefix="zhuankuai"):
     if kind <= 4:
         return "%s_k%d_s%d.png" % (prefix, kind, step)
@@ -728,13 +765,18 @@ def block_files(out_dir, marked=False):
     halo, burst = prefix + "_halo.png", prefix + "_burst.png"
     frames.append((halo, white_ring(60, 3)))
     frames.append((burst, burst_picture()))
+    # A brick breaks into pieces of its shape (display 1 + kind of the burst bone); an item
+    # bursts into sparks of its colour (display 0).
+    shards = [prefix + "_shards_k%d.png" % kind for kind in range(5)]
+    for kind in range(5):
+        frames.append((shards[kind], shards_picture(kind)))
 
     displays = [body_display(k, s, prefix) for k in range(5) for s in range(5)]
     displays += [body_display(k, 0, prefix) for k in range(5, 10)]
     bones = [
         bone("halo", 0, 0, [halo], z=0),
         bone("body", 0, 0, displays, z=1),
-        bone("burst", 0, 0, [burst], z=2),
+        bone("burst", 0, 0, [burst] + shards, z=2),
     ]
     armature = {"name": name, "size": [BLOCK_CELL, BLOCK_CELL],
                 "anchor": [0.5, 0.5], "bones": bones}
@@ -757,8 +799,17 @@ def block_files(out_dir, marked=False):
         return movement("idle%d" % kind, 60, True, 0, [("halo", halo), ("body", body)])
 
     def death(kind):
-        # The body keeps whatever colour it shows (a damage step bursts in its own colour).
-        tint = (255, 255, 255) if kind <= 4 else kind_color(kind)
+        if kind <= 4:
+            # The brick gives way at once and its pieces fly apart; the body keeps whatever
+            # colour it shows as it goes.
+            return movement("death%d" % kind, 18, False, 0, [
+                ("body", [key(0), key(3, scale=1.06), key(9, scale=0.55, opacity=0),
+                          key(18, scale=0.55, opacity=0)]),
+                ("burst", [key(0, display=1 + kind, scale=0.8, opacity=255),
+                           key(9, scale=1.2, opacity=235),
+                           key(18, scale=1.45, opacity=0)]),
+            ])
+        tint = kind_color(kind)
         return movement("death%d" % kind, 18, False, 0, [
             ("body", [key(0), key(5, scale=1.18), key(18, scale=1.5, opacity=0)]),
             ("burst", [key(0, display=0, scale=0.55, opacity=255, color=tint),

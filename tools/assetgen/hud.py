@@ -3,7 +3,9 @@
 import json
 import os
 
-from assetgen import common
+from PIL import Image
+
+from assetgen import animations, common
 
 P = common.PALETTE
 W, H = 540, 960
@@ -18,6 +20,18 @@ BOLD = common.CAPTION_BOLD
 
 
 text = common.centred_text
+
+
+# The least room between a card's text and its side borders.
+TEXT_MARGIN = 36
+
+
+def fitting_size(lines, size, room):
+    """The largest size up to `size` at which every line fits `room` pixels."""
+    while size > 6 and max(common.text_width(line, size, size * BOLD, size * 0.12)
+                           for line in lines) > room:
+        size *= 0.96
+    return size
 
 
 def plate(cv, box, radius, colour, edge=4.0):
@@ -238,8 +252,11 @@ def pause_panel():
     cv = panel(w, h, P["blue"], "PAUSED")
     text(cv, "THE ROUND WAITS FOR YOU", w / 2.0, 140, 17, common.rgba(P["light"]))
     # Words only, no button shapes: the real buttons are the three at the top of the screen.
-    text(cv, "TOP LEFT: GO ON, SOUND, SETTINGS", w / 2.0, 184, 15, common.rgba(P["grey"]))
-    text(cv, "TOP RIGHT: BACK TO THE MENU", w / 2.0, 218, 15, common.rgba(P["grey"]))
+    # Both lines take the size that keeps the longer one clear of the card's borders.
+    guide = ["TOP LEFT: GO ON, SOUND, SETTINGS", "TOP RIGHT: BACK TO THE MENU"]
+    size = fitting_size(guide, 15, w - 2 * TEXT_MARGIN)
+    for line, y in zip(guide, (184, 218)):
+        text(cv, line, w / 2.0, y, size, common.rgba(P["grey"]))
     return cv.result()
 
 
@@ -248,13 +265,43 @@ def pause_panel():
 
 HELP_ROWS = [
     ("aim", ["DRAG DOWN TO AIM,", "LET GO TO SHOOT"]),
-    ("brick", ["A BRICK BREAKS WHEN", "ITS NUMBER RUNS OUT"]),
+    ("bricks", ["SQUARES AND TRIANGLES", "BREAK AT THEIR LAST HIT"]),
     ("plus", ["+1 BALL FOR THE", "SHOTS TO COME"]),
     ("coin", ["COINS BUY NEW BALLS", "AND NEW HEROES"]),
-    ("beam", ["A BEAM HITS A WHOLE", "ROW OR COLUMN"]),
+    ("beams", ["A BEAM HITS EVERY BRICK", "IN ITS ROW OR COLUMN"]),
+    ("redirect", ["THE SWIRL SENDS A BALL", "UP IN A NEW DIRECTION"]),
     ("x2", ["x2: EVERY HIT COUNTS", "TWICE FOR ONE LEVEL"]),
     ("line", ["A BRICK AT THE RED", "LINE ENDS THE ROUND"]),
 ]
+
+
+def paste(cv, img, cx, cy, scale):
+    """Puts a finished picture, scaled, centred on (cx, cy)."""
+    w = max(1, int(round(img.width * scale * cv.ss)))
+    h = max(1, int(round(img.height * scale * cv.ss)))
+    big = img.resize((w, h), Image.LANCZOS)
+    over = cv.layer()
+    over.img.alpha_composite(big, (int(round(cx * cv.ss - w / 2.0)),
+                                   int(round(cy * cv.ss - h / 2.0))))
+    cv.put(over)
+
+
+def field_brick(cv, kind, cx, cy, scale, number):
+    """A brick as the field draws it (the field's own picture), with its number."""
+    colour = animations.BRICK_COLORS[0]
+    if kind == 0:
+        paste(cv, animations.brick_square(colour), cx, cy, scale)
+        text(cv, number, cx, cy, 30 * scale, WHITE, outline=2.0)
+        return
+    paste(cv, animations.brick_triangle(kind, colour), cx, cy, scale)
+    # The number stands in the solid half, as on the field (y grows downwards here).
+    ox, oy = {1: (12, -15), 2: (-12, -15), 3: (-12, 15), 4: (12, 15)}[kind]
+    text(cv, number, cx + ox * scale, cy - oy * scale, 22 * scale, WHITE, outline=1.5)
+
+
+def field_item(cv, kind, cx, cy):
+    """An item medallion as the field draws it (its picture, at the field's 0.8 and a bit)."""
+    paste(cv, animations.item_picture(kind), cx, cy, 0.95)
 
 
 def help_icon(cv, kind, cx, cy):
@@ -264,41 +311,48 @@ def help_icon(cv, kind, cx, cy):
             head = [(cx + 2, cy - 20), (cx + 18, cy - 20), (cx + 18, cy - 4)]
             cv.stroke(head, 6 + 2 * grow, fill)
         cv.circle(cx - 20, cy + 18, 8, common.rgba(P["cyan"]))
-    elif kind == "brick":
-        brick(cv, cx, cy, 50, P["pink"], "3")
+    elif kind == "bricks":
+        field_brick(cv, 0, cx - 25, cy, 0.6, "3")
+        field_brick(cv, 2, cx + 25, cy, 0.6, "2")
     elif kind == "plus":
-        round_item(cv, cx, cy, 22, P["green"], "+1")
+        field_item(cv, 5, cx, cy)
     elif kind == "coin":
-        coin(cv, cx, cy, 22)
-    elif kind == "beam":
-        cv.rounded_rect((cx - 30, cy - 7, cx + 30, cy + 7), 7, common.rgba(P["cyan"], 150))
-        cv.rounded_rect((cx - 7, cy - 30, cx + 7, cy + 30), 7, common.rgba(P["cyan"], 150))
-        cv.rounded_rect((cx - 30, cy - 3, cx + 30, cy + 3), 3, WHITE)
-        cv.rounded_rect((cx - 3, cy - 30, cx + 3, cy + 30), 3, WHITE)
+        field_item(cv, 9, cx, cy)
+    elif kind == "beams":
+        field_item(cv, 6, cx - 24, cy)
+        field_item(cv, 7, cx + 24, cy)
+    elif kind == "redirect":
+        field_item(cv, 8, cx, cy)
     elif kind == "x2":
         cv.circle(cx, cy, 24, OUTLINE)
         cv.circle(cx, cy, 21, common.rgba(P["orange"]))
         text(cv, "x2", cx, cy, 17, WHITE, outline=2.0)
     elif kind == "line":
-        cv.rounded_rect((cx - 22, cy - 36, cx + 22, cy + 4), 6, common.rgba(P["purple"]))
+        field_brick(cv, 0, cx, cy - 12, 0.5, "1")
         x = cx - 34
         while x < cx + 34:
-            cv.stroke([(x, cy + 16), (x + 9, cy + 16)], 4, common.rgba(P["red"]))
+            cv.stroke([(x, cy + 22), (x + 9, cy + 22)], 4, common.rgba(P["red"]))
             x += 17
 
 
 def help_page():
     w, h = 480, 760
     cv = panel(w, h, P["purple"], "HOW TO PLAY")
-    top, row_h = 112, 88
+    top, row_h = 100, 80
+    icon_x = 76
+    # The words take the room right of the icons, clear of the lane's end, all at one size.
+    text_left, text_right = 132, w - 32
+    mid = (text_left + text_right) / 2.0
+    size = fitting_size([line for _, pair in HELP_ROWS for line in pair], 18,
+                        text_right - text_left)
     for i, (kind, lines) in enumerate(HELP_ROWS):
         y = top + i * row_h
         if i % 2 == 0:
-            cv.rounded_rect((24, y, w - 24, y + row_h - 8), 16, common.rgba(P["navy_lane"]))
-        cy = y + (row_h - 8) / 2.0
-        help_icon(cv, kind, 74, cy)
-        text(cv, lines[0], 280, cy - 15, 18, WHITE)
-        text(cv, lines[1], 280, cy + 15, 18, common.rgba(P["light"]))
+            cv.rounded_rect((24, y, w - 24, y + row_h - 6), 16, common.rgba(P["navy_lane"]))
+        cy = y + (row_h - 6) / 2.0
+        help_icon(cv, kind, icon_x, cy)
+        text(cv, lines[0], mid, cy - 14, size, WHITE)
+        text(cv, lines[1], mid, cy + 14, size, common.rgba(P["light"]))
     return cv.result()
 
 

@@ -92,10 +92,18 @@ def switch(on):
     cv.rounded_rect((4, 4, w - 4, h - 4), h / 2 - 4, common.rgba(common.shade(colour, 0.78)))
     cv.rounded_rect((4, 4, w - 4, h - 8), h / 2 - 4, common.rgba(colour))
     knob_x = w - h / 2 if on else h / 2
-    cv.circle(knob_x, h / 2 - 1, h / 2 - 7, OUTLINE)
+    knob_r = h / 2 - 7
+    cv.circle(knob_x, h / 2 - 1, knob_r, OUTLINE)
     cv.circle(knob_x, h / 2 - 2, h / 2 - 10, WHITE)
-    label_x = (h / 2 + 6 + w / 2 - 8) / 2 + 4 if on else (w / 2 + w - h / 2 - 6) / 2 + 4
-    text(cv, "ON" if on else "OFF", label_x, h / 2 - 2, 16, WHITE, outline=2.0)
+    # The word sits in the middle of the track the knob leaves free, a few pixels off both the
+    # knob and the track's rounded end.
+    gap = 5
+    if on:
+        free = (h / 2 - 10, knob_x - knob_r - gap)
+    else:
+        free = (knob_x + knob_r + gap, w - h / 2 + 10)
+    text(cv, "ON" if on else "OFF", (free[0] + free[1]) / 2.0, h / 2 - 2, 16, WHITE, outline=2.0,
+         max_width=free[1] - free[0])
     return cv.result()
 
 

@@ -2,7 +2,7 @@
 
 import os
 
-from assetgen import common, hud
+from assetgen import common, digits, hud
 
 P = common.PALETTE
 SS = 4
@@ -48,6 +48,10 @@ def bar(colour, rim):
     return cv.result()
 
 
+# The video's countdown, drawn at the size it is shown (white; the stand-in tints it).
+COUNTDOWN = ("panel/countdown.png", 56, 80)
+
+
 def pictures():
     made = []
     for name, w, h, accent, title in CARDS:
@@ -57,6 +61,8 @@ def pictures():
     made.append(("panel/toast.png", toast()))
     made.append(("panel/track.png", bar(P["navy_line"], True)))
     made.append(("panel/fill.png", bar(P["green"], False)))
+    name, cell_w, cell_h = COUNTDOWN
+    made.append((name, digits.draw_strip(digits.DIGITS, cell_w, cell_h, digits.OUTLINED)))
     return made
 
 

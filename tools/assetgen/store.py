@@ -466,8 +466,9 @@ def video_page():
     coin(cv, cx - 14, cy - 12, 26)
     coin(cv, cx + 14, cy + 8, 26)
     text(cv, "+5", cx, cy + 80, 30, common.rgba(P["yellow"]), outline=3.0)
-    text(cv, "ONE VIDEO, 5 COINS, THEN DRAW AGAIN", w / 2.0, h - 48, 15,
-         common.rgba(P["light"]), max_width=w - 60)
+    # A video pays 5 coins, so a draw may take several: say so, not that one is enough.
+    text(cv, "EACH VIDEO ADDS 5 COINS: DRAW AT 100", w / 2.0, h - 48, 15,
+         common.rgba(P["light"]), max_width=w - 72)
     return cv.result()
 
 
@@ -521,13 +522,22 @@ def prize_frame():
     return cv.result()
 
 
+# The rules page's back button (64 wide, at x 50 of the screen) lies over the still of the panel,
+# right on the back tab: the tab's icon sits under it and its word wholly to its right.
+TAB_LEFT = 2  # the tabs' left end on the screen
+TAB_ICON_X = 50 - TAB_LEFT
+TAB_WORDS_LEFT = 50 + 32 + 4 - TAB_LEFT
+
+
 def corner_tab(label, icon):
-    """wb01 / wb02: tabs on the left edge (back, rules)."""
-    w, h = 116, 64
+    """wb01 / wb02: tabs on the left edge (back, rules), both of one width."""
+    w, h = 156, 64
     cv = common.Canvas(w, h, SS)
     plate(cv, (-30, 0, w, h), 24, P["purple"])
-    icon(cv, 28, h / 2.0 - 3, 40)
-    text(cv, label, 80, h / 2.0 - 3, 17, WHITE, outline=2.0, max_width=62)
+    icon(cv, TAB_ICON_X, h / 2.0 - 3, 40)
+    right = w - 12
+    text(cv, label, (TAB_WORDS_LEFT + right) / 2.0, h / 2.0 - 3, 17, WHITE, outline=2.0,
+         max_width=right - TAB_WORDS_LEFT)
     return cv.result()
 
 

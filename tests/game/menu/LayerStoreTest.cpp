@@ -507,4 +507,42 @@ TEST_F(LayerStoreTest, TheMomentWaitsForTheFadeFromTheRoundAndComesOnce) {
     EXPECT_FALSE(panel->isCountingUp());
 }
 
+// The number a new best counts up to must not show before the count: not under the fade, not on
+// the count's first frame. From there it only climbs, to the level reached.
+TEST_F(LayerStoreTest, TheCountUpStartsAtZeroAndOnlyClimbs) {
+    startRound();
+    frames(1);
+    GameData::getInstance()->takeNewBest();
+    GameData::getInstance()->saveMaxLevel(GameData::getInstance()->getMaxLevel() + 3);
+    GlobalsData::_curLevel = 4;  // level 5
+    GameScene::gotoMainMenuScene(0);
+    MenuScene* arrived = nullptr;
+    int fadeFrames = 0;
+    for (int i = 0; i < 120 && !arrived; ++i) {
+        frames(1);
+        eng::Scene* running = eng::Director::getInstance()->getRunningScene();
+        arrived = dynamic_cast<MenuScene*>(running);
+        auto* fade = dynamic_cast<eng::TransitionFade*>(running);
+        auto* coming = fade ? dynamic_cast<MenuScene*>(fade->getInScene()) : nullptr;
+        if (coming && coming->getStoreLayer()) {
+            ++fadeFrames;
+            EXPECT_EQ(text(coming->getStoreLayer()->getLevelLabel()), "0") << "under the fade";
+        }
+    }
+    ASSERT_NE(arrived, nullptr);
+    EXPECT_GT(fadeFrames, 0);
+    LayerStore* panel = arrived->getStoreLayer();
+    frames(1);
+    ASSERT_TRUE(panel->isCountingUp());
+    EXPECT_EQ(text(panel->getLevelLabel()), "0") << "the count's first frame";
+    int last = 0;
+    while (panel->isCountingUp()) {
+        frames(1);
+        int shown = std::stoi(text(panel->getLevelLabel()));
+        EXPECT_GE(shown, last);
+        last = shown;
+    }
+    EXPECT_EQ(last, 5);
+}
+
 }  // namespace

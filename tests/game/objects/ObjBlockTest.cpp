@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -99,18 +101,62 @@ TEST_F(ObjBlockTest, TheNumberFollowsTheLevel) {
 }
 
 TEST_F(ObjBlockTest, LongerNumbersAreDrawnSmaller) {
-    struct Case {
-        int hitNum;
-        float scale;
-    };
-    ObjBlock* brick = newBlock(ObjBlock::KIND_SQUARE);
-    ASSERT_NE(brick, nullptr);
-    for (Case c : {Case{0, 0.9f}, Case{8, 0.9f}, Case{9, 0.8f}, Case{99, 0.7f}}) {
-        SCOPED_TRACE(c.hitNum);
-        brick->hitNum = c.hitNum;
-        frames(1);
-        EXPECT_EQ(brick->getNumberLabel()->getString(), std::to_string(c.hitNum + 1));
-        EXPECT_FLOAT_EQ(brick->getNumberLabel()->getScale(), c.scale);
+    for (int kind = ObjBlock::KIND_SQUARE; kind <= ObjBlock::KIND_LAST_BRICK; ++kind) {
+        SCOPED_TRACE(kind);
+        ObjBlock* brick = newBrick(kind);
+        ASSERT_NE(brick, nullptr);
+        float before = 100.0f;
+        for (int hitNum : {0, 8, 9, 99, 999}) {
+            SCOPED_TRACE(hitNum);
+            brick->hitNum = hitNum;
+            frames(1);
+            EXPECT_EQ(brick->getNumberLabel()->getString(), std::to_string(hitNum + 1));
+            float scale = brick->getNumberLabel()->getScale();
+            EXPECT_LE(scale, before);
+            before = scale;
+        }
+    }
+}
+
+// A brick's number is as large as its face allows: the digits' cells, as drawn, stay inside
+// the brick, 3 points clear of its edges, and a short number on a square stands taller than
+// two fifths of the brick (it was a fifth: small beside the brick and hard to read).
+TEST_F(ObjBlockTest, NumbersAreAsLargeAsTheBrickAllows) {
+    constexpr float CLEAR = 3.0f, HALF = 34.0f, ROUNDING = 1e-3f;
+    for (int kind = ObjBlock::KIND_SQUARE; kind <= ObjBlock::KIND_LAST_BRICK; ++kind) {
+        ObjBlock* brick = newBrick(kind);
+        ASSERT_NE(brick, nullptr);
+        for (int hitNum : {0, 9, 99, 999}) {
+            SCOPED_TRACE(std::to_string(kind) + " showing " + std::to_string(hitNum + 1));
+            brick->hitNum = hitNum;
+            frames(1);
+            const eng::LabelAtlas* label = brick->getNumberLabel();
+            float s = label->getScale();
+            float halfW = label->getContentSize().width * s / 2;
+            float halfH = label->getContentSize().height * s / 2;
+            // The number's place, from the brick's centre.
+            eng::Vec2 at = label->getPosition() - eng::Vec2(77.0f / 2, 77.0f / 2);
+            for (float sx : {-1.0f, 1.0f}) {
+                for (float sy : {-1.0f, 1.0f}) {
+                    eng::Vec2 corner(at.x + sx * halfW, at.y + sy * halfH);
+                    EXPECT_LE(std::abs(corner.x), HALF - CLEAR + ROUNDING);
+                    EXPECT_LE(std::abs(corner.y), HALF - CLEAR + ROUNDING);
+                    // The long side of a triangle runs through the centre, away from its number.
+                    if (kind != ObjBlock::KIND_SQUARE) {
+                        float ax = at.x > 0 ? 1.0f : -1.0f, ay = at.y > 0 ? 1.0f : -1.0f;
+                        float inside = (-ax * corner.x - ay * corner.y) / std::sqrt(2.0f);
+                        EXPECT_LE(inside, -CLEAR + ROUNDING) << "clear of the long side";
+                    }
+                }
+            }
+            if (kind == ObjBlock::KIND_SQUARE && hitNum < 99) {
+                EXPECT_GT(2 * halfH, 77.0f * 0.4f);
+            }
+            // As large as allowed: no smaller than a tenth below the room it has.
+            if (kind == ObjBlock::KIND_SQUARE) {
+                EXPECT_GT(std::max(2 * halfW / (2 * (HALF - CLEAR)), 2 * halfH / 40.0f), 0.9f);
+            }
+        }
     }
 }
 

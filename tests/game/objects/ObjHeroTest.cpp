@@ -111,4 +111,27 @@ TEST_F(ObjHeroTest, TheWalkTakesATenthOfASecondBesideOtherActions) {
     EXPECT_GT(hero->getScale(), 1.0f);
 }
 
+// The rules stand the hero 50 points left of the launch point, so a landing by the left wall puts
+// his place at x 0: the figure steps inside the field, the place stays the rules' own.
+TEST_F(ObjHeroTest, TheFigureStaysInsideTheFieldWhereverTheHeroStands) {
+    ObjHero* hero = newHero();
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(hero->getArmature(), nullptr);
+    const float fieldWidth = eng::Director::getInstance()->getVisibleSize().width;
+    for (float x : {0.0f, 10.0f, 220.0f, 450.0f, 530.0f, 220.0f}) {
+        SCOPED_TRACE(x);
+        hero->setPositionXY({x, 60});
+        frames(8);
+        EXPECT_FLOAT_EQ(hero->getPositionX(), x) << "the hero's place is the rules'";
+        eng::Rect figure = hero->getArmature()->getBoundingBox();
+        float left = hero->getPositionX() + figure.minX();
+        float right = hero->getPositionX() + figure.maxX();
+        EXPECT_GE(left, 0.0f);
+        EXPECT_LE(right, fieldWidth);
+        if (x == 220.0f) {
+            EXPECT_FLOAT_EQ(hero->getArmature()->getPositionX(), 0.0f) << "back on his place";
+        }
+    }
+}
+
 }  // namespace

@@ -57,7 +57,7 @@ TEST_F(LayerDataTest, ViewIsLaidOutAsTheRoundStarts) {
         {"best level", hud->maxLevelLabel, {490, 820}, {0.5f, 0.5f}, true},
         {"coins", hud->moneyLabel, {35, 40}, {0, 0.5f}, true},
         {"round clock", hud->gameTimeLabel, {170, 910}, {0, 0.5f}, true},
-        {"cooldown clock", hud->skillTimeLabel, {460, 40}, {0, 0.5f}, true},
+        {"cooldown clock", hud->skillTimeLabel, {380, 40}, {0, 0.5f}, true},
         {"charges", hud->doubleSkillNumLabel, {520, 15}, {0, 0.5f}, false},
         {"cross", hud->crossSprite, {515, 15}, {1, 0.5f}, false},
         {"ready hint", hud->tipSprite, {310, 160}, {0.5f, 0.5f}, false},
@@ -97,6 +97,18 @@ TEST_F(LayerDataTest, ViewIsLaidOutAsTheRoundStarts) {
     auto* roundCoins = dynamic_cast<eng::ui::TextBMFont*>(hud->uiRoot->getChildByTag(527));
     ASSERT_NE(roundCoins, nullptr);
     EXPECT_NE(roundCoins->getRenderer(), nullptr) << "the HUD font did not load";
+}
+
+// The cooldown reads beside the greyed button: printed over its x2 neither could be read.
+TEST_F(LayerDataTest, CooldownClockStandsBesideTheButton) {
+    ASSERT_NE(hud->skillTimeLabel, nullptr);
+    ASSERT_NE(hud->doubleSkillBtn, nullptr);
+    eng::Rect clock = hud->skillTimeLabel->getBoundingBox();
+    eng::Rect button = hud->doubleSkillBtn->getBoundingBox();
+    EXPECT_LE(clock.maxX(), button.minX()) << "left of the button";
+    EXPECT_GT(clock.maxY(), button.minY() + button.size.height / 2) << "on its row";
+    EXPECT_LT(clock.minY(), button.minY() + button.size.height / 2);
+    EXPECT_GE(clock.minX(), hud->moneyLabel->getBoundingBox().maxX() + 40) << "clear of the coins";
 }
 
 TEST_F(LayerDataTest, EveryFrameRedrawsTheNumbersFromSavedData) {

@@ -82,6 +82,29 @@ TEST_F(ReviveOfferFrameTest, GivingUpClosesTheOfferAndGoesToTheMenu) {
     EXPECT_TRUE(inOrFadingToMenu());
 }
 
+// NO THANKS ends the round like the three other ends: the menu's LAST and SHARE must show this
+// round, not the one before.
+TEST_F(ReviveOfferFrameTest, GivingUpSavesTheLevelLastPlayed) {
+    struct Case {
+        int curLevel;
+        int preLevel;
+    };
+    for (Case c : {Case{0, 0}, Case{1, 2}, Case{6, 7}}) {
+        SCOPED_TRACE(c.curLevel);
+        GameData::getInstance()->savePreLevel(42);
+        GlobalsData::_curLevel = c.curLevel;
+        openOffer();
+        tap(GIVE_UP_X, BUTTONS_Y);
+        EXPECT_EQ(GameData::getInstance()->getPreLevel(), c.preLevel);
+        // The next case opens the offer of a fresh round.
+        resetDirector();
+        ReviveOfferFrame::forgetOffer();
+        run = startRound();
+        ASSERT_NE(run, nullptr);
+        hud = game->getDataLayer();
+    }
+}
+
 TEST_F(ReviveOfferFrameTest, WatchingTheVideoClosesTheOfferAndTheReviveRunsNextFrame) {
     eng::RefPtr<ReviveOfferFrame> offer(openOffer());
     tap(WATCH_X, BUTTONS_Y);
