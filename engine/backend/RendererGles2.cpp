@@ -13,9 +13,11 @@
 namespace eng {
 namespace {
 
-// Pictures with a side above this have a texture of their own: they are backdrops and panels,
-// drawn alone, and would fill a page by themselves.
-constexpr int LARGEST_PACKED_SIDE = 512;
+// Pictures larger than a quarter of a million texels, or longer than half a page, have a texture
+// of their own: backdrops and panels, drawn alone, that would fill a page by themselves. Sheets of
+// animation frames are smaller and stay in the pages, where they are drawn among the rest.
+constexpr int LARGEST_PACKED_AREA = 512 * 512;
+constexpr int LARGEST_PACKED_SIDE = 1024;
 // Every picture in a page is framed by this many copies of its edge texels.
 constexpr int BORDER = 1;
 // The white patch untextured triangles sample, at the page's top-left corner (its own border
@@ -436,7 +438,8 @@ RendererGles2::Entry RendererGles2::place(const uint8_t* rgba, int width, int he
     Entry entry;
     entry.width = width;
     entry.height = height;
-    if (width > LARGEST_PACKED_SIDE || height > LARGEST_PACKED_SIDE) {
+    if (width > LARGEST_PACKED_SIDE || height > LARGEST_PACKED_SIDE ||
+        width * height > LARGEST_PACKED_AREA) {
         if (width > gl_->largestSide || height > gl_->largestSide) {
             log("renderer: a %dx%d picture is larger than the %d texels a side this GPU takes",
                 width, height, gl_->largestSide);

@@ -1,8 +1,8 @@
 // The application's launch and background hooks.
 #pragma once
 
-#include <string>
 #include <functional>
+#include <string>
 
 class AppDelegate {
 public:

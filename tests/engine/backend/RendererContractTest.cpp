@@ -307,10 +307,11 @@ TEST(RendererGles2Contexts, TwoOffscreenRenderersEachDrawTheirOwnFrame) {
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     eng::TextureId red = first->createTexture(solidImage(2, 2, RED));
-    eng::TextureId green = first->createTexture(solidImage(600, 2, GREEN));  // a texture of its own
+    eng::TextureId green =
+        first->createTexture(solidImage(1100, 2, GREEN));  // a texture of its own
     // The second's GL names differ from the first's, so drawing in the wrong context shows.
-    second->createTexture(solidImage(600, 2, WHITE));
-    second->createTexture(solidImage(700, 2, WHITE));
+    second->createTexture(solidImage(1100, 2, WHITE));
+    second->createTexture(solidImage(1200, 2, WHITE));
     eng::TextureId blue = second->createTexture(solidImage(2, 2, BLUE));
     eng::Viewport viewport;
     viewport.designHeight = 8;

@@ -531,7 +531,7 @@ TEST_F(RendererGles2Batching, ARunOfSmallPicturesAndColoursIsOneDrawCall) {
 TEST_F(RendererGles2Batching, ARenderTargetOrAPictureOfItsOwnCostsItsOwnDraws) {
     TextureId target = gl->createRenderTarget(50, 50);
     ASSERT_NE(target, 0u);
-    TextureId backdrop = gl->createTexture(smooth(600, 100));
+    TextureId backdrop = gl->createTexture(smooth(540, 960));
     ASSERT_NE(backdrop, 0u);
     EXPECT_EQ(gl->pageCount(), 3) << "the page, the target, the backdrop of its own";
     Painter p{*gl};
@@ -546,7 +546,7 @@ TEST_F(RendererGles2Batching, ARenderTargetOrAPictureOfItsOwnCostsItsOwnDraws) {
     gl->setRenderTarget(0, designViewport(200));
     smallRun(60);                                  // 3
     p.quad(target, 10, 100, 50, 50, WHITE, true);  // 4
-    p.quad(backdrop, -100, 100, 600, 100);         // 5
+    p.quad(backdrop, -100, 0, 600, 1000);          // 5
     smallRun(180);                                 // 6
     gl->present();
     EXPECT_EQ(gl->lastFrameDrawCalls(), 6);
@@ -574,7 +574,7 @@ TEST_F(RendererGles2Batching, PicturesGoneGiveTheirPlaceToNewOnesAndPagesAreShar
     for (int i = 0; i < 600; ++i) ASSERT_NE(gl->createTexture(pattern(60, 60, false)), 0u);
     EXPECT_EQ(gl->pageCount(), 1) << "the new ones take the places of the gone";
     // Own textures come and go with their picture.
-    TextureId big = gl->createTexture(smooth(513, 20));
+    TextureId big = gl->createTexture(smooth(1025, 20));
     EXPECT_EQ(gl->pageCount(), 2);
     gl->destroyTexture(big);
     EXPECT_EQ(gl->pageCount(), 1);
