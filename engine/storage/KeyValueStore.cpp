@@ -23,6 +23,9 @@ enum class Verdict {
     UNAVAILABLE,  // the file may be fine but cannot be reached now: leave it alone
 };
 
+// How long a set may wait for a reader in another process to let go of the file.
+constexpr int BUSY_TIMEOUT_MS = 1000;
+
 const char* const SELECT_SQL = "SELECT value FROM kv WHERE key = ?1";
 const char* const UPSERT_SQL =
     "INSERT INTO kv (key, value) VALUES (?1, ?2) "
@@ -170,7 +173,7 @@ Verdict openChecked(const std::string& path, const std::string& fileLayer, sqlit
     int on = 1;
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &on);
-    sqlite3_busy_timeout(db, 1000);
+    sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
     Verdict verdict = checkAndSetUp(db, false, reason);
     if (verdict != Verdict::OK) {
         sqlite3_close_v2(db);
@@ -191,9 +194,24 @@ std::string describe(const std::string& reason) {
 
 }  // namespace
 
-KeyValueStore::KeyValueStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+KeyValueStore::KeyValueStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {
+    if (!db_ || path_.empty()) return;
+    // Replaces SQLite's own checkpoint every thousand pages: this store empties the log far
+    // sooner, and needs the count to know when.
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int frames) {
+            static_cast<KeyValueStore*>(self)->logFrames_ = frames;
+            return SQLITE_OK;
+        },
+        this);
+}
 
 KeyValueStore::~KeyValueStore() {
+    // The disk may have room again by now; the last chance for values that waited.
+    if (!waiting_.empty() && writeWaiting() != SQLITE_OK) {
+        log("storage: %zu changes could not be saved to '%s'", waiting_.size(), path_.c_str());
+    }
     sqlite3_finalize(select_);
     sqlite3_finalize(upsert_);
     sqlite3_close_v2(db_);
@@ -232,27 +250,77 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path,
         log("storage: cannot open '%s' (%s); it is left as it is, and saved data is kept in "
             "memory only this run",
             path.c_str(), reason.c_str());
-        return openInMemory();
+        return openInMemory(SaveState::NOT_SAVING);
     }
     std::unique_ptr<KeyValueStore> store(new KeyValueStore(db, path));
     if (!store->prepareStatements()) {
         // The checks passed, so this is not the file's fault (out of memory, most likely).
         log("storage: cannot use '%s' (%s); saved data is kept in memory only this run",
             path.c_str(), sqlite3_errmsg(db));
-        return openInMemory();
+        return openInMemory(SaveState::NOT_SAVING);
     }
+    // What a crashed run left in the log goes into the database now, and the log starts empty:
+    // from here on the file needs little more room than its own pages.
+    store->truncateLog();
     return store;
 }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::openInMemory() {
+    return openInMemory(SaveState::SAVING);
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::openInMemory(SaveState state) {
     sqlite3* db = nullptr;
     std::string reason;
     int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) checkAndSetUp(db, true, reason);
     std::unique_ptr<KeyValueStore> store(new KeyValueStore(db, ""));
+    store->saveState_ = state;
     // Should even this fail, every get answers its default and every set is dropped.
     if (rc != SQLITE_OK || !store->prepareStatements()) {
         log("storage: cannot make a store in memory (%s)", db ? sqlite3_errmsg(db) : "no memory");
+    }
+    return store;
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::openWhileFolderInUse(const std::string& path,
+                                                                   const std::string& fileLayer) {
+    std::unique_ptr<KeyValueStore> store = openInMemory(SaveState::FOLDER_IN_USE);
+    sqlite3* file = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                             fileLayer.empty() ? nullptr : fileLayer.c_str());
+    sqlite3_stmt* rows = nullptr;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(file, BUSY_TIMEOUT_MS);
+        rc = sqlite3_prepare_v2(file, "SELECT key, value FROM kv", -1, &rows, nullptr);
+    }
+    int copied = 0;
+    while (rc == SQLITE_OK && store->upsert_) {
+        int step = sqlite3_step(rows);
+        if (step != SQLITE_ROW) {
+            rc = step == SQLITE_DONE ? SQLITE_OK : step;
+            break;
+        }
+        if (sqlite3_column_type(rows, 0) != SQLITE_TEXT) continue;
+        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
+        sqlite3_bind_text(store->upsert_, 1, key, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(store->upsert_, 2, sqlite3_column_int64(rows, 1));
+        sqlite3_step(store->upsert_);
+        sqlite3_reset(store->upsert_);
+        sqlite3_clear_bindings(store->upsert_);
+        ++copied;
+    }
+    std::string reason = rc == SQLITE_OK ? "" : (file ? sqlite3_errmsg(file) : sqlite3_errstr(rc));
+    sqlite3_finalize(rows);
+    sqlite3_close_v2(file);
+    if (reason.empty()) {
+        log("storage: another copy of the program is saving to '%s'; this run starts from its %d "
+            "values and keeps its own changes in memory only",
+            path.c_str(), copied);
+    } else {
+        log("storage: another copy of the program is saving to '%s', which cannot be read now "
+            "(%s); this run starts empty and keeps its changes in memory only",
+            path.c_str(), reason.c_str());
     }
     return store;
 }
@@ -264,6 +332,12 @@ bool KeyValueStore::prepareStatements() {
 }
 
 bool KeyValueStore::lookUp(const std::string& key, long long& value) {
+    // A value that waits for room on the disk is newer than the file's.
+    auto waiting = waiting_.find(key);
+    if (waiting != waiting_.end()) {
+        value = waiting->second;
+        return true;
+    }
     if (!select_) return false;
     sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     int rc = sqlite3_step(select_);
@@ -279,20 +353,73 @@ bool KeyValueStore::lookUp(const std::string& key, long long& value) {
 
 void KeyValueStore::write(const std::string& key, long long value) {
     if (!upsert_) return;
-    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(upsert_, 2, value);
-    int rc = sqlite3_step(upsert_);
-    if (rc != SQLITE_DONE) {
-        if (!writeFailing_) {
-            log("storage: cannot save '%s' (%s)", key.c_str(), sqlite3_errmsg(db_));
+    waiting_[key] = value;
+    commitWaiting(key);
+}
+
+void KeyValueStore::commitWaiting(const std::string& key) {
+    int rc = writeWaiting();
+    // A full disk is most often the log's doing: emptied, it leaves room for the pages.
+    if ((rc & 0xff) == SQLITE_FULL && truncateLog()) rc = writeWaiting();
+    if (rc != SQLITE_OK) {
+        if (saveState_ != SaveState::FAILING) {
+            log("storage: cannot save '%s' (%s); kept to be saved with the next change",
+                key.c_str(), lastError_.c_str());
         }
-        writeFailing_ = true;
-    } else {
-        writeFailing_ = false;
+        changeSaveState(SaveState::FAILING);
+        return;
     }
-    sqlite3_reset(upsert_);
-    sqlite3_clear_bindings(upsert_);
-    if (!writeFailing_ && writeListener_) writeListener_();
+    if (logFrames_ >= LOG_FRAMES_LIMIT) truncateLog();
+    if (saveState_ == SaveState::FAILING) {
+        log("storage: saving to '%s' again", path_.c_str());
+        changeSaveState(SaveState::SAVING);
+    }
+    if (writeListener_) writeListener_();
+}
+
+int KeyValueStore::writeWaiting() {
+    if (waiting_.empty()) return SQLITE_OK;
+    // Several values wait only after a failure: they go in together or not at all.
+    const bool together = waiting_.size() > 1;
+    int rc = together ? sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) : SQLITE_OK;
+    for (auto it = waiting_.begin(); rc == SQLITE_OK && it != waiting_.end(); ++it) {
+        const std::string& key = it->first;
+        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(upsert_, 2, it->second);
+        rc = sqlite3_step(upsert_);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        if (rc != SQLITE_OK) lastError_ = sqlite3_errmsg(db_);
+        sqlite3_reset(upsert_);
+        sqlite3_clear_bindings(upsert_);
+    }
+    if (together && rc == SQLITE_OK) {
+        rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) lastError_ = sqlite3_errmsg(db_);
+    }
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) waiting_.clear();
+    return rc;
+}
+
+bool KeyValueStore::truncateLog() {
+    if (!db_ || isInMemory()) return false;
+    // A reader in another process must not make a set wait: the log is emptied another time.
+    sqlite3_busy_timeout(db_, 0);
+    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS);
+    if (rc == SQLITE_OK) logFrames_ = 0;
+    return rc == SQLITE_OK;
+}
+
+void KeyValueStore::settle() {
+    truncateLog();
+    if (!waiting_.empty()) commitWaiting(waiting_.begin()->first);
+}
+
+void KeyValueStore::changeSaveState(SaveState state) {
+    if (state == saveState_) return;
+    saveState_ = state;
+    if (saveStateListener_) saveStateListener_(state);
 }
 
 int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
