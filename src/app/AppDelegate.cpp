@@ -14,6 +14,7 @@
 #include "platform/MessageSMS.h"
 #include "ui/LayerData.h"
 #include "ui/ReviveOfferFrame.h"
+#include "ui/SaveBanner.h"
 
 void AppDelegate::prepareScenes() {
     eng::Director::getInstance()->setDesignResolutionSize(static_cast<float>(DESIGN_WIDTH),
@@ -35,6 +36,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
     if (!first) return false;
     director->runWithScene(first);
+    // The player hears it when progress is not being saved; saving as usual shows nothing.
+    SaveBanner::follow();
     return true;
 }
 
