@@ -15,7 +15,9 @@ namespace eng {
 ///
 /// Every set is its own committed transaction in WAL mode with `synchronous=NORMAL`: once a set
 /// has returned, the value survives a crash or kill of the process; a power cut can lose only
-/// the last sets and never corrupts the file. A set costs tens of microseconds.
+/// the last sets and never corrupts the file. A set costs tens of microseconds; one in
+/// `LOG_FRAMES_LIMIT` also empties the log, which costs the disk's two syncs (under a
+/// millisecond on a solid-state disk).
 ///
 /// A file that SQLite reports damaged (not a database, corrupt pages), that fails its integrity
 /// check, carries a newer schema or a kv table of another layout is never deleted: it is renamed
