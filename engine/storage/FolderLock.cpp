@@ -47,7 +47,7 @@ std::unique_ptr<FolderLock> FolderLock::take(const std::string& path) {
         if (error == EWOULDBLOCK) {
             std::string holder = holderOf(fd);
             ::close(fd);
-            log("storage: another copy%s is using the data folder of '%s'; this run saves nothing",
+            log("storage: another copy%s holds '%s'; this run saves nothing to that folder",
                 holder.empty() ? "" : (" (process " + holder + ")").c_str(), path.c_str());
             return std::unique_ptr<FolderLock>(new FolderLock(path, -1, State::IN_USE));
         }

@@ -216,8 +216,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openWhileFolderInUse(const std::st
     sqlite3_finalize(rows);
     sqlite3_close_v2(file);
     if (reason.empty()) {
-        log("storage: another copy of the program is saving to '%s'; this run starts from its %d "
-            "values and keeps its own changes in memory only",
+        log("storage: another copy of the program is saving to '%s'; this run starts from the %d "
+            "values saved there and keeps its own changes in memory only",
             path.c_str(), copied);
     } else {
         log("storage: another copy of the program is saving to '%s', which cannot be read now "
