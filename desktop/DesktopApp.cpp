@@ -20,7 +20,6 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/FontRegistry.h"
-#include "engine/storage/KeyValueStore.h"
 
 #include "Bot.h"
 #include "ConsoleLog.h"
@@ -30,7 +29,7 @@
 #include "WindowMemory.h"
 #include "app/AppDelegate.h"
 #include "app/GameSnapshot.h"
-#include "data/Settings.h"
+#include "data/SaveFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -292,10 +291,8 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
     }
     eng::Renderer* renderer = backend->getRenderer();
 
-    std::unique_ptr<eng::KeyValueStore> store =
-        eng::KeyValueStore::open(options.dataDir + "/progress.db");
-    // The player's options sit beside the progress, in a file of their own.
-    Settings::getInstance().open(options.dataDir + "/settings.json");
+    // Progress, options and the folder's lock: a second copy on the folder saves nothing.
+    std::unique_ptr<SaveFolder> saves = SaveFolder::open(options.dataDir);
 
     std::string font =
         eng::FontRegistry::firstExisting({"/usr/share/fonts/truetype/freefont/FreeSansBold.ttf",
@@ -310,7 +307,7 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
     director->setRenderer(renderer);
     director->setFrameSize(renderer->frameWidth(), renderer->frameHeight());
     director->setAudioPlayer(audio.get());
-    director->setKeyValueStore(store.get());
+    director->setKeyValueStore(saves->store());
     SdkStandIn::install(eng::JavaBridgeRegistry::getInstance(), !options.headless);
 
     int exitCode = 0;
@@ -348,7 +345,8 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
     }
     eng::shutDownEngine();
     audio.reset();
-    store.reset();
+    director->setKeyValueStore(nullptr);
+    saves.reset();
     backend.reset();
     return exitCode;
 }

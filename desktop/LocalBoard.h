@@ -19,7 +19,11 @@ public:
     static constexpr int SCHEMA_VERSION = 1;
 
     /// Opens (or creates, with its folder) the board at `path`; "" keeps it in memory. Never
-    /// null: a file that cannot be opened logs one line and the board lives in memory.
+    /// null. The file gets the checks of the game's progress: a damaged one (not a database,
+    /// corrupt pages, a table of another layout) is kept aside as
+    /// "<path>.corrupt-<YYYYmmdd-HHMMSS>[-n]" and a fresh board starts there; one of a newer
+    /// schema is shown as it is and never written (`notice` says so); one that cannot be opened
+    /// now is left alone and the board lives in memory. Each logs one line.
     static std::unique_ptr<LocalBoard> open(const std::string& path);
     ~LocalBoard();
     LocalBoard(const LocalBoard&) = delete;
@@ -32,9 +36,15 @@ public:
     std::vector<Row> best(int count) const;
     /// The file, or "" in memory.
     const std::string& getPath() const { return path_; }
+    /// True for a board of a newer game's file: shown, never written.
+    bool isReadOnly() const { return readOnly_; }
+    /// A short line for the player about the board, "" when there is nothing to say.
+    std::string notice() const;
 
 private:
-    LocalBoard(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+    LocalBoard(sqlite3* db, std::string path, bool readOnly = false)
+        : db_(db), path_(std::move(path)), readOnly_(readOnly) {}
     sqlite3* db_;
     std::string path_;
+    bool readOnly_ = false;
 };

@@ -394,6 +394,11 @@ int SdkStandIn::googlePlayRank(int level) {
             scene->addChild(right, 1);
         }
     }
+    std::string notice = board().notice();
+    if (!notice.empty()) {
+        if (auto* line = words(notice, 0.6f, GREY, eng::Vec2(middle, visible.height / 2 - 180)))
+            scene->addChild(line, 1);
+    }
     if (auto* close =
             pictureButton(BUTTON_CLOSE, TAG_CLOSE, eng::Vec2(middle, visible.height / 2 - 250),
                           [this] { closeCard(boardScene); }))

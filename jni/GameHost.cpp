@@ -13,11 +13,10 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/storage/KeyValueStore.h"
 
 #include "app/AppDelegate.h"
 #include "app/GameSnapshot.h"
-#include "data/Settings.h"
+#include "data/SaveFolder.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -141,15 +140,15 @@ bool GameHost::start(const Options& options) {
         mixer_ = player->mixer();
     }
     audio_ = std::move(player);
-    store_ = eng::KeyValueStore::open(options.dataDir + "/progress.db");
-    Settings::getInstance().open(options.dataDir + "/settings.json");
+    // Progress, options and the folder's lock: a second copy on the folder saves nothing.
+    saves_ = SaveFolder::open(options.dataDir);
 
     // Textures made while the game launches go through the renderer, so it comes first.
     eng::Renderer* renderer = backend_->getRenderer();
     director->setRenderer(renderer);
     director->setFrameSize(renderer->frameWidth(), renderer->frameHeight());
     director->setAudioPlayer(audio_.get());
-    director->setKeyValueStore(store_.get());
+    director->setKeyValueStore(saves_->store());
 
     // From here on the SDK's answers, whatever thread they come on, are applied on this one.
     eng::GameThread::bindToCurrentThread();
@@ -269,7 +268,8 @@ void GameHost::stop() {
         mixer_.reset();
     }
     audio_.reset();
-    store_.reset();
+    eng::Director::getInstance()->setKeyValueStore(nullptr);
+    saves_.reset();
     backend_.reset();
     hostBackend_ = nullptr;
     AppDelegate::resetGameState();

@@ -12,9 +12,9 @@ class AudioMixer;
 class AudioPlayer;
 class Backend;
 class BackendHost;
-class KeyValueStore;
 }  // namespace eng
 class AppDelegate;
+class SaveFolder;
 
 /// One running game in the process (the engine's director is process-wide, so there is at most
 /// one). The thread that calls `start` is the game's thread: it runs the frames, receives input
@@ -108,7 +108,7 @@ private:
     std::unique_ptr<eng::Backend> backend_;
     eng::BackendHost* hostBackend_ = nullptr;  // backend_ when the host owns the surface
     std::unique_ptr<eng::AudioPlayer> audio_;
-    std::unique_ptr<eng::KeyValueStore> store_;
+    std::unique_ptr<SaveFolder> saves_;
     // Read by the refusal checks of calls from other threads.
     std::atomic<bool> running_{false};
     // What `audio` pulls from, apart from the game so the audio thread never sees it change.

@@ -2,7 +2,7 @@
 # Installs what is missing, checks the habits (generated assets, format, tidy), builds with
 # warnings as errors and runs every test; then builds the suite again with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs it once more; builds with clang and runs each fuzz target
-# for a few seconds; and runs a short series of kill trials.
+# for a few seconds; plays a bot's run on a 512 KiB disk; and runs a short series of kill trials.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh test
@@ -28,6 +28,9 @@ SOAK_SEED=13 SOAK_FRAMES=5000 SOAK_MAX_RUNS=2 SOAK_JOBS=2 ./scripts/soak.sh 1
 
 echo "== clang, fuzz targets =="
 ./scripts/fuzz.sh "${QUOBO_FUZZ_SECONDS:-3}"
+
+echo "== full disk =="
+./scripts/full-disk-trial.sh
 
 echo "== kill trials =="
 ./scripts/kill-trials.sh "${QUOBO_KILL_TRIALS:-50}"

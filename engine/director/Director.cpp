@@ -111,6 +111,18 @@ void Director::setNextScene() {
     next->onEnter();
 }
 
+void Director::setOverlay(Node* node) {
+    if (node == overlay_) return;
+    if (node) node->retain();
+    if (overlay_) {
+        overlay_->onExit();
+        overlay_->cleanup();
+        overlay_->release();
+    }
+    overlay_ = node;
+    if (overlay_) overlay_->onEnter();
+}
+
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     (void)policy;  // show-all is the only policy the game uses
     designSize_ = Size(width, height);
@@ -169,11 +181,13 @@ void Director::drawScene() {
     renderer_->setRenderTarget(0, getViewport());
     renderer_->clear(clearColor_);
     if (runningScene_) runningScene_->visit(*renderer_, DrawState{});
+    if (overlay_) overlay_->visit(*renderer_, DrawState{});
     renderer_->present();
 }
 
 void Director::reset() {
     pendingPushes_.clear();
+    setOverlay(nullptr);
     if (runningScene_) {
         runningScene_->onExit();
         runningScene_->cleanup();

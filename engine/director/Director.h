@@ -15,6 +15,7 @@ class ActionManager;
 class AudioPlayer;
 class EventDispatcher;
 class KeyValueStore;
+class Node;
 class Scene;
 class Scheduler;
 
@@ -55,6 +56,11 @@ public:
     bool hasPendingScene() const;
     /// True while a scene pushed in this frame gap waits to show.
     bool hasPendingPush() const { return !pendingPushes_.empty(); }
+    /// A node drawn over whatever scene runs, transitions included, in design points: for notices
+    /// that must outlive a scene change. Retained, and running (its actions and timers go on)
+    /// until it is replaced, set to null or the director is reset. None by default.
+    void setOverlay(Node* node);
+    Node* getOverlay() const { return overlay_; }
 
     // --- resolution -----------------------------------------------------------------------
     /// The area the game lays itself out in, scaled uniformly into the frame (letterboxed).
@@ -133,6 +139,7 @@ private:
 
     std::vector<Scene*> stack_;      // retained
     Scene* runningScene_ = nullptr;  // retained
+    Node* overlay_ = nullptr;        // retained
     // The pushes of this frame gap still on the stack: always its top entries, in push order.
     std::vector<std::function<void()>> pendingPushes_;
 

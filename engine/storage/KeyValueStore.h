@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -14,7 +15,9 @@ namespace eng {
 ///
 /// Every set is its own committed transaction in WAL mode with `synchronous=NORMAL`: once a set
 /// has returned, the value survives a crash or kill of the process; a power cut can lose only
-/// the last sets and never corrupts the file. A set costs tens of microseconds.
+/// the last sets and never corrupts the file. A set costs tens of microseconds; one in
+/// `LOG_FRAMES_LIMIT` also empties the log, which costs the disk's two syncs (under a
+/// millisecond on a solid-state disk).
 ///
 /// A file that SQLite reports damaged (not a database, corrupt pages), that fails its integrity
 /// check, carries a newer schema or a kv table of another layout is never deleted: it is renamed
@@ -23,11 +26,27 @@ namespace eng {
 /// now (permissions, a read-only medium, an I/O error) is left in place and the store lives in
 /// memory for the run, with one line logged; so does a bad file that cannot be renamed.
 ///
+/// The write-ahead log never grows past `LOG_FRAMES_LIMIT` pages: it is folded into the database
+/// and emptied then, at open, and whenever a set finds the disk full (the set is then tried
+/// again), so saving needs room for the database's own pages and a few more. A set that still
+/// fails is kept and written with the next set; `getSaveState` and the save-state listener say
+/// when saving stops and when it works again, for the host to tell the player.
+///
 /// Main thread only.
 class KeyValueStore {
 public:
     /// The schema version kept in `PRAGMA user_version`.
     static constexpr int SCHEMA_VERSION = 1;
+    /// Pages the write-ahead log may hold before it is folded into the database and emptied.
+    static constexpr int LOG_FRAMES_LIMIT = 16;
+
+    /// Whether what is set reaches the file.
+    enum class SaveState {
+        SAVING,         ///< every set so far is on file (or the store is in memory by choice)
+        FAILING,        ///< the last sets could not be written; they go with the next set
+        NOT_SAVING,     ///< the file cannot be used this run; sets live in memory
+        FOLDER_IN_USE,  ///< another copy of the program writes this folder; sets live in memory
+    };
 
     /// Opens (or creates, with its parent folders) the store at `path`. Never null: on failure
     /// the store is in memory only (see `isInMemory`). `fileLayer` names a registered SQLite VFS
@@ -36,6 +55,12 @@ public:
                                                const std::string& fileLayer = "");
     /// A store that lives in memory only, for runs that must not touch the disk.
     static std::unique_ptr<KeyValueStore> openInMemory();
+    /// For a run that does not hold its data folder (another copy of the program does): a store
+    /// in memory that starts with the values of the file at `path` as they are now (none when it
+    /// cannot be read), never writes the file, and reports `FOLDER_IN_USE`. Hosts that learn
+    /// who holds the folder some other way (a browser's locks) open their store through this.
+    static std::unique_ptr<KeyValueStore> openWhileFolderInUse(const std::string& path,
+                                                               const std::string& fileLayer = "");
 
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
@@ -56,6 +81,17 @@ public:
     /// files live in memory until they are copied out (a browser page saves them then).
     void setWriteListener(std::function<void()> listener) { writeListener_ = std::move(listener); }
 
+    /// Whether sets reach the file now (see `SaveState`).
+    SaveState getSaveState() const { return saveState_; }
+    /// Called each time the save state changes (a set fails after sets that were saved, or is
+    /// saved after sets that failed), with the new state. Not called for the state at open.
+    void setSaveStateListener(std::function<void(SaveState)> listener) {
+        saveStateListener_ = std::move(listener);
+    }
+    /// Folds the write-ahead log into the database and empties it, and writes sets that are still
+    /// waiting. For quiet moments; sets do it on their own when the log is full.
+    void settle();
+
     /// How many get calls this store has served since it was opened.
     int readCount() const { return readCount_; }
     /// The database path, or "" for a store in memory.
@@ -64,19 +100,33 @@ public:
 
 private:
     KeyValueStore(sqlite3* db, std::string path);
+    static std::unique_ptr<KeyValueStore> openInMemory(SaveState state);
     bool prepareStatements();
     // Looks `key` up; false when missing (or on a read error, logged).
     bool lookUp(const std::string& key, long long& value);
     void write(const std::string& key, long long value);
+    // Writes the waiting values and says when saving stops or works again; `key` names the
+    // value set last, for the log.
+    void commitWaiting(const std::string& key);
+    // Commits every waiting value in one transaction; the SQLite code of the first failure.
+    int writeWaiting();
+    // Empties the write-ahead log; false when it could not be done now.
+    bool truncateLog();
+    void changeSaveState(SaveState state);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     std::string path_;
     int readCount_ = 0;
-    // Set after a failed write so a full disk logs one line, not one per frame.
-    bool writeFailing_ = false;
+    // Values set but not yet committed (the disk was full), by key: the latest of each.
+    std::map<std::string, long long> waiting_;
+    // Pages in the write-ahead log after the last commit, as SQLite reports them.
+    int logFrames_ = 0;
+    std::string lastError_;
+    SaveState saveState_ = SaveState::SAVING;
     std::function<void()> writeListener_;
+    std::function<void(SaveState)> saveStateListener_;
 };
 
 }  // namespace eng

@@ -15,6 +15,7 @@
 #include "platform/MessageSMS.h"
 #include "ui/LayerData.h"
 #include "ui/ReviveOfferFrame.h"
+#include "ui/SaveBanner.h"
 
 #include <sys/stat.h>
 #include <utility>
@@ -67,6 +68,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
     if (!first) return false;
     director->runWithScene(first);
+    // The player hears it when progress is not being saved; saving as usual shows nothing.
+    SaveBanner::follow();
     return true;
 }
 

@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
-#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +26,34 @@ void keepAside(const std::string& path) {
         return;
     }
     eng::log("settings: '%s' is damaged; kept as '%s', defaults used", path.c_str(), aside.c_str());
+}
+
+// Why a file is there but cannot be read whole, or "" with `text` holding it. ENOENT (no file
+// yet) leaves `missing` set. Never blocks: only a plain file is opened.
+std::string readWhole(const std::string& path, std::string& text, bool& missing) {
+    missing = false;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        missing = errno == ENOENT;
+        return std::strerror(errno);
+    }
+    if (!S_ISREG(st.st_mode)) return "not a plain file";
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::strerror(errno);
+    char buffer[4096];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            std::string why = std::strerror(errno);
+            ::close(fd);
+            return why;
+        }
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return "";
 }
 
 bool isSpeed(int speed) {
@@ -91,17 +121,29 @@ int Settings::nextSpeed(int speed) {
 void Settings::openInMemory() {
     path_.clear();
     values_ = Values();
+    writable_ = true;
+    warnedWrite_ = false;
 }
 
-bool Settings::open(const std::string& path) {
+bool Settings::open(const std::string& path, bool mayWrite) {
     path_ = path;
     values_ = Values();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return true;  // no file yet: the defaults, nothing to write
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    writable_ = mayWrite;
+    warnedWrite_ = false;
+    std::string text;
+    bool missing = false;
+    std::string unreadable = readWhole(path, text, missing);
+    if (missing) return true;  // no file yet: the defaults, nothing to write
+    if (!unreadable.empty()) {
+        // Counting it as "no file yet" would replace the player's options at the next change.
+        writable_ = false;
+        eng::log(
+            "settings: cannot read '%s' (%s); it is left as it is and this run's options "
+            "are the defaults, kept in memory",
+            path.c_str(), unreadable.c_str());
+        return true;
+    }
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     bool damaged = doc.is_discarded() || !doc.is_object();
     if (!damaged) {
         auto version = doc.find("formatVersion");
@@ -126,6 +168,15 @@ bool Settings::open(const std::string& path) {
         for (const std::string& name : rejected) names += (names.empty() ? "" : ", ") + name;
         eng::log("settings: '%s': %s out of range; default used", path.c_str(), names.c_str());
     }
+    // The player may have made the file read-only to keep these options: a change of this run
+    // must not replace it (renaming over it would).
+    if (writable_ && ::access(path.c_str(), W_OK) != 0) {
+        writable_ = false;
+        eng::log(
+            "settings: '%s' is read-only; it is left as it is and changes to the options "
+            "hold for this run only",
+            path.c_str());
+    }
     return true;
 }
 
@@ -139,32 +190,32 @@ void Settings::set(const Values& values) {
     for (const Entry& entry : listeners) entry.listener(values_);
 }
 
-bool Settings::write() const {
-    if (path_.empty()) return true;
+bool Settings::write() {
+    if (path_.empty() || !writable_) return true;
     nlohmann::json doc = {
         {"formatVersion", FORMAT_VERSION},        {"musicVolume", values_.musicVolume},
         {"effectsVolume", values_.effectsVolume}, {"aimGuide", values_.aimGuide},
         {"defaultSpeed", values_.defaultSpeed},   {"colourBlind", values_.colourBlind},
         {"reducedMotion", values_.reducedMotion}};
     std::string temp = path_ + ".new";
+    std::string failure;
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out << doc.dump(2) << "\n";
         out.flush();
-        if (!out) {
-            eng::log("settings: cannot write '%s'; the change holds for this run only",
-                     temp.c_str());
-            std::remove(temp.c_str());
-            return false;
-        }
+        if (!out) failure = "cannot write '" + temp + "'";
     }
-    if (std::rename(temp.c_str(), path_.c_str()) != 0) {
-        eng::log("settings: cannot replace '%s': %s; the change holds for this run only",
-                 path_.c_str(), std::strerror(errno));
-        std::remove(temp.c_str());
-        return false;
+    if (failure.empty() && std::rename(temp.c_str(), path_.c_str()) != 0) {
+        failure = "cannot replace '" + path_ + "': " + std::strerror(errno);
     }
-    return true;
+    if (failure.empty()) return true;
+    std::remove(temp.c_str());
+    // Tried again at each change (the disk may have room then), but said once.
+    if (!warnedWrite_) {
+        eng::log("settings: %s; changes to the options hold for this run only", failure.c_str());
+        warnedWrite_ = true;
+    }
+    return false;
 }
 
 int Settings::addListener(Listener listener) {

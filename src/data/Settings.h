@@ -31,15 +31,19 @@ public:
     /// when there is no file yet (none is written until something changes). A file that is not
     /// valid JSON, holds no object or carries a newer format is kept aside as
     /// "<path>.corrupt-<YYYYmmdd-HHMMSS>[-n]" (never deleted) and the defaults are used; a value
-    /// out of range falls back to its default alone. Each logs one line. False when the file
-    /// was damaged.
-    bool open(const std::string& path);
+    /// out of range falls back to its default alone. A file that cannot be read (permissions,
+    /// not a plain file) is left as it is and the defaults hold for the run; one that is
+    /// read-only gives its options, and changes to them hold for the run; neither is ever
+    /// replaced. With `mayWrite` false (another copy of the game writes the folder) nothing is
+    /// written either. Each case logs one line. False when the file was damaged.
+    bool open(const std::string& path, bool mayWrite = true);
     /// The defaults, kept in memory only (headless runs, tests).
     void openInMemory();
 
     const Values& get() const { return values_; }
     /// Takes `values` (each clamped to its range), writes the file whole (a new file renamed
-    /// over the old, so a crash leaves the old or the new one) and tells the listeners.
+    /// over the old, so a crash leaves the old or the new one) unless the file is not to be
+    /// written (see `open`), and tells the listeners. A failed write logs once a run.
     void set(const Values& values);
     const std::string& getPath() const { return path_; }
 
@@ -55,10 +59,13 @@ public:
 
 private:
     Settings() = default;
-    bool write() const;
+    bool write();
 
     Values values_;
     std::string path_;
+    // False when the player's file must be left as it is: the options live in memory.
+    bool writable_ = true;
+    bool warnedWrite_ = false;
     struct Entry {
         int id;
         Listener listener;

@@ -1,17 +1,21 @@
 // The bot in a real round: its drags shoot where it means to, its greedy aim counts the bricks a
 // ray meets, and left alone it plays a level.
 #include "engine/backend/BackendHeadless.h"
+#include "engine/bridge/JavaBridge.h"
 
 #include "Bot.h"
 #include "Recorder.h"
+#include "SdkStandIn.h"
 #include "objects/ObjBall.h"
 #include "objects/ObjBlock.h"
+#include "support/DiskQuota.h"
 #include "support/FileSizeLimit.h"
 #include "support/GameTest.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -124,6 +128,67 @@ TEST_F(BotTest, APlayedRunStopsAtTheFirstLineItsRecordingCannotKeep) {
     EXPECT_TRUE(recorder.failed());
     EXPECT_GE(bot.shots(), 1);
     EXPECT_LT(frames, MAX_FRAMES) << "the run went on without its recording";
+}
+
+// The program's own start (the menu) with the greedy bot, its progress on a 256 KiB disk of its
+// own: every coin and level it reached is in the file at the end, as on a roomy disk. (Found
+// on 512 KiB after a longer run; scripts/full-disk-trial.sh plays that one with the program.)
+TEST_F(BotTest, ALongRunOnASmallDiskEndsWithAllItsProgressSaved) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::path(::testing::TempDir()) / "bot-small-disk-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    const std::string path = (dir / "progress.db").string();
+    eng::Director* director = eng::Director::getInstance();
+    {
+        testing_support::DiskQuota disk(256 * 1024);
+        store = eng::KeyValueStore::open(path, testing_support::DiskQuota::NAME);
+        ASSERT_FALSE(store->isInMemory());
+        director->setKeyValueStore(store.get());
+        GameData::unload();
+        // The program's stand-in answers the videos, the board and the rest, in memory.
+        MessageSMS::resetRequests();
+        eng::JavaBridgeRegistry::getInstance().unregisterAll();
+        SdkStandIn::getInstance().resetForTests();
+        SdkStandIn::install(eng::JavaBridgeRegistry::getInstance(), false);
+        SdkStandIn::getInstance().setBoard(LocalBoard::open(""));
+        AppDelegate app;
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        eng::EventDispatcher* dispatcher = director->getEventDispatcher();
+        Bot bot(
+            BotMode::GREEDY, 7,
+            [dispatcher](eng::TouchPhase phase, const eng::Vec2& at) {
+                dispatcher->dispatchTouch(phase, 0, at);
+            },
+            [dispatcher](eng::KeyCode key, bool pressed) {
+                dispatcher->dispatchKey(key, pressed);
+            });
+        long saves = 0;
+        store->setWriteListener([&saves] { ++saves; });
+        for (int i = 0; i < 60000; ++i) {
+            bot.beforeFrame();
+            frames(1);
+        }
+        const int coins = GameData::getInstance()->getMoneyNum();
+        const int best = GameData::getInstance()->getMaxLevel();
+        // Enough saves that a log growing a page a save would have filled the disk.
+        EXPECT_GT(saves * 4096, 256 * 1024) << saves << " saves";
+        EXPECT_EQ(store->getSaveState(), eng::KeyValueStore::SaveState::SAVING);
+        EXPECT_EQ(director->getOverlay(), nullptr) << "no notice: saving never stopped";
+        director->reset();
+        director->setKeyValueStore(nullptr);
+        store.reset();
+        SdkStandIn::getInstance().resetForTests();
+        eng::JavaBridgeRegistry::getInstance().unregisterAll();
+        MessageSMS::resetRequests();
+        auto saved = eng::KeyValueStore::open(path);
+        EXPECT_EQ(saved->getIntegerForKey("z_moneynum", -1), coins);
+        EXPECT_EQ(saved->getIntegerForKey("maxlevel", -1), best);
+        std::printf("small disk: coins %d and best level %d played, %d and %d saved\n", coins, best,
+                    saved->getIntegerForKey("z_moneynum", -1),
+                    saved->getIntegerForKey("maxlevel", -1));
+    }
+    fs::remove_all(dir);
 }
 
 TEST(BotModeTest, KnowsItsTwoModesOnly) {

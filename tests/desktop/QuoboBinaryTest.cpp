@@ -4,11 +4,14 @@
 #include "support/FrameDifference.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -74,6 +77,110 @@ TEST_F(QuoboBinaryTest, RunsHeadlessFramesAndSavesProgressInTheDataFolder) {
     ProgramRun run = quobo("--headless --frames 120 --seed 5 --assets " + assets());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(fs::exists(dir / "data" / "progress.db")) << run.err;
+}
+
+// The integer saved under `key` in a progress file, or -1.
+long long savedValue(const fs::path& db, const char* key) {
+    sqlite3* handle = nullptr;
+    long long value = -1;
+    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(handle, "SELECT value FROM kv WHERE key = ?1", -1, &statement,
+                               nullptr) == SQLITE_OK &&
+            sqlite3_bind_text(statement, 1, key, -1, SQLITE_STATIC) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            value = sqlite3_column_int64(statement, 0);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close_v2(handle);
+    return value;
+}
+
+// A number field of a one-line JSON dump ("coins": 12), or -1.
+long long dumpField(const std::string& dump, const std::string& field) {
+    size_t at = dump.find("\"" + field + "\":");
+    return at == std::string::npos ? -1 : std::atoll(dump.c_str() + at + field.size() + 3);
+}
+
+std::string lastLine(const std::string& text) {
+    size_t end = text.find_last_not_of('\n');
+    if (end == std::string::npos) return "";
+    size_t start = text.rfind('\n', end);
+    return text.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start + 1));
+}
+
+// A copy of the program started on the test's data folder, its dumps on a pipe. It is held in
+// mid-run by its own output: until its reader goes on, it blocks on a full pipe.
+class RunningCopy {
+public:
+    RunningCopy(const std::string& command, const fs::path& errors) : errors_(errors) {
+        out_ = ::popen(command.c_str(), "r");
+    }
+    ~RunningCopy() {
+        if (out_) ::pclose(out_);
+    }
+    // Reads up to its first dump: by then it has opened its data folder.
+    std::string firstDump() {
+        char line[1 << 16];
+        while (out_ && dumps_.find('\n') == std::string::npos &&
+               std::fgets(line, sizeof line, out_))
+            dumps_ += line;
+        return dumps_.substr(0, dumps_.find('\n'));
+    }
+    // Lets it run to its end; its exit code.
+    int finish() {
+        char block[1 << 16];
+        size_t got = 0;
+        while (out_ && (got = std::fread(block, 1, sizeof block, out_)) > 0)
+            dumps_.append(block, got);
+        int status = out_ ? ::pclose(out_) : -1;
+        out_ = nullptr;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    const std::string& dumps() const { return dumps_; }
+    std::string errors() const {
+        std::ifstream in(errors_);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    FILE* out_ = nullptr;
+    fs::path errors_;
+    std::string dumps_;
+};
+
+// Two copies on one data folder, the second started while the first plays and ending after it:
+// the folder keeps the first's progress exactly as its last dump says, and the second says why
+// it saves nothing.
+TEST_F(QuoboBinaryTest, ASecondCopyOnTheFolderSavesNothingAndTheFirstsProgressStaysWhole) {
+    auto start = [&](const char* name, const std::string& args) {
+        std::string command = "cd " + quote(dir.string()) + " && SDL_AUDIODRIVER=dummy " +
+                              quote(QUOBO_BINARY) + " --data-dir " +
+                              quote((dir / "data").string()) +
+                              " --headless --bot greedy --dump-every 60 --assets " + assets() +
+                              " " + args + " 2>" + quote((dir / name).string());
+        return std::make_unique<RunningCopy>(command, dir / name);
+    };
+    auto first = start("first.txt", "--seed 3 --frames 6000");
+    ASSERT_NE(first->firstDump().find("\"frame\":60"), std::string::npos) << first->errors();
+    auto second = start("second.txt", "--seed 9 --frames 6000");
+    ASSERT_NE(second->firstDump().find("\"frame\":60"), std::string::npos) << second->errors();
+
+    EXPECT_EQ(first->finish(), 0) << first->errors();
+    EXPECT_EQ(second->finish(), 0) << second->errors();
+    EXPECT_NE(second->errors().find("another copy"), std::string::npos) << second->errors();
+    EXPECT_EQ(first->errors().find("another copy"), std::string::npos) << first->errors();
+    EXPECT_EQ(dumpField(lastLine(second->dumps()), "frame"), 6000) << "the second played on";
+
+    std::string last = lastLine(first->dumps());
+    ASSERT_EQ(dumpField(last, "frame"), 6000);
+    const fs::path progress = dir / "data" / "progress.db";
+    EXPECT_EQ(savedValue(progress, "z_moneynum"), dumpField(last, "coins"));
+    EXPECT_EQ(savedValue(progress, "maxlevel"), dumpField(last, "maxLevel"));
+    EXPECT_GT(dumpField(last, "maxLevel"), 1) << "the first copy saved something to keep";
 }
 
 TEST_F(QuoboBinaryTest, HeadlessScreenshotIsADesignSizedPng) {

@@ -60,6 +60,29 @@ TEST_F(DirectorTest, FadeIsASceneOfItsOwnAndBothScenesWaitWhileItRuns) {
     second->release();
 }
 
+TEST_F(DirectorTest, TheOverlayRunsOverEverySceneUntilItIsTakenAway) {
+    Director* director = Director::getInstance();
+    director->runWithScene(CountingScene::create());
+    CountingScene* overlay = CountingScene::create();
+    overlay->retain();
+    director->setOverlay(overlay);
+    EXPECT_TRUE(overlay->isRunning());
+    frames(2);
+    EXPECT_EQ(overlay->updates, 2);
+
+    // Through a fade and in the next scene alike.
+    director->replaceScene(eng::TransitionFade::create(0.5f, CountingScene::create()));
+    frames(40);
+    EXPECT_EQ(overlay->updates, 42);
+    EXPECT_EQ(director->getOverlay(), overlay);
+
+    director->reset();
+    EXPECT_EQ(director->getOverlay(), nullptr);
+    EXPECT_FALSE(overlay->isRunning());
+    EXPECT_EQ(overlay->getReferenceCount(), 1u) << "the director let go of it";
+    overlay->release();
+}
+
 TEST_F(DirectorTest, PushPausesTheSceneBelowAndPopResumesIt) {
     Director* director = Director::getInstance();
     CountingScene* game = CountingScene::create();

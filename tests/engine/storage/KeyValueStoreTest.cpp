@@ -2,6 +2,8 @@
 #include "engine/base/Log.h"
 #include "engine/storage/KeyValueStore.h"
 
+#include "support/DiskQuota.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -17,6 +19,8 @@
 
 namespace fs = std::filesystem;
 using eng::KeyValueStore;
+using SaveState = eng::KeyValueStore::SaveState;
+using testing_support::DiskQuota;
 
 namespace {
 
@@ -191,6 +195,8 @@ TEST_F(KeyValueStoreTest, IntegersRoundTripAndMissingKeysGiveTheDefault) {
     auto store = KeyValueStore::open(path_.string());
     ASSERT_TRUE(store);
     EXPECT_FALSE(store->isInMemory());
+    EXPECT_EQ(store->getSaveState(), SaveState::SAVING);
+    EXPECT_EQ(KeyValueStore::openInMemory()->getSaveState(), SaveState::SAVING);
 
     struct Case {
         const char* key;
@@ -485,6 +491,7 @@ TEST_F(KeyValueStoreTest, ASoundFileThatCannotBeReadOrWrittenIsLeftInPlace) {
         }
         ASSERT_TRUE(store);
         EXPECT_TRUE(store->isInMemory());
+        EXPECT_EQ(store->getSaveState(), SaveState::NOT_SAVING) << "the player is to be told";
         // The run plays on defaults, saving to memory.
         EXPECT_EQ(store->getIntegerForKey("key1", -1), -1);
         store->setIntegerForKey("key1", 99);
@@ -501,6 +508,124 @@ TEST_F(KeyValueStoreTest, ASoundFileThatCannotBeReadOrWrittenIsLeftInPlace) {
         store.reset();
         EXPECT_EQ(KeyValueStore::open(path_.string())->getIntegerForKey("key1", 0), 1);
     }
+}
+
+// A run of many sets on a small disk: every set is saved as long as the disk holds the
+// database's own pages and a few more, because the log never grows past a few pages.
+TEST_F(KeyValueStoreTest, ALongRunKeepsEverySetOnANearlyFullDisk) {
+    constexpr long long PAGE = 4096;
+    constexpr long long INDEX = 32 * 1024;  // the write-ahead log's shared-memory index
+    struct Case {
+        const char* name;
+        long long spare;  // bytes beyond the database's pages and its index
+    };
+    const Case cases[] = {
+        {"a 512 KiB disk", -1},
+        {"room for the pages and four more", 4 * PAGE + 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        {
+            // The game's forty-odd keys, saved once, make the database's pages.
+            auto store = KeyValueStore::open(path_.string());
+            for (int i = 0; i < 45; ++i) store->setIntegerForKey("key" + std::to_string(i), 0);
+        }
+        const long long pages = static_cast<long long>(fs::file_size(path_));
+        DiskQuota disk(c.spare < 0 ? 512 * 1024 : pages + INDEX + c.spare);
+        std::vector<SaveState> heard;
+        int last[45] = {};
+        {
+            eng::LogCapture capture;
+            auto store = KeyValueStore::open(path_.string(), DiskQuota::NAME);
+            ASSERT_FALSE(store->isInMemory());
+            store->setSaveStateListener([&](SaveState state) { heard.push_back(state); });
+            for (int i = 0; i < 3000; ++i) {
+                int key = (i * 7) % 45;
+                last[key] = i;
+                store->setIntegerForKey("key" + std::to_string(key), i);
+            }
+            EXPECT_EQ(store->getSaveState(), SaveState::SAVING);
+            EXPECT_TRUE(capture.lines().empty()) << capture.lines()[0];
+        }
+        EXPECT_TRUE(heard.empty()) << "saving never stopped";
+        const long long logLimit = 32 + (KeyValueStore::LOG_FRAMES_LIMIT + 1) * (PAGE + 24);
+        EXPECT_LE(disk.largest(path_.string() + "-wal"), logLimit);
+        auto reopened = KeyValueStore::open(path_.string());
+        for (int key = 0; key < 45; ++key) {
+            EXPECT_EQ(reopened->getIntegerForKey("key" + std::to_string(key), -1), last[key])
+                << "key" << key;
+        }
+    }
+}
+
+// A disk with no room at all: sets wait in memory, are read back as set, and are all written
+// with the first set after room is made; the player's host hears of both changes once.
+TEST_F(KeyValueStoreTest, SetsThatFindTheDiskFullAreSavedWithTheNextOne) {
+    DiskQuota disk(64 * 1024 * 1024);
+    std::vector<SaveState> heard;
+    {
+        auto store = KeyValueStore::open(path_.string(), DiskQuota::NAME);
+        store->setSaveStateListener([&](SaveState state) { heard.push_back(state); });
+        store->setIntegerForKey("coins", 1);
+        store->settle();
+        disk.setQuota(disk.used());
+
+        eng::LogCapture capture;
+        store->setIntegerForKey("coins", 5);
+        store->setIntegerForKey("ball3", 1);
+        store->setIntegerForKey("coins", 6);
+        EXPECT_GT(disk.refusals(), 0);
+        EXPECT_EQ(store->getSaveState(), SaveState::FAILING);
+        EXPECT_EQ(heard, (std::vector<SaveState>{SaveState::FAILING}));
+        EXPECT_EQ(store->getIntegerForKey("coins", 0), 6);
+        EXPECT_EQ(store->getIntegerForKey("ball3", 0), 1);
+        ASSERT_EQ(capture.lines().size(), 1u) << "one line for the whole failure";
+        EXPECT_NE(capture.lines()[0].find("cannot save"), std::string::npos);
+
+        disk.setQuota(64 * 1024 * 1024);
+        store->setIntegerForKey("level", 3);
+        EXPECT_EQ(store->getSaveState(), SaveState::SAVING);
+        EXPECT_EQ(heard, (std::vector<SaveState>{SaveState::FAILING, SaveState::SAVING}));
+        ASSERT_EQ(capture.lines().size(), 2u);
+        EXPECT_NE(capture.lines()[1].find("again"), std::string::npos);
+    }
+    auto reopened = KeyValueStore::open(path_.string());
+    EXPECT_EQ(reopened->getIntegerForKey("coins", 0), 6);
+    EXPECT_EQ(reopened->getIntegerForKey("ball3", 0), 1);
+    EXPECT_EQ(reopened->getIntegerForKey("level", 0), 3);
+}
+
+TEST_F(KeyValueStoreTest, ASecondCopyStartsFromTheFileAndNeverWritesIt) {
+    auto first = KeyValueStore::open(path_.string());
+    first->setIntegerForKey("coins", 10);
+    first->setBoolForKey("first", false);
+    EXPECT_EQ(first->getSaveState(), SaveState::SAVING);
+
+    eng::LogCapture capture;
+    auto second = KeyValueStore::openWhileFolderInUse(path_.string());
+    EXPECT_TRUE(second->isInMemory());
+    EXPECT_EQ(second->getSaveState(), SaveState::FOLDER_IN_USE);
+    EXPECT_EQ(second->getIntegerForKey("coins", 0), 10);
+    EXPECT_FALSE(second->getBoolForKey("first", true));
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_NE(capture.lines()[0].find("another copy"), std::string::npos);
+
+    second->setIntegerForKey("coins", 99);
+    EXPECT_EQ(second->getIntegerForKey("coins", 0), 99);
+    EXPECT_EQ(second->getSaveState(), SaveState::FOLDER_IN_USE);
+    first->setIntegerForKey("level", 4);
+    first.reset();
+    second.reset();
+    auto reopened = KeyValueStore::open(path_.string());
+    EXPECT_EQ(reopened->getIntegerForKey("coins", 0), 10);
+    EXPECT_EQ(reopened->getIntegerForKey("level", 0), 4);
+
+    // With no file yet the second copy starts empty and makes none.
+    fs::path none = dir_ / "none" / "data.db";
+    auto empty = KeyValueStore::openWhileFolderInUse(none.string());
+    EXPECT_EQ(empty->getIntegerForKey("coins", -1), -1);
+    EXPECT_FALSE(fs::exists(none));
 }
 
 // Runs first (death tests do), before any other thread exists.

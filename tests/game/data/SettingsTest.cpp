@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -170,6 +173,67 @@ TEST_F(SettingsTest, AFileThatCannotBeWrittenKeepsTheChangeForTheRun) {
     EXPECT_TRUE(settings.get().aimGuide);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("this run only"), std::string::npos) << log.lines()[0];
+    v.musicVolume = 20;
+    settings.set(v);
+    EXPECT_EQ(settings.get().musicVolume, 20);
+    EXPECT_EQ(log.lines().size(), 1u) << "said once";
+}
+
+// A player's file the game may not read, or may read but not write, is theirs: the run's
+// options live in memory and the file is never replaced. Permissions hold for a plain user
+// only, so each case runs in a child process that is one (the suite may run as root).
+using SettingsDeathTest = SettingsTest;
+
+TEST_F(SettingsDeathTest, AFileThatCannotBeReadOrIsReadOnlyIsLeftInPlace) {
+    const std::string original = R"({"formatVersion": 1, "musicVolume": 30, "aimGuide": true})";
+    const struct {
+        const char* what;
+        mode_t mode;
+        int musicVolume;  // what the run plays with
+        const char* said;
+    } cases[] = {
+        {"unreadable", 0000, 100, "cannot read"},
+        {"read-only", 0444, 30, "read-only"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path);
+        writeFile(original);
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        // The folder is the plain user's to write: only the file's own mode protects it.
+        ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+        const std::string file = path;
+        EXPECT_EXIT(
+            {
+                if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+                    std::fprintf(stderr, "cannot become a plain user\n");
+                    std::_Exit(2);
+                }
+                Settings& settings = Settings::getInstance();
+                eng::LogCapture log;
+                settings.open(file);
+                bool ok = settings.get().musicVolume == c.musicVolume;
+                Settings::Values v = settings.get();
+                v.effectsVolume = 10;
+                settings.set(v);
+                v.defaultSpeed = 4;
+                settings.set(v);
+                ok = ok && settings.get().effectsVolume == 10 && settings.get().defaultSpeed == 4;
+                ok = ok && log.lines().size() == 1u && log.contains(c.said);
+                for (const std::string& line : log.lines())
+                    std::fprintf(stderr, "%s\n", line.c_str());
+                std::fprintf(stderr, ok ? "options held\n" : "wrong options or words\n");
+                std::_Exit(ok ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "options held");
+        ::chmod(path.c_str(), 0644);
+        std::ifstream in(path);
+        std::stringstream kept;
+        kept << in.rdbuf();
+        EXPECT_EQ(kept.str(), original) << "the player's file is as it was";
+        EXPECT_TRUE(keptAside().empty());
+        EXPECT_FALSE(fs::exists(path + ".new"));
+    }
 }
 
 }  // namespace
