@@ -126,11 +126,20 @@ def rounded_rect(draw, box, radius, fill):
 
 
 def stroke_polyline(draw, points, width, fill):
-    w = max(1, int(round(width)))
+    """A thick polyline as the union of one quad a segment and a disc at every point.
+
+    PIL's own wide line mitres each joint, and where a curve's segments are shorter than the pen
+    is wide those mitres stick out as hairline spikes; discs and quads never leave the pen.
+    """
     r = width / 2.0
-    if len(points) > 1:
-        draw.line(points, fill=fill, width=w, joint="curve")
-    for x, y in (points[0], points[-1]):
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        length = math.hypot(x1 - x0, y1 - y0)
+        if length == 0:
+            continue
+        nx, ny = -(y1 - y0) / length * r, (x1 - x0) / length * r
+        draw.polygon([(x0 + nx, y0 + ny), (x1 + nx, y1 + ny), (x1 - nx, y1 - ny),
+                      (x0 - nx, y0 - ny)], fill=fill)
+    for x, y in points:
         draw.ellipse([x - r, y - r, x + r, y + r], fill=fill)
 
 
