@@ -234,6 +234,27 @@ TEST_F(QuoboBinaryTest, TheConsoleIsQuietUnlessVerbose) {
     }
 }
 
+// The menu's MORE, its card closed, the back key's quit question answered YES: the game notes
+// each SDK call it makes, which only --verbose shows.
+TEST_F(QuoboBinaryTest, TheMenusSdkCallsAreQuietUnlessVerbose) {
+    {
+        std::ofstream script(dir / "more-then-quit.txt");
+        script << "frames 30\ndown 399 175\nup 399 175\nframes 10\n"  // MORE
+               << "down 270 270\nup 270 270\nframes 10\n"             // the about card's CLOSE
+               << "key back\nframes 10\ndown 170 420\nup 170 420\nframes 5\n";  // quit: YES
+    }
+    const char* notes[] = {"start call openUrl", "exit game-------------------"};
+    ProgramRun quiet = quobo("--headless --script more-then-quit.txt --assets " + assets());
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+    ProgramRun verbose =
+        quobo("--headless --verbose --script more-then-quit.txt --assets " + assets());
+    ASSERT_EQ(verbose.exitCode, 0) << verbose.err;
+    for (const char* note : notes) {
+        EXPECT_NE(verbose.err.find(note), std::string::npos) << note << " in\n" << verbose.err;
+    }
+}
+
 TEST_F(QuoboBinaryTest, ErrorsStayVisibleWhenQuiet) {
     // A folder without the game's files: the game plays on with what it has, and the console
     // says what is missing.
