@@ -270,5 +270,6 @@ std::string CommandLine::usage() {
            "  --help              show this text\n"
            "  --version           show the version\n"
            "\n"
-           "Keys: Escape is the back key, P or Space pauses a round, F11 toggles fullscreen.\n";
+           "Keys: Escape is the back key, P or Space pauses a round and resumes it, Enter\n"
+           "answers a card, F11 toggles fullscreen.\n";
 }
