@@ -37,6 +37,7 @@
 #include <ctime>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -50,6 +51,9 @@ namespace {
 // The window is the game's design area: its shape, and its largest size in points.
 constexpr int WINDOW_WIDTH = AppDelegate::DESIGN_WIDTH;
 constexpr int WINDOW_HEIGHT = AppDelegate::DESIGN_HEIGHT;
+// Half the design: below it the bricks' digits are too small to read.
+constexpr int WINDOW_MIN_WIDTH = WINDOW_WIDTH / 2;
+constexpr int WINDOW_MIN_HEIGHT = WINDOW_HEIGHT / 2;
 constexpr const char* WINDOW_TITLE = "Quobo";
 // The desktop entry's name: desktops match the window to its icon by it.
 constexpr const char* APP_ID = "com.ravine.quobo";
@@ -240,8 +244,13 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
         window.title = WINDOW_TITLE;
         window.width = WINDOW_WIDTH;
         window.height = WINDOW_HEIGHT;
+        window.minimumWidth = WINDOW_MIN_WIDTH;
+        window.minimumHeight = WINDOW_MIN_HEIGHT;
         windowMemory = WindowMemory::pathIn(options.configDir);
-        window.saved = WindowMemory::read(windowMemory);
+        if (std::optional<WindowMemory::Kept> kept = WindowMemory::read(windowMemory)) {
+            window.saved = kept->frame;
+            window.frameGuess = kept->extents;
+        }
         if (options.renderer == RendererChoice::SOFTWARE) {
             window.drawing = eng::WindowDrawing::SOFTWARE;
         } else if (options.renderer == RendererChoice::GLES) {
@@ -332,8 +341,8 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
     }
 
     if (sdlBackend) {
-        eng::WindowRect place = sdlBackend->windowRect();
-        if (!place.empty() && !windowMemory.empty()) WindowMemory::write(windowMemory, place);
+        WindowMemory::Kept place{sdlBackend->windowRect(), sdlBackend->frameExtents()};
+        if (!place.frame.empty() && !windowMemory.empty()) WindowMemory::write(windowMemory, place);
     }
     eng::shutDownEngine();
     audio.reset();

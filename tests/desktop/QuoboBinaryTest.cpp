@@ -1,5 +1,6 @@
 // The built quobo program run as a player would run it: headless frames, a screenshot, bad options.
 #include "engine/backend/ImageFile.h"
+#include "engine/backend/WindowFit.h"
 
 #include "support/PictureMatch.h"
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -312,14 +314,21 @@ TEST_F(QuoboWindowTest, RemembersWhereItWasLeft) {
     std::string kept = slurp(memory());
     EXPECT_NE(kept.find("width=337"), std::string::npos) << kept;
     EXPECT_NE(kept.find("height=600"), std::string::npos) << kept;
-    // A size the player dragged it to last time comes back, letterboxed as it is.
-    {
-        std::ofstream out(memory());
-        out << "x=40\ny=30\nwidth=300\nheight=400\n";
+    // A size the player dragged it to last time comes back, letterboxed as it is; one smaller
+    // than the smallest window (half the design) comes back at that.
+    struct Case {
+        const char* kept;
+        int width;
+        int height;
+    };
+    const Case cases[] = {{"x=40\ny=30\nwidth=300\nheight=500\n", 300, 500},
+                          {"x=40\ny=30\nwidth=180\nheight=320\n", 270, 480}};
+    for (const Case& c : cases) {
+        std::ofstream(memory()) << c.kept;
+        eng::Image picture = windowOn("800x600x24");
+        EXPECT_EQ(picture.width, c.width) << c.kept;
+        EXPECT_EQ(picture.height, c.height) << c.kept;
     }
-    eng::Image picture = windowOn("800x600x24");
-    EXPECT_EQ(picture.width, 300);
-    EXPECT_EQ(picture.height, 400);
 }
 
 // A virtual frame buffer has no direct rendering: GL there would be drawn by the processor
@@ -361,6 +370,146 @@ TEST_F(QuoboWindowTest, TheGpuWindowShowsWhatTheFillerShows) {
     }
     // Mean per channel, in percent of full scale.
     EXPECT_LT(difference / static_cast<double>(filler.rgba.size()) / 255.0 * 100.0, 1.5);
+}
+
+// The window under a real window manager, which puts a title bar and borders around it. Each
+// start is read from outside the game (the X server's word on the client, the manager's on its
+// frame) once the window has settled, and the game is then closed as the desktop closes it.
+class QuoboFramedWindowTest : public QuoboWindowTest {
+protected:
+    struct Start {
+        eng::WindowRect client;
+        int top = 0, left = 0, bottom = 0, right = 0;  // the frame's extents
+        int minimumWidth = 0, minimumHeight = 0;       // the smallest it may be dragged to
+        int exitCode = -1;
+        eng::WindowRect frame() const {
+            return {client.x - left, client.y - top, client.width + left + right,
+                    client.height + top + bottom};
+        }
+    };
+
+    void SetUp() override {
+        QuoboWindowTest::SetUp();
+        if (IsSkipped()) return;
+        for (const char* tool : {"openbox", "xprop", "xwininfo"}) {
+            if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str())) {
+                GTEST_SKIP() << tool << " is not installed";
+            }
+        }
+    }
+
+    // Starts quobo `starts` times, one after the other, on one screen under openbox.
+    std::vector<Start> startUnderOpenbox(int starts) {
+        const char* script = R"SH(# the window manager first, and a word from it that it is up
+openbox --sm-disable >/dev/null 2>&1 & manager=$!
+tries=0
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  tries=$((tries + 1)); [ "$tries" -le 300 ] || exit 3; sleep 0.1
+done
+start=0
+while [ "$start" -lt "$STARTS" ]; do
+  start=$((start + 1))
+  "$QUOBO" --data-dir "$DATA" --assets "$ASSETS" --frames 1000000 >/dev/null 2>>"$LOG" & game=$!
+  # Settled: the window and its frame the same over five looks in a row.
+  last="" same=0 tries=0
+  while [ "$same" -lt 5 ] && [ "$tries" -le 300 ]; do
+    tries=$((tries + 1)); sleep 0.1
+    now="$(xwininfo -name Quobo 2>/dev/null | grep -E 'Absolute|Width|Height' | tr '\n' ' ')"
+    now="$now $(xprop -name Quobo _NET_FRAME_EXTENTS 2>/dev/null)"
+    case "$now" in *CARDINAL*) ;; *) continue ;; esac
+    if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0; last="$now"; fi
+  done
+  echo "$last" | sed -e 's/[^0-9]/ /g' -e 's/^/start /'
+  xprop -name Quobo WM_NORMAL_HINTS | grep 'minimum size' | sed -e 's/[^0-9]/ /g' -e 's/^/minimum /'
+  kill -TERM "$game"; wait "$game"; echo "exit $?"
+done
+kill "$manager"
+)SH";
+        std::ofstream(dir / "starts.sh") << script;
+        std::string command =
+            "cd " + quote(dir.string()) + " && xvfb-run -a -s '-screen 0 1366x768x24' env -u " +
+            "SDL_VIDEODRIVER -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy "
+            "ASAN_OPTIONS=detect_leaks=0 " +
+            "XDG_CONFIG_HOME=" + quote((dir / "config").string()) +
+            " QUOBO=" + quote(QUOBO_BINARY) + " DATA=" + quote((dir / "data").string()) +
+            " ASSETS=" + assets() + " LOG=" + quote((dir / "err.txt").string()) +
+            " STARTS=" + std::to_string(starts) + " sh starts.sh >" +
+            quote((dir / "out.txt").string()) + " 2>&1";
+        int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << slurp(dir / "out.txt") << slurp(dir / "err.txt");
+        std::vector<Start> seen;
+        std::istringstream lines(slurp(dir / "out.txt"));
+        std::string word;
+        while (lines >> word) {
+            if (word == "start") {
+                Start s;
+                // xwininfo's upper-left corner and size, then left, right, top and bottom as
+                // the manager lists its extents.
+                lines >> s.client.x >> s.client.y >> s.client.width >> s.client.height >> s.left >>
+                    s.right >> s.top >> s.bottom;
+                seen.push_back(s);
+            } else if (word == "minimum" && !seen.empty()) {
+                lines >> seen.back().minimumWidth >> seen.back().minimumHeight;
+            } else if (word == "exit" && !seen.empty()) {
+                lines >> seen.back().exitCode;
+            }
+        }
+        return seen;
+    }
+};
+
+TEST_F(QuoboFramedWindowTest, TheWholeFrameFitsTheScreenAndStaysPutStartAfterStart) {
+    const eng::WindowRect screen{0, 0, 1366, 768};
+    struct Case {
+        const char* name;
+        const char* kept;  // window.ini before the first start; "" for none
+        bool fillsTheHeight;
+    };
+    const Case cases[] = {
+        {"first start", "", true},
+        // Where an older quobo, one title bar lower at every start, left it.
+        {"left where it crept to", "x=100\ny=100\nwidth=300\nheight=500\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "config");
+        if (*c.kept) {
+            fs::create_directories(memory().parent_path());
+            std::ofstream(memory()) << c.kept;
+        }
+        std::vector<Start> starts = startUnderOpenbox(3);
+        ASSERT_EQ(starts.size(), 3u) << slurp(dir / "out.txt") << slurp(dir / "err.txt");
+        const eng::WindowRect first = starts[0].frame();
+        for (size_t i = 0; i < starts.size(); ++i) {
+            const Start& s = starts[i];
+            eng::WindowRect frame = s.frame();
+            SCOPED_TRACE("start " + std::to_string(i + 1) + ": frame " +
+                         std::to_string(frame.width) + "x" + std::to_string(frame.height) + " at " +
+                         std::to_string(frame.x) + "," + std::to_string(frame.y));
+            EXPECT_EQ(s.exitCode, 0);
+            EXPECT_GT(s.top, 0) << "the window manager put a title bar on it";
+            EXPECT_GE(frame.x, screen.x);
+            EXPECT_GE(frame.y, screen.y);
+            EXPECT_LE(frame.x + frame.width, screen.x + screen.width);
+            EXPECT_LE(frame.y + frame.height, screen.y + screen.height) << "the bottom is cut";
+            EXPECT_EQ(frame, first) << "the window moved between starts";
+            // At least the smallest window, half the design, and no smaller by dragging.
+            EXPECT_GE(s.client.width, 270);
+            EXPECT_GE(s.client.height, 480);
+            EXPECT_EQ(s.minimumWidth, 270);
+            EXPECT_EQ(s.minimumHeight, 480);
+        }
+        if (c.fillsTheHeight) {
+            EXPECT_EQ(first.height, screen.height) << "as tall as the screen holds, frame and all";
+            // The design's shape, the width rounded down.
+            EXPECT_EQ(starts[0].client.width, starts[0].client.height * 540 / 960);
+        } else {
+            EXPECT_EQ(first.y, 100) << "it opens where the frame was left";
+        }
+        std::string kept = slurp(memory());
+        EXPECT_NE(kept.find("y=" + std::to_string(first.y) + "\n"), std::string::npos) << kept;
+    }
 }
 
 TEST_F(QuoboBinaryTest, VersionAndHelp) {
