@@ -169,11 +169,20 @@ void Director::drawScene() {
     renderer_->setRenderTarget(0, getViewport());
     renderer_->clear(clearColor_);
     if (runningScene_) runningScene_->visit(*renderer_, DrawState{});
+    if (overlay_) overlay_->visit(*renderer_, DrawState{});
     renderer_->present();
+}
+
+void Director::setOverlay(Node* node) {
+    if (node == overlay_) return;
+    if (node) node->retain();
+    if (overlay_) overlay_->release();
+    overlay_ = node;
 }
 
 void Director::reset() {
     pendingPushes_.clear();
+    setOverlay(nullptr);
     if (runningScene_) {
         runningScene_->onExit();
         runningScene_->cleanup();

@@ -15,6 +15,7 @@ class ActionManager;
 class AudioPlayer;
 class EventDispatcher;
 class KeyValueStore;
+class Node;
 class Scene;
 class Scheduler;
 
@@ -110,6 +111,11 @@ public:
     void setKeyValueStore(KeyValueStore* store) { store_ = store; }
     KeyValueStore* getKeyValueStore() const { return store_; }
     void setClearColor(const Color4B& color) { clearColor_ = color; }
+    /// A node drawn over every scene, after it, in design points: a mark a host shows on every
+    /// screen. It takes no input, runs no actions and never shows in a picture of a scene.
+    /// Retained until replaced; null (the default, and after a reset) draws none.
+    void setOverlay(Node* node);
+    Node* getOverlay() const { return overlay_; }
 
     /// Drops every scene, schedule, action and listener and restores the defaults, keeping
     /// the services that were set (tests start each case from here).
@@ -144,6 +150,7 @@ private:
     unsigned totalFrames_ = 0;
     float deltaTime_ = 0.0f;
     Color4B clearColor_{0, 0, 0, 255};
+    Node* overlay_ = nullptr;  // retained
 };
 
 }  // namespace eng

@@ -257,6 +257,91 @@ TEST_F(QuoboBinaryTest, TheMenusSdkCallsAreQuietUnlessVerbose) {
     }
 }
 
+// `quobo --bot` started as a player would start it, without --data-dir: the player's progress
+// is not the bot's to play on.
+TEST_F(QuoboBinaryTest, ABotWithoutADataFolderLeavesThePlayersProgressAlone) {
+    fs::create_directories(dir / "tmp");
+    // No --data-dir: the player's folder under XDG_DATA_HOME, the bot's under TMPDIR.
+    auto run = [this](const std::string& args) {
+        std::string command =
+            "cd " + quote(dir.string()) +
+            " && env -u QUOBO_DATA_DIR SDL_AUDIODRIVER=dummy XDG_DATA_HOME=" +
+            quote((dir / "xdg").string()) + " TMPDIR=" + quote((dir / "tmp").string()) + " " +
+            quote(QUOBO_BINARY) + " " + args + " --assets " + assets() + " >" +
+            quote((dir / "out.txt").string()) + " 2>" + quote((dir / "err.txt").string());
+        int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(dir / "err.txt");
+        return slurp(dir / "out.txt");
+    };
+    // The player's own progress, and a bot that plays a few levels.
+    run("--headless --frames 30");
+    fs::path mine = dir / "xdg" / "quobo";
+    ASSERT_TRUE(fs::exists(mine / "progress.db"));
+    std::string before = slurp(mine / "progress.db");
+    const std::string bot = "--headless --bot greedy --seed 3 --start round --frames 1500";
+    std::string played = run(bot);
+    ASSERT_NE(played.find("\"maxLevel\":"), std::string::npos) << played;
+    EXPECT_EQ(played.find("\"maxLevel\":0"), std::string::npos) << "the bot won levels";
+
+    EXPECT_EQ(slurp(mine / "progress.db"), before) << "the bot played on the player's progress";
+    for (const char* left : {"progress.db-wal", "rank.db", "settings.json"}) {
+        EXPECT_FALSE(fs::exists(mine / left)) << left;
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the bot's folder is gone at exit";
+    // Its own progress was fresh: the very run a fresh folder named by hand plays.
+    ProgramRun fresh = quobo(bot + " --assets " + assets());
+    ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
+    EXPECT_EQ(played, fresh.out);
+}
+
+// The window the bot plays in says it is a demo, in the game's lettering at the bottom.
+TEST_F(QuoboBinaryTest, TheBotsWindowIsMarkedAsADemo) {
+    // Bright pixels of the mark's place, in the bottom band's middle (y from the top).
+    auto markPixels = [](const eng::Image& picture) {
+        int bright = 0;
+        for (int y = 900; y < 940; ++y) {
+            for (int x = 220; x < 320; ++x) {
+                eng::Color4B c = picture.pixel(x, y);
+                bright += c.r > 150 && c.g > 150 && c.b > 150;
+            }
+        }
+        return bright;
+    };
+    struct Case {
+        const char* who;
+        const char* options;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"a person", "", false},
+        {"the bot", "--bot random --seed 2", true},
+        {"the bot on a round", "--bot greedy --seed 2 --start round", true},
+    };
+    for (const Case& c : cases) {
+        ProgramRun run = quobo(
+            std::string("--frames 10 --screenshot shot.png ") + c.options + " --assets " + assets(),
+            "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy");
+        ASSERT_EQ(run.exitCode, 0) << c.who << ": " << run.err;
+        eng::Image picture;
+        ASSERT_TRUE(eng::readPicture((dir / "shot.png").string(), picture)) << c.who;
+        ASSERT_EQ(picture.height, 960);
+        if (c.marked) {
+            EXPECT_GT(markPixels(picture), 50) << c.who;
+        } else {
+            EXPECT_EQ(markPixels(picture), 0) << c.who;
+        }
+    }
+    // A headless bot's pictures are the game's alone.
+    ProgramRun headless = quobo(
+        "--headless --frames 10 --screenshot headless.png --bot random "
+        "--seed 2 --assets " +
+        assets());
+    ASSERT_EQ(headless.exitCode, 0) << headless.err;
+    eng::Image picture;
+    ASSERT_TRUE(eng::readPicture((dir / "headless.png").string(), picture));
+    EXPECT_EQ(markPixels(picture), 0);
+}
+
 TEST_F(QuoboBinaryTest, ErrorsStayVisibleWhenQuiet) {
     // A folder without the game's files: the game plays on with what it has, and the console
     // says what is missing.
@@ -354,6 +439,40 @@ TEST_F(QuoboWindowTest, WithoutDirectRenderingTheWindowDrawsWithTheGamesOwnFille
                       quote((dir / "config").string()));
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+    }
+}
+
+// The window's title, as the X server has it: the bot's window says it is a demo.
+TEST_F(QuoboWindowTest, TheBotsWindowIsTitledAsADemo) {
+    if (std::system("command -v xwininfo >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "xwininfo is not installed";
+    }
+    const char* script = R"SH("$QUOBO" --data-dir "$DATA" --assets "$ASSETS" --frames 1000000 $WHO \
+  >/dev/null 2>&1 & game=$!
+tries=0
+until xwininfo -root -tree | grep -q '("com.ravine.quobo"'; do
+  tries=$((tries + 1)); [ "$tries" -le 300 ] || break; sleep 0.1
+done
+xwininfo -root -tree | grep '("com.ravine.quobo"' | sed -e 's/^[^"]*//' -e 's/: (.*//'
+kill -TERM "$game"; wait "$game"
+)SH";
+    std::ofstream(dir / "title.sh") << script;
+    struct Case {
+        const char* who;
+        const char* title;
+    };
+    const Case cases[] = {{"", "\"Quobo\""}, {"--bot random", "\"Quobo (demo)\""}};
+    for (const Case& c : cases) {
+        std::string command =
+            "cd " + quote(dir.string()) +
+            " && xvfb-run -a -s '-screen 0 800x600x24' env -u SDL_VIDEODRIVER -u "
+            "WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME=" +
+            quote((dir / "config").string()) + " QUOBO=" + quote(QUOBO_BINARY) +
+            " DATA=" + quote((dir / "data").string()) + " ASSETS=" + assets() + " WHO='" + c.who +
+            "' sh title.sh >" + quote((dir / "out.txt").string()) + " 2>&1";
+        int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.who;
+        EXPECT_EQ(slurp(dir / "out.txt"), std::string(c.title) + "\n") << c.who;
     }
 }
 
