@@ -232,9 +232,11 @@ bool CommandLine::parse(const std::vector<std::string>& args, const DesktopEnvir
         return false;
     }
     options.assetsDir = assetsDir.empty() ? defaultAssetsDir(e) : assetsDir;
-    options.dataDir = dataDir.empty() ? defaultDataDir(e) : dataDir;
+    options.scratchData = !options.botMode.empty() && dataDir.empty();
+    if (!options.scratchData) options.dataDir = dataDir.empty() ? defaultDataDir(e) : dataDir;
     options.configDir = defaultConfigDir(e);
-    if (options.dataDir.empty() && !options.showHelp && !options.showVersion) {
+    if (options.dataDir.empty() && !options.scratchData && !options.showHelp &&
+        !options.showVersion) {
         error = "quobo: no home folder to keep progress in; use --data-dir DIR";
         return false;
     }
@@ -264,11 +266,13 @@ std::string CommandLine::usage() {
            "                      the GPU in a window on a display that reaches one, else the\n"
            "                      filler; headless, gles draws through EGL without a display)\n"
            "  --verbose           log everything, the libraries' own messages included\n"
-           "  --bot random|greedy let the game play itself, round after round\n"
+           "  --bot random|greedy let the game play itself, round after round, on progress\n"
+           "                      of its own that is gone at exit (unless --data-dir is given)\n"
            "  --dump-every K      with --bot: print the state as JSON after every K-th frame\n"
            "  --record FILE       write what is played as a script --script replays\n"
            "  --help              show this text\n"
            "  --version           show the version\n"
            "\n"
-           "Keys: Escape is the back key, P or Space pauses a round, F11 toggles fullscreen.\n";
+           "Keys: Escape is the back key, P or Space pauses a round and resumes it, Enter\n"
+           "answers a card, F11 toggles fullscreen.\n";
 }

@@ -18,7 +18,10 @@ struct DesktopOptions {
     long frames = -1;  ///< frames to run; -1 until the window closes or the game ends
     bool hasSeed = false;
     long seed = 0;
-    std::string dataDir;
+    std::string dataDir;  ///< "" with scratchData, until the folder is made
+    /// The bot plays on progress of its own, in a folder made at the start and removed at exit:
+    /// no --data-dir was given, and the player's own progress is no bot's to play on.
+    bool scratchData = false;
     std::string assetsDir;
     std::string configDir;       ///< where the window's place is remembered; "" = nowhere
     std::string screenshotPath;  ///< "" = none
@@ -58,7 +61,8 @@ class CommandLine {
 public:
     /// Parses `args` (without the program name). On success fills `out` and returns true; on an
     /// unknown option, a missing or bad value, or no way to find the data folder, sets `error`
-    /// to one line and returns false (the caller exits with code 2).
+    /// to one line and returns false (the caller exits with code 2). A bot without --data-dir
+    /// gets `scratchData`, never the player's folder, even one $QUOBO_DATA_DIR names.
     static bool parse(const std::vector<std::string>& args, const DesktopEnvironment& env,
                       DesktopOptions& out, std::string& error);
     /// The --help text.

@@ -12,6 +12,9 @@ namespace ConsoleLog {
 namespace {
 
 constexpr const char* CHATTY_PREFIXES[] = {"sdk stand-in: "};
+// The game's own notes on its SDK calls, word for word as it logs them: what was asked, not a
+// fault, so a player's console need not see them.
+constexpr const char* CHATTY_LINES[] = {"start call openUrl", "exit game-------------------"};
 constexpr const char* FAILURE_WORDS[] = {"cannot", "could not", "failed", "error"};
 
 // The console as it was when the log was installed; muting fd 2 later leaves it alone.
@@ -33,6 +36,9 @@ void writeLine(const std::string& line) {
 }  // namespace
 
 bool isChatter(const std::string& line) {
+    for (const char* chatter : CHATTY_LINES) {
+        if (line == chatter) return true;
+    }
     bool chatty = false;
     for (const char* prefix : CHATTY_PREFIXES) chatty = chatty || line.rfind(prefix, 0) == 0;
     if (!chatty) return false;

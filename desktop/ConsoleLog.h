@@ -8,7 +8,8 @@
 namespace ConsoleLog {
 
 /// True for a line that only tells what the desktop's stand-in for the phone's SDK was asked
-/// to do (a banner shown, a video playing); its failures are not chatter.
+/// to do (a banner shown, a video playing), or that the game asked its SDK for the link page
+/// or to close; the stand-in's failures are not chatter.
 bool isChatter(const std::string& line);
 
 /// Sends the engine's log to standard error as it is now, all of it with `verbose`, else

@@ -20,10 +20,13 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/FontRegistry.h"
+#include "engine/scene/LabelBMFont.h"
+#include "engine/storage/KeyValueStore.h"
 
 #include "Bot.h"
 #include "ConsoleLog.h"
 #include "Recorder.h"
+#include "ScratchFolder.h"
 #include "ScriptRunner.h"
 #include "SdkStandIn.h"
 #include "WindowMemory.h"
@@ -36,6 +39,7 @@
 #include <ctime>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -49,7 +53,17 @@ namespace {
 // The window is the game's design area: its shape, and its largest size in points.
 constexpr int WINDOW_WIDTH = AppDelegate::DESIGN_WIDTH;
 constexpr int WINDOW_HEIGHT = AppDelegate::DESIGN_HEIGHT;
+// Half the design: below it the bricks' digits are too small to read.
+constexpr int WINDOW_MIN_WIDTH = WINDOW_WIDTH / 2;
+constexpr int WINDOW_MIN_HEIGHT = WINDOW_HEIGHT / 2;
 constexpr const char* WINDOW_TITLE = "Quobo";
+// While the bot plays: the game is on screen, but nobody is playing it.
+constexpr const char* DEMO_TITLE = "Quobo (demo)";
+constexpr const char* DEMO_MARK = "DEMO";
+constexpr const char* DEMO_FONT = "fonts/hud.fnt";
+// The middle of the bottom band, free on the menu and in a round.
+constexpr float DEMO_MARK_X = AppDelegate::DESIGN_WIDTH / 2.0f;
+constexpr float DEMO_MARK_Y = 40.0f;
 // The desktop entry's name: desktops match the window to its icon by it.
 constexpr const char* APP_ID = "com.ravine.quobo";
 // The game asks for its labels in this face; Debian ships a close bold sans.
@@ -78,8 +92,29 @@ private:
     eng::Backend& inner_;
 };
 
+// The window's mark that the bot is playing, in the game's own lettering.
+eng::Node* demoMark() {
+    eng::LabelBMFont* mark = eng::LabelBMFont::create(DEMO_MARK, DEMO_FONT);
+    if (!mark) return nullptr;
+    mark->setColor(eng::Color3B(214, 224, 255));
+    mark->setOpacity(200);
+    mark->setPosition(eng::Vec2(DEMO_MARK_X, DEMO_MARK_Y));
+    return mark;
+}
+
 // A run where the bot plays, or where what is played is recorded, or both.
 int runPlayed(DesktopOptions options) {
+    std::unique_ptr<ScratchFolder> scratch;
+    if (options.scratchData) {
+        std::string error;
+        scratch = ScratchFolder::create("quobo-demo", error);
+        if (!scratch) {
+            std::fprintf(stderr, "quobo: no folder for the bot's progress: %s (use --data-dir)\n",
+                         error.c_str());
+            return 1;
+        }
+        options.dataDir = scratch->path();
+    }
     // A replay needs the seed: a recording without one takes the time as its seed and says so.
     if (!options.recordPath.empty() && !options.hasSeed) {
         options.hasSeed = true;
@@ -210,6 +245,10 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
     }
     eng::FileUtils::getInstance().setAssetsRoot(options.assetsDir);
     if (options.verbose) eng::log("desktop: game files from %s", options.assetsDir.c_str());
+    if (options.verbose && options.scratchData) {
+        eng::log("desktop: the bot plays on progress of its own in %s, gone at exit",
+                 options.dataDir.c_str());
+    }
     if (options.hasSeed) eng::setClockSeed(options.seed);
 
     eng::Director* director = eng::Director::getInstance();
@@ -247,11 +286,16 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
         ::setenv("SDL_VIDEO_X11_WMCLASS", APP_ID, 0);
         ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", APP_ID, 0);
         eng::BackendSdl::Definition window;
-        window.title = WINDOW_TITLE;
+        window.title = options.botMode.empty() ? WINDOW_TITLE : DEMO_TITLE;
         window.width = WINDOW_WIDTH;
         window.height = WINDOW_HEIGHT;
+        window.minimumWidth = WINDOW_MIN_WIDTH;
+        window.minimumHeight = WINDOW_MIN_HEIGHT;
         windowMemory = WindowMemory::pathIn(options.configDir);
-        window.saved = WindowMemory::read(windowMemory);
+        if (std::optional<WindowMemory::Kept> kept = WindowMemory::read(windowMemory)) {
+            window.saved = kept->frame;
+            window.frameGuess = kept->extents;
+        }
         if (options.renderer == RendererChoice::SOFTWARE) {
             window.drawing = eng::WindowDrawing::SOFTWARE;
         } else if (options.renderer == RendererChoice::GLES) {
@@ -317,6 +361,15 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
     } else {
         // The frame is the window's (or the off-screen picture's), whatever launching assumed.
         director->setFrameSize(renderer->frameWidth(), renderer->frameHeight());
+        if (!options.headless && !options.botMode.empty()) {
+            // Over every screen, beside whatever notice the game shows there.
+            eng::Node* overlay = director->getOverlay();
+            if (!overlay) {
+                overlay = eng::Node::create();
+                director->setOverlay(overlay);
+            }
+            if (eng::Node* mark = demoMark()) overlay->addChild(mark);
+        }
         // A person playing in the window may speed a shot up; the bot's and recorded runs
         // keep one game frame per shown frame, as their scripts count them.
         AppDelegate::resetFastForward();
@@ -340,8 +393,8 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
     }
 
     if (sdlBackend) {
-        eng::WindowRect place = sdlBackend->windowRect();
-        if (!place.empty() && !windowMemory.empty()) WindowMemory::write(windowMemory, place);
+        WindowMemory::Kept place{sdlBackend->windowRect(), sdlBackend->frameExtents()};
+        if (!place.frame.empty() && !windowMemory.empty()) WindowMemory::write(windowMemory, place);
     }
     eng::shutDownEngine();
     audio.reset();

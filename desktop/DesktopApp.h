@@ -14,7 +14,7 @@ class Backend;
 using FrameDriver = std::function<long(eng::Backend& backend, const DesktopOptions& options)>;
 
 /// The desktop's pause key: opens the pause dialog of the round that is running, as its pause
-/// button does; nothing on any other screen.
+/// button does, and closes it again as its resume button does; nothing on any other screen.
 void pauseRunningRound();
 
 /// The whole program: parses the command line, then runs. Returns the process exit code:

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #ifndef QUOBO_VERSION
@@ -118,6 +119,19 @@ eng::Scene* cardScene(const char* card, PanelName name) {
         scene->addChild(plate, 0);
     }
     return scene;
+}
+
+// Keys as on any desktop dialog: Escape (the back key) answers `card` as its way back does,
+// Enter as its default button does. On release, so the release of a key that opened the card
+// does not answer it at once.
+void answerKeys(eng::Scene* card, std::function<void()> onBack, std::function<void()> onEnter) {
+    auto* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [onBack, onEnter](eng::KeyCode key, eng::Event*) {
+        if (key == eng::KeyCode::BACK) onBack();
+        if (key == eng::KeyCode::ENTER) onEnter();
+    };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        keys, card);
 }
 
 std::string secondsLeft(float elapsed) {
@@ -236,6 +250,9 @@ int SdkStandIn::sendVideoInfo(int id) {
                                    [this] { skipVideo(); })) {
         scene->addChild(skip, 3);
     }
+    // SKIP is the card's only answer, for either key.
+    answerKeys(
+        scene, [this] { skipVideo(); }, [this] { skipVideo(); });
     // Paused until the scene enters, so the three seconds start when the video is on screen.
     scene->schedule([this](float dt) { tickVideo(dt); }, 0.0f, VIDEO_TICK);
     // A scene change in the same frame (the round ending) can cancel the video before it
@@ -355,7 +372,9 @@ LocalBoard& SdkStandIn::board() {
 
 void SdkStandIn::closeCard(eng::RefPtr<eng::Scene>& slot) {
     eng::Director* director = eng::Director::getInstance();
-    if (!slot || director->getRunningScene() != slot.get()) return;
+    // The card stays the running scene until the end of the tick: a second answer in that gap
+    // (a key and a click, or two keys) would pop the scene below too.
+    if (!slot || director->getRunningScene() != slot.get() || director->hasPendingScene()) return;
     director->popScene();
     // Let go of the card at the next tick, not inside its own button's handler.
     eng::RefPtr<eng::Scene>* held = &slot;
@@ -403,6 +422,8 @@ int SdkStandIn::googlePlayRank(int level) {
             pictureButton(BUTTON_CLOSE, TAG_CLOSE, eng::Vec2(middle, visible.height / 2 - 250),
                           [this] { closeCard(boardScene); }))
         scene->addChild(close, 2);
+    answerKeys(
+        scene, [this] { closeCard(boardScene); }, [this] { closeCard(boardScene); });
     boardScene = scene;
     Audio::getInstance()->playEffect(EFFECT_SYSTEM);
     eng::Director::getInstance()->pushScene(scene);
@@ -430,6 +451,8 @@ void SdkStandIn::openUrl(int index) {
             pictureButton(BUTTON_CLOSE, TAG_CLOSE, eng::Vec2(middle, visible.height / 2 - 210),
                           [this] { closeCard(aboutScene); }))
         scene->addChild(close, 2);
+    answerKeys(
+        scene, [this] { closeCard(aboutScene); }, [this] { closeCard(aboutScene); });
     aboutScene = scene;
     Audio::getInstance()->playEffect(EFFECT_SYSTEM);
     eng::Director::getInstance()->pushScene(scene);
@@ -468,14 +491,8 @@ void SdkStandIn::exitGame() {
     if (auto* no = pictureButton(BUTTON_NO, TAG_NO, eng::Vec2(centre.x + 100, centre.y - 60),
                                  [this] { answerQuit(false); }))
         dialog->addChild(no, 2);
-    // Keys as on any desktop dialog: Escape (the back key) says no, Enter says yes. On release,
-    // so the release of the key that asked does not answer at once.
-    auto* keys = eng::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](eng::KeyCode key, eng::Event*) {
-        if (key == eng::KeyCode::BACK) answerQuit(false);
-        if (key == eng::KeyCode::ENTER) answerQuit(true);
-    };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, dialog);
+    answerKeys(
+        dialog, [this] { answerQuit(false); }, [this] { answerQuit(true); });
     quitDialog = dialog;
     Audio::getInstance()->playEffect(EFFECT_SYSTEM);
     director->pushScene(dialog);

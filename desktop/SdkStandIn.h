@@ -44,15 +44,18 @@ public:
 
     // The SDK methods, as the registry calls them.
     /// Pushes the video scene over the running one; 1 when it plays, 0 when it cannot (then
-    /// the game still hears a result 0, so it does not wait for ever).
+    /// the game still hears a result 0, so it does not wait for ever). SKIP, Escape or Enter
+    /// ends it as not watched.
     int sendVideoInfo(int id);
     /// Copies a share text with the level to the clipboard and says so in a tip. Returns 1.
     int fbShare(int level);
-    /// Records the level on this machine's leaderboard and shows the board. Returns 1.
+    /// Records the level on this machine's leaderboard and shows the board, closed by its
+    /// CLOSE, Escape or Enter. Returns 1.
     int googlePlayRank(int level);
     /// Records the level of a round that just ended on the board, showing nothing.
     void recordRound(int level);
-    /// Shows the about card (whatever the index: the desktop has no other page to open).
+    /// Shows the about card (whatever the index: the desktop has no other page to open), closed
+    /// by its CLOSE, Escape or Enter.
     void openUrl(int index);
     void googleBannerAds();
     void removeBannerAds();

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <sys/stat.h>
+#include <utility>
 
 namespace WindowMemory {
 namespace {
@@ -16,6 +17,8 @@ namespace {
 constexpr const char* FILE_NAME = "window.ini";
 // Larger than any screen; a bigger number is a damaged file, not a window.
 constexpr long MAX_EXTENT = 100000;
+// Wider than any title bar or border.
+constexpr long MAX_FRAME = 1000;
 
 bool parseInt(const std::string& text, long low, long high, int& out) {
     if (text.empty()) return false;
@@ -44,7 +47,7 @@ std::string pathIn(const std::string& configDir) {
     return configDir.empty() ? "" : configDir + "/" + FILE_NAME;
 }
 
-std::optional<eng::WindowRect> read(const std::string& path) {
+std::optional<Kept> read(const std::string& path) {
     if (path.empty()) return std::nullopt;
     std::ifstream in(path);
     if (!in) return std::nullopt;
@@ -56,19 +59,31 @@ std::optional<eng::WindowRect> read(const std::string& path) {
         if (eq == std::string::npos) continue;
         values[line.substr(0, eq)] = line.substr(eq + 1);
     }
-    eng::WindowRect rect;
+    Kept kept;
+    eng::WindowRect& rect = kept.frame;
     bool good = parseInt(values["x"], -MAX_EXTENT, MAX_EXTENT, rect.x) &&
                 parseInt(values["y"], -MAX_EXTENT, MAX_EXTENT, rect.y) &&
                 parseInt(values["width"], 1, MAX_EXTENT, rect.width) &&
                 parseInt(values["height"], 1, MAX_EXTENT, rect.height);
+    eng::FrameExtents& extents = kept.extents;
+    std::pair<const char*, int*> sides[] = {{"frameTop", &extents.top},
+                                            {"frameLeft", &extents.left},
+                                            {"frameBottom", &extents.bottom},
+                                            {"frameRight", &extents.right}};
+    for (auto& [key, side] : sides) {
+        auto found = values.find(key);
+        if (found != values.end()) good = good && parseInt(found->second, 0, MAX_FRAME, *side);
+    }
     if (!good) {
         eng::log("desktop: %s is damaged; the window opens at its usual size", path.c_str());
         return std::nullopt;
     }
-    return rect;
+    return kept;
 }
 
-bool write(const std::string& path, const eng::WindowRect& rect) {
+bool write(const std::string& path, const Kept& kept) {
+    const eng::WindowRect& rect = kept.frame;
+    const eng::FrameExtents& extents = kept.extents;
     if (path.empty() || rect.empty()) return false;
     size_t slash = path.find_last_of('/');
     if (slash != std::string::npos && slash > 0 && !makeFolders(path.substr(0, slash))) {
@@ -78,9 +93,12 @@ bool write(const std::string& path, const eng::WindowRect& rect) {
     std::string temporary = path + ".tmp";
     {
         std::ofstream out(temporary, std::ios::trunc);
-        out << "# Where the quobo window was left; delete this file to forget it.\n"
+        out << "# Where the quobo window was left, its frame's place and size with the title\n"
+            << "# bar and borders; delete this file to forget it.\n"
             << "x=" << rect.x << "\ny=" << rect.y << "\nwidth=" << rect.width
-            << "\nheight=" << rect.height << "\n";
+            << "\nheight=" << rect.height << "\nframeTop=" << extents.top
+            << "\nframeLeft=" << extents.left << "\nframeBottom=" << extents.bottom
+            << "\nframeRight=" << extents.right << "\n";
         out.close();
         if (!out) {
             eng::log("desktop: cannot write %s", temporary.c_str());

@@ -19,7 +19,7 @@ play_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pil sox libsox-fmt-mp3 lame
-  xvfb xauth
+  xvfb xauth openbox x11-utils
   openjdk-17-jdk-headless
   desktop-file-utils appstream
   clang libclang-rt-14-dev clang-format clang-tidy

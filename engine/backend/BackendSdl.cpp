@@ -22,6 +22,9 @@ constexpr int MOUSE_TOUCH_ID = 0;
 // the other desktops count in points and hand back a denser drawable themselves.
 constexpr float BASE_DPI = 96.0f;
 constexpr float MAX_SCALE = 4.0f;
+// A window manager tells the size of its frame once the window is on screen, a slow one a
+// little later: the first frames still watch for it, then the player's hands are left alone.
+constexpr int FRAME_POLLS = 120;
 
 bool isRealDisplay(const char* driver) {
     return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
@@ -57,27 +60,17 @@ private:
     bool set_;
 };
 
-WindowRect chooseWindow(const BackendSdl::Definition& definition) {
-    std::vector<WindowRect> areas;
-    std::vector<float> scales;
+// Every real display's usable area (without the desktop's panels) and density.
+void usableAreas(std::vector<WindowRect>& areas, std::vector<float>& scales) {
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (isRealDisplay(driver)) {
-        int displays = SDL_GetNumVideoDisplays();
-        for (int i = 0; i < displays; ++i) {
-            SDL_Rect bounds;
-            if (SDL_GetDisplayUsableBounds(i, &bounds) != 0) continue;
-            areas.push_back(WindowRect{bounds.x, bounds.y, bounds.w, bounds.h});
-            scales.push_back(displayScale(i, driver));
-        }
+    if (!isRealDisplay(driver)) return;
+    int displays = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < displays; ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayUsableBounds(i, &bounds) != 0) continue;
+        areas.push_back(WindowRect{bounds.x, bounds.y, bounds.w, bounds.h});
+        scales.push_back(displayScale(i, driver));
     }
-    WindowRect place = placeWindow(areas, scales, definition.width, definition.height,
-                                   definition.saved ? &*definition.saved : nullptr);
-    if (place.empty()) {
-        place = WindowRect{static_cast<int>(SDL_WINDOWPOS_CENTERED),
-                           static_cast<int>(SDL_WINDOWPOS_CENTERED), definition.width,
-                           definition.height};
-    }
-    return place;
 }
 
 }  // namespace
@@ -98,12 +91,38 @@ std::unique_ptr<BackendSdl> BackendSdl::create(const Definition& definition) {
         log("backend: no video: %s", SDL_GetError());
         return nullptr;
     }
-    WindowRect place = chooseWindow(definition);
+    std::vector<WindowRect> areas;
+    std::vector<float> scales;
+    usableAreas(areas, scales);
+    WindowRequest request{definition.width, definition.height, definition.minimumWidth,
+                          definition.minimumHeight};
+    const WindowRect* saved = definition.saved ? &*definition.saved : nullptr;
+    WindowPlace place = placeWindow(areas, scales, request, saved, definition.frameGuess);
+    // A window manager puts a new window's frame, not its client, where the window asks to be.
+    WindowRect opening{place.frame.x, place.frame.y, place.client.width, place.client.height};
+    if (place.empty()) {
+        opening = WindowRect{static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                             static_cast<int>(SDL_WINDOWPOS_CENTERED), definition.width,
+                             definition.height};
+    }
     std::unique_ptr<RendererSdl> renderer = RendererSdl::createWindowed(
-        definition.title, place.x, place.y, place.width, place.height, definition.drawing);
+        definition.title, opening.x, opening.y, opening.width, opening.height, definition.drawing);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (!renderer) return nullptr;
     std::unique_ptr<BackendSdl> backend(new BackendSdl(std::move(renderer)));
+    if (!place.empty()) {
+        SDL_SetWindowMinimumSize(backend->renderer_->getWindow(), place.minimumWidth,
+                                 place.minimumHeight);
+        backend->areas_ = std::move(areas);
+        backend->scales_ = std::move(scales);
+        backend->request_ = request;
+        backend->saved_ = definition.saved;
+        backend->placedWith_ = definition.frameGuess;
+        backend->framePollsLeft_ = FRAME_POLLS;
+        // The window is on screen now; what the window manager said meanwhile is in the queue.
+        SDL_PumpEvents();
+        backend->fitToFrame();
+    }
     backend->onEnterBackground_ = definition.onEnterBackground;
     backend->onEnterForeground_ = definition.onEnterForeground;
     backend->onPauseKey_ = definition.onPauseKey;
@@ -116,7 +135,39 @@ std::unique_ptr<BackendSdl> BackendSdl::create(const Definition& definition) {
 bool BackendSdl::pollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event);
+    if (framePollsLeft_ > 0) {
+        --framePollsLeft_;
+        fitToFrame();
+    }
     return !quit_;
+}
+
+FrameExtents BackendSdl::frameExtents() const {
+    FrameExtents e;
+    if (SDL_GetWindowBordersSize(renderer_->getWindow(), &e.top, &e.left, &e.bottom, &e.right) !=
+        0) {
+        return FrameExtents{};
+    }
+    return e;
+}
+
+void BackendSdl::fitToFrame() {
+    FrameExtents now = frameExtents();
+    if (now == placedWith_) return;
+    SDL_Window* window = renderer_->getWindow();
+    if (SDL_GetWindowFlags(window) &
+        (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) {
+        return;
+    }
+    placedWith_ = now;
+    WindowPlace place =
+        placeWindow(areas_, scales_, request_, saved_ ? &*saved_ : nullptr, placedWith_);
+    if (place.empty()) return;
+    SDL_SetWindowMinimumSize(window, place.minimumWidth, place.minimumHeight);
+    SDL_SetWindowSize(window, place.client.width, place.client.height);
+    // SDL places the client; the frame lands around it.
+    SDL_SetWindowPosition(window, place.client.x, place.client.y);
+    frameSizeChanged();
 }
 
 Vec2 BackendSdl::windowToDesign(int x, int y) const {
@@ -250,10 +301,10 @@ WindowRect BackendSdl::windowRect() const {
     if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return {};
     // A window on no real display has no place worth coming back to.
     if (!isRealDisplay(SDL_GetCurrentVideoDriver())) return {};
-    WindowRect rect;
-    SDL_GetWindowPosition(window, &rect.x, &rect.y);
-    SDL_GetWindowSize(window, &rect.width, &rect.height);
-    return rect;
+    WindowRect client;
+    SDL_GetWindowPosition(window, &client.x, &client.y);
+    SDL_GetWindowSize(window, &client.width, &client.height);
+    return frameAround(client, frameExtents());
 }
 
 float BackendSdl::frameDelta() {

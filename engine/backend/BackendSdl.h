@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 union SDL_Event;
 
@@ -23,7 +24,8 @@ namespace eng {
 /// resize sets the director's frame size; losing focus or being minimised calls
 /// `onEnterBackground`, coming back calls `onEnterForeground` (each once per change). Holding
 /// F or the right mouse button calls `onHold(true)`, letting go of both (or losing focus)
-/// `onHold(false)`, once per change; neither reaches the game as a key or a touch.
+/// `onHold(false)`, once per change; neither reaches the game as a key or a touch. The window
+/// is fitted with the window manager's frame around it: the whole frame lies on the screen.
 class BackendSdl : public Backend {
 public:
     struct Definition {
@@ -32,8 +34,16 @@ public:
         /// give; none (zero) opens no window.
         int width = 0;
         int height = 0;
-        /// Where the player left the window last time; used while it still lies on a display.
+        /// The smallest the drawing area may be made, in points; zero for no limit. Never more
+        /// than the screen holds.
+        int minimumWidth = 0;
+        int minimumHeight = 0;
+        /// Where the player left the window's frame last time (windowRect()); used while it
+        /// still lies on a display.
         std::optional<WindowRect> saved;
+        /// The window manager's frame seen last time (frameExtents()): the guess the window is
+        /// placed with until the window manager tells the real one.
+        FrameExtents frameGuess;
         /// What draws the frames.
         WindowDrawing drawing = WindowDrawing::AUTOMATIC;
         std::function<void()> onEnterBackground;
@@ -46,10 +56,12 @@ public:
     };
 
     /// Opens the window at the saved place, or else at the largest size of the design's shape
-    /// that fits the first display's usable area (at most the design size times the display's
-    /// density), centred on it. Without a real display (the dummy or off-screen drivers) the
-    /// window is the design size. Null (logged) when SDL cannot. Sets the director's frame size
-    /// to the window's drawable size in pixels.
+    /// that fits the first display's usable area with its frame (at most the design size times
+    /// the display's density), the frame centred on it. The frame's size is guessed until the
+    /// window manager tells it, and the window is fitted again then (once it is on screen, and
+    /// while the first frames run). Without a real display (the dummy or off-screen drivers)
+    /// the window is the design size. Null (logged) when SDL cannot. Sets the director's frame
+    /// size to the window's drawable size in pixels.
     static std::unique_ptr<BackendSdl> create(const Definition& definition);
 
     Renderer* getRenderer() override { return renderer_.get(); }
@@ -67,10 +79,12 @@ public:
     bool isInBackground() const { return inBackground_; }
     bool isFullscreen() const;
     void toggleFullscreen();
-    /// The window's place and size now, for remembering; empty while it is fullscreen,
-    /// maximised or minimised, or on no real display (none of those is a place to come back
-    /// to).
+    /// The window's frame now (its place and size with the window manager's title bar and
+    /// borders), for remembering; empty while it is fullscreen, maximised or minimised, or on
+    /// no real display (none of those is a place to come back to).
     WindowRect windowRect() const;
+    /// The window manager's frame around the window as it last told it; zero without one.
+    FrameExtents frameExtents() const;
 
 private:
     explicit BackendSdl(std::unique_ptr<RendererSdl> renderer) : renderer_(std::move(renderer)) {}
@@ -78,6 +92,9 @@ private:
     void enterBackground();
     void enterForeground();
     void frameSizeChanged();
+    /// Fits the window again when the window manager's frame is not the one it was placed
+    /// with (it tells its size only once the window is on screen).
+    void fitToFrame();
 
     std::unique_ptr<RendererSdl> renderer_;
     std::function<void()> onEnterBackground_;
@@ -94,6 +111,13 @@ private:
     bool inBackground_ = false;
     uint64_t lastFrame_ = 0;  // performance-counter ticks
     uint64_t nextDue_ = 0;
+    // What the window was placed from, to place it again once the frame is known.
+    std::vector<WindowRect> areas_;
+    std::vector<float> scales_;
+    WindowRequest request_;
+    std::optional<WindowRect> saved_;
+    FrameExtents placedWith_;
+    int framePollsLeft_ = 0;
 };
 
 }  // namespace eng

@@ -74,8 +74,15 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::pauseRound() {
-    auto* round = dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene());
-    if (round && round->getDataLayer()) round->getDataLayer()->pauseFromKey();
+    eng::Director* director = eng::Director::getInstance();
+    if (auto* round = dynamic_cast<GameScene*>(director->getRunningScene())) {
+        if (round->getDataLayer()) round->getDataLayer()->pauseFromKey();
+        return;
+    }
+    // Over the pause dialog the round lies just below it; the same key resumes.
+    size_t depth = director->getSceneStackSize();
+    auto* below = depth >= 2 ? dynamic_cast<GameScene*>(director->getSceneAt(depth - 2)) : nullptr;
+    if (below && below->getDataLayer()) below->getDataLayer()->resumeFromKey();
 }
 
 void AppDelegate::holdFastForward(bool held) { FastForward::getInstance().setHeld(held); }

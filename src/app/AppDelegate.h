@@ -35,8 +35,9 @@ public:
     /// before launching.
     static void resetGameState();
 
-    /// The pause key: pauses the running round as its pause button would, and does nothing
-    /// when no round runs or the button cannot be pressed.
+    /// The pause key: pauses the running round as its pause button would, resumes it from the
+    /// pause dialog as its resume button would, and does nothing when no round runs or the
+    /// button cannot be pressed.
     static void pauseRound();
 
     /// Fast-forward for a host that owns the frame loop: its hold key is down (true) or up; after

@@ -299,6 +299,28 @@ void LayerData::pauseFromKey() {
     stopView();
 }
 
+void LayerData::resumeFromKey() {
+    auto* dialog = dynamic_cast<DialogScene*>(eng::Director::getInstance()->getRunningScene());
+    if (dialog && dialog->panelName() == PanelName::PAUSE) pressResume(dialog);
+}
+
+void LayerData::pressResume(eng::Scene* dialog) {
+    eng::Node* button = dialog->getChildByTag(TAG_RESUME);
+    if (!button || button->getScene() != eng::Director::getInstance()->getRunningScene()) return;
+    Audio::getInstance()->playBtnM();
+    popDialog(button);
+}
+
+void LayerData::closeOnBackKey(eng::Scene* dialog) {
+    auto* keys = eng::EventListenerKeyboard::create();
+    // On release, as every key of the game: the press may have begun on the scene below.
+    keys->onKeyReleased = [this, dialog](eng::KeyCode key, eng::Event*) {
+        if (key == eng::KeyCode::BACK) pressResume(dialog);
+    };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        keys, dialog);
+}
+
 void LayerData::useDoubleSkill() {
     if (isDoubleSkill() || doubleSkillCD > 0) return;
     GameData* data = GameData::getInstance();
@@ -369,6 +391,7 @@ void LayerData::stopView() {
                   TAG_SETTINGS);
     addDialogItem(dialog, eng::ui::Button::create("block/stop02.png"), eng::Vec2(w - 70, h - 130),
                   TAG_GIVE_UP);
+    closeOnBackKey(dialog);
     eng::Director::getInstance()->pushScene(dialog);
 }
 
@@ -381,6 +404,7 @@ void LayerData::stopAboutView() {
                   eng::Vec2(visible.width * 0.5f, visible.height * 0.5f), -1);
     addDialogItem(dialog, eng::ui::Button::create("ball/back0.png"),
                   eng::Vec2(40, visible.height - 40), TAG_RESUME);
+    closeOnBackKey(dialog);
     eng::Director::getInstance()->pushScene(dialog);
 }
 

@@ -41,6 +41,9 @@ public:
     /// the button cannot be pressed (no button, hidden, disabled, the revive offer or the end
     /// of the round over it).
     void pauseFromKey();
+    /// The desktop's pause key again, over the pause dialog: resumes as its resume button does;
+    /// nothing when that dialog is not the one showing.
+    void resumeFromKey();
     void stopAboutView();
     /// A new scene showing the round behind a dark veil, for the dialogs.
     eng::Scene* getTwoScene(PanelName name);
@@ -107,4 +110,8 @@ private:
     bool mayOpenDialog() const;
     /// Pops the dialog `button` belongs to, unless it is not the one showing; true if popped.
     bool popDialog(eng::Node* button);
+    /// The back key (Escape) on `dialog` presses its resume or back button.
+    void closeOnBackKey(eng::Scene* dialog);
+    /// Presses `dialog`'s resume or back button, sound and all, if `dialog` is showing.
+    void pressResume(eng::Scene* dialog);
 };

@@ -209,6 +209,60 @@ INSTANTIATE_TEST_SUITE_P(
                                  "/opt/quobo/bin/assets"}),
     [](const ::testing::TestParamInfo<FolderCase>& param) { return param.param.name; });
 
+// A bot plays on progress of its own unless a folder is named on the command line: not on the
+// player's default folder, nor on one the environment names (the player's own, for all a bot
+// knows).
+TEST(CommandLine, ABotPlaysOnProgressOfItsOwnUnlessAFolderIsNamed) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        DesktopEnvironment env;
+        bool scratch;
+        const char* dataDir;
+    };
+    const Case cases[] = {
+        {"a person",
+         {},
+         makeEnv("", "", "/h", "", QUOBO_SOURCE_DIR),
+         false,
+         "/h/.local/share/quobo"},
+        {"a bot", {"--bot", "random"}, makeEnv("", "", "/h", "", QUOBO_SOURCE_DIR), true, ""},
+        {"a bot headless",
+         {"--headless", "--bot", "greedy"},
+         makeEnv("", "/xdg", "/h", "", QUOBO_SOURCE_DIR),
+         true,
+         ""},
+        {"a bot, QUOBO_DATA_DIR set",
+         {"--bot", "random"},
+         makeEnv("/d", "", "/h", "", QUOBO_SOURCE_DIR),
+         true,
+         ""},
+        {"a bot, a folder named",
+         {"--bot", "random", "--data-dir", "/mine"},
+         makeEnv("/d", "", "/h", "", QUOBO_SOURCE_DIR),
+         false,
+         "/mine"},
+        // No home to keep a player's progress in is no obstacle to a bot.
+        {"a bot without a home",
+         {"--bot", "random"},
+         makeEnv("", "", "", "", QUOBO_SOURCE_DIR),
+         true,
+         ""},
+        {"a person recording",
+         {"--record", "me.txt"},
+         makeEnv("", "", "/h", "", QUOBO_SOURCE_DIR),
+         false,
+         "/h/.local/share/quobo"},
+    };
+    for (const Case& c : cases) {
+        DesktopOptions options;
+        std::string error;
+        ASSERT_TRUE(CommandLine::parse(c.args, c.env, options, error)) << c.name << ": " << error;
+        EXPECT_EQ(options.scratchData, c.scratch) << c.name;
+        EXPECT_EQ(options.dataDir, c.dataDir) << c.name;
+    }
+}
+
 // An installed copy is found from the binary's own folder, before $QUOBO_ASSETS and the build's
 // folder, so an installed quobo needs no --assets wherever it is started from.
 TEST(CommandLine, AnInstalledCopyBesideTheBinaryComesFirst) {

@@ -21,6 +21,11 @@ TEST(ConsoleLog, StandInChatterIsQuietButItsFailuresAndEverythingElseAreNot) {
         {"game: the menu scene could not be built", false},
         {"desktop: game files from /usr/share/quobo", false},
         {"a line mentioning sdk stand-in: later", false},
+        // The game's notes on the SDK calls it makes; a missing method is still a fault.
+        {"start call openUrl", true},
+        {"exit game-------------------", true},
+        {"openUrl not exit", false},
+        {"sms_exitGame not exit", false},
     };
     for (const Case& c : cases) EXPECT_EQ(ConsoleLog::isChatter(c.line), c.chatter) << c.line;
 }

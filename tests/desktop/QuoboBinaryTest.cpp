@@ -1,5 +1,6 @@
 // The built quobo program run as a player would run it: headless frames, a screenshot, bad options.
 #include "engine/backend/ImageFile.h"
+#include "engine/backend/WindowFit.h"
 
 #include "support/FrameDifference.h"
 
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -385,6 +387,112 @@ TEST_F(QuoboBinaryTest, TheConsoleIsQuietUnlessVerbose) {
     }
 }
 
+// The menu's MORE, its card closed, the back key's quit question answered YES: the game notes
+// each SDK call it makes, which only --verbose shows.
+TEST_F(QuoboBinaryTest, TheMenusSdkCallsAreQuietUnlessVerbose) {
+    {
+        std::ofstream script(dir / "more-then-quit.txt");
+        script << "frames 30\ndown 399 175\nup 399 175\nframes 10\n"  // MORE
+               << "down 270 270\nup 270 270\nframes 10\n"             // the about card's CLOSE
+               << "key back\nframes 10\ndown 170 420\nup 170 420\nframes 5\n";  // quit: YES
+    }
+    const char* notes[] = {"start call openUrl", "exit game-------------------"};
+    ProgramRun quiet = quobo("--headless --script more-then-quit.txt --assets " + assets());
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+    ProgramRun verbose =
+        quobo("--headless --verbose --script more-then-quit.txt --assets " + assets());
+    ASSERT_EQ(verbose.exitCode, 0) << verbose.err;
+    for (const char* note : notes) {
+        EXPECT_NE(verbose.err.find(note), std::string::npos) << note << " in\n" << verbose.err;
+    }
+}
+
+// `quobo --bot` started as a player would start it, without --data-dir: the player's progress
+// is not the bot's to play on.
+TEST_F(QuoboBinaryTest, ABotWithoutADataFolderLeavesThePlayersProgressAlone) {
+    fs::create_directories(dir / "tmp");
+    // No --data-dir: the player's folder under XDG_DATA_HOME, the bot's under TMPDIR.
+    auto run = [this](const std::string& args) {
+        std::string command =
+            "cd " + quote(dir.string()) +
+            " && env -u QUOBO_DATA_DIR SDL_AUDIODRIVER=dummy XDG_DATA_HOME=" +
+            quote((dir / "xdg").string()) + " TMPDIR=" + quote((dir / "tmp").string()) + " " +
+            quote(QUOBO_BINARY) + " " + args + " --assets " + assets() + " >" +
+            quote((dir / "out.txt").string()) + " 2>" + quote((dir / "err.txt").string());
+        int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(dir / "err.txt");
+        return slurp(dir / "out.txt");
+    };
+    // The player's own progress, and a bot that plays a few levels.
+    run("--headless --frames 30");
+    fs::path mine = dir / "xdg" / "quobo";
+    ASSERT_TRUE(fs::exists(mine / "progress.db"));
+    std::string before = slurp(mine / "progress.db");
+    const std::string bot = "--headless --bot greedy --seed 3 --start round --frames 1500";
+    std::string played = run(bot);
+    ASSERT_NE(played.find("\"maxLevel\":"), std::string::npos) << played;
+    EXPECT_EQ(played.find("\"maxLevel\":0"), std::string::npos) << "the bot won levels";
+
+    EXPECT_EQ(slurp(mine / "progress.db"), before) << "the bot played on the player's progress";
+    for (const char* left : {"progress.db-wal", "rank.db", "settings.json"}) {
+        EXPECT_FALSE(fs::exists(mine / left)) << left;
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the bot's folder is gone at exit";
+    // Its own progress was fresh: the very run a fresh folder named by hand plays.
+    ProgramRun fresh = quobo(bot + " --assets " + assets());
+    ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
+    EXPECT_EQ(played, fresh.out);
+}
+
+// The window the bot plays in says it is a demo, in the game's lettering at the bottom.
+TEST_F(QuoboBinaryTest, TheBotsWindowIsMarkedAsADemo) {
+    // Bright pixels of the mark's place, in the bottom band's middle (y from the top).
+    auto markPixels = [](const eng::Image& picture) {
+        int bright = 0;
+        for (int y = 900; y < 940; ++y) {
+            for (int x = 220; x < 320; ++x) {
+                eng::Color4B c = picture.pixel(x, y);
+                bright += c.r > 150 && c.g > 150 && c.b > 150;
+            }
+        }
+        return bright;
+    };
+    struct Case {
+        const char* who;
+        const char* options;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"a person", "", false},
+        {"the bot", "--bot random --seed 2", true},
+        {"the bot on a round", "--bot greedy --seed 2 --start round", true},
+    };
+    for (const Case& c : cases) {
+        ProgramRun run = quobo(
+            std::string("--frames 10 --screenshot shot.png ") + c.options + " --assets " + assets(),
+            "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy");
+        ASSERT_EQ(run.exitCode, 0) << c.who << ": " << run.err;
+        eng::Image picture;
+        ASSERT_TRUE(eng::readPicture((dir / "shot.png").string(), picture)) << c.who;
+        ASSERT_EQ(picture.height, 960);
+        if (c.marked) {
+            EXPECT_GT(markPixels(picture), 50) << c.who;
+        } else {
+            EXPECT_EQ(markPixels(picture), 0) << c.who;
+        }
+    }
+    // A headless bot's pictures are the game's alone.
+    ProgramRun headless = quobo(
+        "--headless --frames 10 --screenshot headless.png --bot random "
+        "--seed 2 --assets " +
+        assets());
+    ASSERT_EQ(headless.exitCode, 0) << headless.err;
+    eng::Image picture;
+    ASSERT_TRUE(eng::readPicture((dir / "headless.png").string(), picture));
+    EXPECT_EQ(markPixels(picture), 0);
+}
+
 TEST_F(QuoboBinaryTest, ErrorsStayVisibleWhenQuiet) {
     // A folder with the game's scene files but none of its pictures: the game plays on with
     // what it has, and the console says what is missing.
@@ -446,14 +554,21 @@ TEST_F(QuoboWindowTest, RemembersWhereItWasLeft) {
     std::string kept = slurp(memory());
     EXPECT_NE(kept.find("width=337"), std::string::npos) << kept;
     EXPECT_NE(kept.find("height=600"), std::string::npos) << kept;
-    // A size the player dragged it to last time comes back, letterboxed as it is.
-    {
-        std::ofstream out(memory());
-        out << "x=40\ny=30\nwidth=300\nheight=400\n";
+    // A size the player dragged it to last time comes back, letterboxed as it is; one smaller
+    // than the smallest window (half the design) comes back at that.
+    struct Case {
+        const char* kept;
+        int width;
+        int height;
+    };
+    const Case cases[] = {{"x=40\ny=30\nwidth=300\nheight=500\n", 300, 500},
+                          {"x=40\ny=30\nwidth=180\nheight=320\n", 270, 480}};
+    for (const Case& c : cases) {
+        std::ofstream(memory()) << c.kept;
+        eng::Image picture = windowOn("800x600x24");
+        EXPECT_EQ(picture.width, c.width) << c.kept;
+        EXPECT_EQ(picture.height, c.height) << c.kept;
     }
-    eng::Image picture = windowOn("800x600x24");
-    EXPECT_EQ(picture.width, 300);
-    EXPECT_EQ(picture.height, 400);
 }
 
 // A virtual frame buffer has no direct rendering: GL there would be drawn by the processor
@@ -482,6 +597,40 @@ TEST_F(QuoboWindowTest, WithoutDirectRenderingTheWindowDrawsWithTheGamesOwnFille
     }
 }
 
+// The window's title, as the X server has it: the bot's window says it is a demo.
+TEST_F(QuoboWindowTest, TheBotsWindowIsTitledAsADemo) {
+    if (std::system("command -v xwininfo >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "xwininfo is not installed";
+    }
+    const char* script = R"SH("$QUOBO" --data-dir "$DATA" --assets "$ASSETS" --frames 1000000 $WHO \
+  >/dev/null 2>&1 & game=$!
+tries=0
+until xwininfo -root -tree | grep -q '("com.ravine.quobo"'; do
+  tries=$((tries + 1)); [ "$tries" -le 300 ] || break; sleep 0.1
+done
+xwininfo -root -tree | grep '("com.ravine.quobo"' | sed -e 's/^[^"]*//' -e 's/: (.*//'
+kill -TERM "$game"; wait "$game"
+)SH";
+    std::ofstream(dir / "title.sh") << script;
+    struct Case {
+        const char* who;
+        const char* title;
+    };
+    const Case cases[] = {{"", "\"Quobo\""}, {"--bot random", "\"Quobo (demo)\""}};
+    for (const Case& c : cases) {
+        std::string command =
+            "cd " + quote(dir.string()) +
+            " && xvfb-run -a -s '-screen 0 800x600x24' env -u SDL_VIDEODRIVER -u "
+            "WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME=" +
+            quote((dir / "config").string()) + " QUOBO=" + quote(QUOBO_BINARY) +
+            " DATA=" + quote((dir / "data").string()) + " ASSETS=" + assets() + " WHO='" + c.who +
+            "' sh title.sh >" + quote((dir / "out.txt").string()) + " 2>&1";
+        int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.who;
+        EXPECT_EQ(slurp(dir / "out.txt"), std::string(c.title) + "\n") << c.who;
+    }
+}
+
 // The window drawn with OpenGL ES 2 shows the picture the filler draws.
 TEST_F(QuoboWindowTest, TheGpuWindowShowsWhatTheFillerShows) {
     eng::Image filler = windowOn("800x600x24", "--renderer software");
@@ -495,6 +644,146 @@ TEST_F(QuoboWindowTest, TheGpuWindowShowsWhatTheFillerShows) {
     }
     // Mean per channel, in percent of full scale.
     EXPECT_LT(difference / static_cast<double>(filler.rgba.size()) / 255.0 * 100.0, 1.5);
+}
+
+// The window under a real window manager, which puts a title bar and borders around it. Each
+// start is read from outside the game (the X server's word on the client, the manager's on its
+// frame) once the window has settled, and the game is then closed as the desktop closes it.
+class QuoboFramedWindowTest : public QuoboWindowTest {
+protected:
+    struct Start {
+        eng::WindowRect client;
+        int top = 0, left = 0, bottom = 0, right = 0;  // the frame's extents
+        int minimumWidth = 0, minimumHeight = 0;       // the smallest it may be dragged to
+        int exitCode = -1;
+        eng::WindowRect frame() const {
+            return {client.x - left, client.y - top, client.width + left + right,
+                    client.height + top + bottom};
+        }
+    };
+
+    void SetUp() override {
+        QuoboWindowTest::SetUp();
+        if (IsSkipped()) return;
+        for (const char* tool : {"openbox", "xprop", "xwininfo"}) {
+            if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str())) {
+                GTEST_SKIP() << tool << " is not installed";
+            }
+        }
+    }
+
+    // Starts quobo `starts` times, one after the other, on one screen under openbox.
+    std::vector<Start> startUnderOpenbox(int starts) {
+        const char* script = R"SH(# the window manager first, and a word from it that it is up
+openbox --sm-disable >/dev/null 2>&1 & manager=$!
+tries=0
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  tries=$((tries + 1)); [ "$tries" -le 300 ] || exit 3; sleep 0.1
+done
+start=0
+while [ "$start" -lt "$STARTS" ]; do
+  start=$((start + 1))
+  "$QUOBO" --data-dir "$DATA" --assets "$ASSETS" --frames 1000000 >/dev/null 2>>"$LOG" & game=$!
+  # Settled: the window and its frame the same over five looks in a row.
+  last="" same=0 tries=0
+  while [ "$same" -lt 5 ] && [ "$tries" -le 300 ]; do
+    tries=$((tries + 1)); sleep 0.1
+    now="$(xwininfo -name Quobo 2>/dev/null | grep -E 'Absolute|Width|Height' | tr '\n' ' ')"
+    now="$now $(xprop -name Quobo _NET_FRAME_EXTENTS 2>/dev/null)"
+    case "$now" in *CARDINAL*) ;; *) continue ;; esac
+    if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0; last="$now"; fi
+  done
+  echo "$last" | sed -e 's/[^0-9]/ /g' -e 's/^/start /'
+  xprop -name Quobo WM_NORMAL_HINTS | grep 'minimum size' | sed -e 's/[^0-9]/ /g' -e 's/^/minimum /'
+  kill -TERM "$game"; wait "$game"; echo "exit $?"
+done
+kill "$manager"
+)SH";
+        std::ofstream(dir / "starts.sh") << script;
+        std::string command =
+            "cd " + quote(dir.string()) + " && xvfb-run -a -s '-screen 0 1366x768x24' env -u " +
+            "SDL_VIDEODRIVER -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy "
+            "ASAN_OPTIONS=detect_leaks=0 " +
+            "XDG_CONFIG_HOME=" + quote((dir / "config").string()) +
+            " QUOBO=" + quote(QUOBO_BINARY) + " DATA=" + quote((dir / "data").string()) +
+            " ASSETS=" + assets() + " LOG=" + quote((dir / "err.txt").string()) +
+            " STARTS=" + std::to_string(starts) + " sh starts.sh >" +
+            quote((dir / "out.txt").string()) + " 2>&1";
+        int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << slurp(dir / "out.txt") << slurp(dir / "err.txt");
+        std::vector<Start> seen;
+        std::istringstream lines(slurp(dir / "out.txt"));
+        std::string word;
+        while (lines >> word) {
+            if (word == "start") {
+                Start s;
+                // xwininfo's upper-left corner and size, then left, right, top and bottom as
+                // the manager lists its extents.
+                lines >> s.client.x >> s.client.y >> s.client.width >> s.client.height >> s.left >>
+                    s.right >> s.top >> s.bottom;
+                seen.push_back(s);
+            } else if (word == "minimum" && !seen.empty()) {
+                lines >> seen.back().minimumWidth >> seen.back().minimumHeight;
+            } else if (word == "exit" && !seen.empty()) {
+                lines >> seen.back().exitCode;
+            }
+        }
+        return seen;
+    }
+};
+
+TEST_F(QuoboFramedWindowTest, TheWholeFrameFitsTheScreenAndStaysPutStartAfterStart) {
+    const eng::WindowRect screen{0, 0, 1366, 768};
+    struct Case {
+        const char* name;
+        const char* kept;  // window.ini before the first start; "" for none
+        bool fillsTheHeight;
+    };
+    const Case cases[] = {
+        {"first start", "", true},
+        // Where an older quobo, one title bar lower at every start, left it.
+        {"left where it crept to", "x=100\ny=100\nwidth=300\nheight=500\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "config");
+        if (*c.kept) {
+            fs::create_directories(memory().parent_path());
+            std::ofstream(memory()) << c.kept;
+        }
+        std::vector<Start> starts = startUnderOpenbox(3);
+        ASSERT_EQ(starts.size(), 3u) << slurp(dir / "out.txt") << slurp(dir / "err.txt");
+        const eng::WindowRect first = starts[0].frame();
+        for (size_t i = 0; i < starts.size(); ++i) {
+            const Start& s = starts[i];
+            eng::WindowRect frame = s.frame();
+            SCOPED_TRACE("start " + std::to_string(i + 1) + ": frame " +
+                         std::to_string(frame.width) + "x" + std::to_string(frame.height) + " at " +
+                         std::to_string(frame.x) + "," + std::to_string(frame.y));
+            EXPECT_EQ(s.exitCode, 0);
+            EXPECT_GT(s.top, 0) << "the window manager put a title bar on it";
+            EXPECT_GE(frame.x, screen.x);
+            EXPECT_GE(frame.y, screen.y);
+            EXPECT_LE(frame.x + frame.width, screen.x + screen.width);
+            EXPECT_LE(frame.y + frame.height, screen.y + screen.height) << "the bottom is cut";
+            EXPECT_EQ(frame, first) << "the window moved between starts";
+            // At least the smallest window, half the design, and no smaller by dragging.
+            EXPECT_GE(s.client.width, 270);
+            EXPECT_GE(s.client.height, 480);
+            EXPECT_EQ(s.minimumWidth, 270);
+            EXPECT_EQ(s.minimumHeight, 480);
+        }
+        if (c.fillsTheHeight) {
+            EXPECT_EQ(first.height, screen.height) << "as tall as the screen holds, frame and all";
+            // The design's shape, the width rounded down.
+            EXPECT_EQ(starts[0].client.width, starts[0].client.height * 540 / 960);
+        } else {
+            EXPECT_EQ(first.y, 100) << "it opens where the frame was left";
+        }
+        std::string kept = slurp(memory());
+        EXPECT_NE(kept.find("y=" + std::to_string(first.y) + "\n"), std::string::npos) << kept;
+    }
 }
 
 TEST_F(QuoboBinaryTest, VersionAndHelp) {

@@ -483,6 +483,48 @@ TEST_F(SdkStandInTest, MoreShowsTheAboutCardWithVersionAndLicenceAndNoAddress) {
     }
 }
 
+// Escape and Enter answer every card as its one button does; other keys answer none.
+TEST_F(SdkStandInTest, EscapeAndEnterAnswerTheVideoTheBoardAndTheAboutCard) {
+    struct Card {
+        const char* name;
+        void (*open)();
+        eng::Scene* (*shown)();
+    };
+    const Card cards[] = {
+        {"video",
+         [] { MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_LOTTERY); },
+         [] { return SdkStandIn::getInstance().getVideoScene(); }},
+        {"board", [] { MessageSMS::sms_googlePlayRank(4); },
+         [] { return SdkStandIn::getInstance().getBoardScene(); }},
+        {"about", [] { MessageSMS::sms_openUrl(URL_TYPE_MORE_GAMES); },
+         [] { return SdkStandIn::getInstance().getAboutScene(); }},
+    };
+    for (const Card& card : cards) {
+        for (eng::KeyCode answer : {eng::KeyCode::BACK, eng::KeyCode::ENTER}) {
+            SCOPED_TRACE(std::string(card.name) +
+                         (answer == eng::KeyCode::BACK ? " by Escape" : " by Enter"));
+            int coins = GameData::getInstance()->getMoneyNum();
+            card.open();
+            frames(1);
+            eng::Scene* shown = card.shown();
+            ASSERT_NE(shown, nullptr);
+            ASSERT_EQ(running(), shown);
+            key(eng::KeyCode::SPACE);
+            key(eng::KeyCode::OTHER);
+            frames(1);
+            EXPECT_EQ(running(), shown) << "other keys do not answer";
+            key(answer);
+            key(answer);  // twice in one frame gap: only the card goes
+            frames(3);
+            EXPECT_EQ(running(), scene);
+            EXPECT_EQ(eng::Director::getInstance()->getSceneStackSize(), 1u);
+            EXPECT_EQ(card.shown(), nullptr);
+            EXPECT_FALSE(busy()) << "a video ended by a key is answered";
+            EXPECT_EQ(GameData::getInstance()->getMoneyNum(), coins) << "and was not watched";
+        }
+    }
+}
+
 TEST_F(SdkStandInTest, BannerCallsAreLoggedOnly) {
     eng::LogCapture log;
     MessageSMS::sms_googleBannerAds();

@@ -39,9 +39,9 @@ TEST(SetupScript, PlayingInstallsWhatBuildingAndPlayingNeedAndNoTestTools) {
                                "libegl-dev", "libgles-dev", "libegl-mesa0", "libgl1-mesa-dri"}) {
         EXPECT_TRUE(has(play, needed)) << needed;
     }
-    for (const char* testOnly :
-         {"libgtest-dev", "libgmock-dev", "libbenchmark-dev", "xvfb", "openjdk-17-jdk-headless",
-          "python3-pil", "sox", "desktop-file-utils", "appstream", "debootstrap"}) {
+    for (const char* testOnly : {"libgtest-dev", "libgmock-dev", "libbenchmark-dev", "xvfb",
+                                 "openbox", "x11-utils", "openjdk-17-jdk-headless", "python3-pil",
+                                 "sox", "desktop-file-utils", "appstream", "debootstrap"}) {
         EXPECT_FALSE(has(play, testOnly)) << testOnly;
     }
 }
@@ -51,8 +51,11 @@ TEST(SetupScript, TestingInstallsPlayingsListAndTheTestToolchain) {
     std::vector<std::string> test = packagesFor("test");
     ASSERT_FALSE(play.empty());
     for (const std::string& name : play) EXPECT_TRUE(has(test, name)) << name;
-    for (const char* tool : {"libgtest-dev", "xvfb", "xauth", "openjdk-17-jdk-headless",
-                             "desktop-file-utils", "appstream", "python3-pil"}) {
+    // openbox and x11-utils: the window is tested under a real window manager and read back
+    // from outside the game.
+    for (const char* tool :
+         {"libgtest-dev", "xvfb", "xauth", "openbox", "x11-utils", "openjdk-17-jdk-headless",
+          "desktop-file-utils", "appstream", "python3-pil"}) {
         EXPECT_TRUE(has(test, tool)) << tool;
     }
     std::vector<std::string> deb = packagesFor("deb");

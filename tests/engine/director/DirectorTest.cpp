@@ -1,7 +1,9 @@
 // Director: replace through a fade (a scene of its own), push and pop pausing, the letterbox.
+#include "engine/backend/RendererSoftware.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
 #include "engine/director/TransitionFade.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
 #include "support/EngineTest.h"
@@ -301,6 +303,41 @@ TEST_F(DirectorTest, ChangesOfOneFrameGapApplyInOrderAndAReplaceCancelsWaitingPu
         frames(1);
         EXPECT_EQ(cancelled, c.cancelled) << "each cancelled push is told once";
     }
+}
+
+// A mark over every screen: drawn after the running scene, whichever runs, until a reset.
+TEST_F(DirectorTest, TheOverlayIsDrawnOverEveryScene) {
+    Director* director = Director::getInstance();
+    eng::RendererSoftware renderer(540, 960);
+    director->setRenderer(&renderer);
+    director->setFrameSize(540, 960);
+    auto sceneOfColour = [](const eng::Color4B& colour) {
+        eng::Scene* scene = eng::Scene::create();
+        scene->addChild(eng::LayerColor::create(colour, 540, 960));
+        return scene;
+    };
+    // A green square in the bottom left corner, over whatever scene runs.
+    eng::Node* mark = eng::LayerColor::create(eng::Color4B(0, 255, 0, 255), 100, 100);
+    director->setOverlay(mark);
+    EXPECT_EQ(director->getOverlay(), mark);
+    auto colourAt = [&](int x, int y) {
+        eng::Image frame;
+        EXPECT_TRUE(renderer.readFrame(frame));
+        eng::Color4B c = frame.pixel(x, y);
+        return std::vector<int>{c.r, c.g, c.b};
+    };
+    director->runWithScene(sceneOfColour(eng::Color4B(255, 0, 0, 255)));
+    frames(1);
+    EXPECT_EQ(colourAt(50, 910), (std::vector<int>{0, 255, 0})) << "the mark, over the scene";
+    EXPECT_EQ(colourAt(270, 480), (std::vector<int>{255, 0, 0})) << "the scene elsewhere";
+    director->pushScene(sceneOfColour(eng::Color4B(0, 0, 255, 255)));
+    frames(1);
+    EXPECT_EQ(colourAt(50, 910), (std::vector<int>{0, 255, 0})) << "and over the next one";
+    EXPECT_EQ(colourAt(270, 480), (std::vector<int>{0, 0, 255}));
+
+    director->reset();
+    EXPECT_EQ(director->getOverlay(), nullptr) << "a reset lets go of it";
+    director->setRenderer(nullptr);
 }
 
 TEST_F(DirectorTest, PoppingTheLastSceneEndsTheLoop) {
