@@ -6,7 +6,6 @@
 #include "engine/audio/AudioPlayerSilent.h"
 #include "engine/backend/BackendHeadless.h"
 #include "engine/backend/BackendSdl.h"
-#include "engine/backend/ImageFile.h"
 #include "engine/backend/RendererGles2.h"
 #include "engine/backend/RendererHeadless.h"
 #include "engine/backend/RendererSdl.h"
@@ -19,6 +18,7 @@
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/ImageFile.h"
 #include "engine/scene/FontRegistry.h"
 #include "engine/storage/KeyValueStore.h"
 
