@@ -4,7 +4,6 @@
 
 #include "engine/audio/AudioPlayerSilent.h"
 #include "engine/backend/BackendHeadless.h"
-#include "engine/backend/Renderer.h"
 #include "engine/backend/RendererHeadless.h"
 #include "engine/backend/RunLoop.h"
 #include "engine/base/Clock.h"
@@ -12,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/render/Renderer.h"
 #include "engine/storage/KeyValueStore.h"
 
 #include "app/AppDelegate.h"

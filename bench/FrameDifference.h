@@ -2,7 +2,7 @@
 // to each other.
 #pragma once
 
-#include "engine/backend/Renderer.h"
+#include "engine/render/Renderer.h"
 
 #include <string>
 

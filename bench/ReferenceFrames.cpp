@@ -1,7 +1,7 @@
 // The reference frames, drawn once a scene and kept.
 #include "ReferenceFrames.h"
 
-#include "engine/backend/ImageFile.h"
+#include "engine/render/ImageFile.h"
 
 #include "BenchFailures.h"
 #include "FrameDifference.h"

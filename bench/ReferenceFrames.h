@@ -1,7 +1,7 @@
 // The software renderer's frames of the benches' scenes, which every drawing bench is held to.
 #pragma once
 
-#include "engine/backend/Renderer.h"
+#include "engine/render/Renderer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // OpenGL ES renderer. Kept here so the anchor stays whatever becomes of that path.
 #pragma once
 
-#include "engine/backend/Renderer.h"
+#include "engine/render/Renderer.h"
 
 #include <memory>
 #include <unordered_map>

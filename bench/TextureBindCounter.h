@@ -3,7 +3,7 @@
 // the GPU renderers'.
 #pragma once
 
-#include "engine/backend/Renderer.h"
+#include "engine/render/Renderer.h"
 
 #include <memory>
 

@@ -1,17 +1,32 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the habits (generated assets, format, tidy), builds with
-# warnings as errors and runs every test; then builds the suite again with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs it once more; builds with clang and runs each fuzz target
-# for a few seconds; plays a bot's run on a 512 KiB disk; and runs a short series of kill trials.
+# warnings as errors and runs every test, one per process and then all in one; then builds the
+# suite again with AddressSanitizer and UndefinedBehaviorSanitizer and runs it both ways once
+# more; builds with clang and runs each fuzz target for a few seconds; plays a bot's run on a
+# 512 KiB disk; and runs a short series of kill trials.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh test
 jobs="$(nproc 2>/dev/null || echo 2)"
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 
+# The suite as one program, in its own order: a test that leaves state behind for the next, or
+# leans on one run before it, passes alone under CTest but fails here. Its chatter goes to a log
+# that is shown only when something fails. Usage: one_process BUILD-DIR [GTEST-FILTER].
+one_process() {
+  local log="$1/tests/one-process.log"
+  if ! "$1/tests/quobo_tests" --gtest_filter="${2:-*}" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "the suite failed run as one program in $1 (whole log: $log)" >&2
+    return 1
+  fi
+  grep -E '^\[  PASSED  \]' "$log"
+}
+
 echo "== build and test =="
 ./scripts/build.sh build -DQUOBO_WERROR=ON
 (cd build && ctest --output-on-failure -j "$jobs")
+one_process build
 
 echo "== habits =="
 ./scripts/check.sh build
@@ -19,7 +34,14 @@ echo "== habits =="
 echo "== sanitizers =="
 ./scripts/build.sh build-sanitize -DQUOBO_WERROR=ON -DQUOBO_SANITIZE=ON -DQUOBO_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug
-(cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs")
+# LeakSanitizer stops every thread of a process to look for leaks as it exits, and Mesa's
+# software rasteriser's worker threads can crash that stop (seen in the GPU tests): in the
+# sanitized runs the rasteriser draws on the calling thread instead.
+(cd build-sanitize && LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs")
+# The JVM tests run in a process of their own without leak reports, as CTest gives them: the
+# JVM's own allocations would be reported as leaks.
+LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=1 one_process build-sanitize '-JavaBridgeJni*'
+LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=0 one_process build-sanitize 'JavaBridgeJni*'
 
 echo "== soak =="
 # A short soak on the sanitizer build: two seeded runs side by side, the first of which loses a

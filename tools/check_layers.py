@@ -5,7 +5,9 @@ The layers, bottom to top: engine/ (no game knowledge), src/ (the game), then wh
 (desktop/, jni/) and what exercises it (tests/, bench/, fuzz/). Inside src/ the folders stand on
 floors: data and platform at the bottom; common (the bases of every panel and scene, the shared
 interface helpers) and objects on them; then game; then ui (the HUD knows the round, never the
-other way round); then menu; then app on top.
+other way round); then menu; then app on top. Inside engine/ too: base at the bottom; storage,
+audio, bridge and render (the drawing seam) on it; then scene; then actions, anim and input; then
+director; then physics and ui; then backend on top.
 
 An include is resolved the way the build would find it (the including file's folder first, then
 the include roots) and judged by the file it lands on, so "../../src/x.h" counts as much as
@@ -47,6 +49,44 @@ SRC_MAY_INCLUDE = {
     "menu": {"data", "platform", "common", "objects", "game", "ui"},
     "app": {"data", "platform", "common", "objects", "game", "ui", "menu"},
 }
+# The floors inside engine/: what each folder may include besides itself, held the same way.
+ENGINE_MAY_INCLUDE = {
+    "base": set(),
+    "storage": {"base"},
+    "audio": {"base"},
+    "bridge": {"base"},
+    "render": {"base"},
+    "scene": {"base", "render"},
+    "actions": {"base", "render", "scene"},
+    "anim": {"base", "render", "scene"},
+    "input": {"base", "render", "scene"},
+    "director": {"base", "render", "scene", "actions", "input"},
+    "physics": {"base", "render", "scene", "input", "director"},
+    "ui": {"base", "render", "scene", "anim", "input", "director"},
+    "backend": {"base", "storage", "audio", "bridge", "render", "scene", "actions", "anim",
+                "input", "director", "physics", "ui"},
+}
+# Upward includes the engine still has, each to be broken and then struck from here: a node
+# reaches its schedules, actions, listeners and body, and a scene its world, through the
+# director and the floors above it, and the dispatcher asks the director for the running scene.
+# An include not listed here fails as any other; a listed one whose file no longer has it fails
+# too, so the list only shrinks.
+ENGINE_TIES_TO_BREAK = {
+    ("engine/scene/Node.cpp", "engine/actions/Action.h"),
+    ("engine/scene/Node.cpp", "engine/actions/ActionManager.h"),
+    ("engine/scene/Node.cpp", "engine/director/Director.h"),
+    ("engine/scene/Node.cpp", "engine/director/Scheduler.h"),
+    ("engine/scene/Node.cpp", "engine/input/EventDispatcher.h"),
+    ("engine/scene/Node.cpp", "engine/physics/PhysicsBody.h"),
+    ("engine/scene/Node.cpp", "engine/physics/PhysicsWorld.h"),
+    ("engine/scene/Scene.cpp", "engine/director/Director.h"),
+    ("engine/scene/Scene.cpp", "engine/physics/PhysicsWorld.h"),
+    ("engine/scene/Layer.cpp", "engine/director/Director.h"),
+    ("engine/scene/RenderTexture.cpp", "engine/director/Director.h"),
+    ("engine/scene/Texture2D.cpp", "engine/director/Director.h"),
+    ("engine/input/EventDispatcher.cpp", "engine/director/Director.h"),
+    ("engine/input/EventDispatcher.cpp", "engine/director/Scheduler.h"),
+}
 # Engine tests stay free of the game: nothing they include, directly or through a helper, may
 # come from above the engine.
 ENGINE_TESTS = "tests/engine"
@@ -60,9 +100,10 @@ def layer_of(path):
     return path.split("/", 1)[0]
 
 
-def src_folder_of(path):
+def folder_of(layer, path):
+    """The folder of `layer` the path lies in (src/game/x.h: game), or None."""
     parts = path.split("/")
-    return parts[1] if len(parts) > 2 and parts[0] == "src" else None
+    return parts[1] if len(parts) > 2 and parts[0] == layer else None
 
 
 def source_files(root):
@@ -102,10 +143,12 @@ def direct_problem(path, target):
     here, there = layer_of(path), layer_of(target)
     if here in LAYER_MAY_INCLUDE and there != here and there not in LAYER_MAY_INCLUDE[here]:
         return "%s/ may not include %s/" % (here, there)
-    folder, other = src_folder_of(path), src_folder_of(target)
-    if folder and other and other != folder:
-        if other not in SRC_MAY_INCLUDE.get(folder, set()):
-            return "src/%s/ may not include src/%s/" % (folder, other)
+    for layer, floors in (("src", SRC_MAY_INCLUDE), ("engine", ENGINE_MAY_INCLUDE)):
+        folder, other = folder_of(layer, path), folder_of(layer, target)
+        if folder and other and other != folder and other not in floors.get(folder, set()):
+            if layer == "engine" and (path, target) in ENGINE_TIES_TO_BREAK:
+                return None
+            return "%s/%s/ may not include %s/%s/" % (layer, folder, layer, other)
     return None
 
 
@@ -120,6 +163,11 @@ def check(root):
             why = direct_problem(path, target)
             if why:
                 problems.append('%s:%d: #include "%s": %s' % (path, number, name, why))
+    for path, target in sorted(ENGINE_TIES_TO_BREAK):
+        if (path in graph and os.path.isfile(os.path.join(root, target)) and
+                all(t != target for _, _, t in graph[path])):
+            problems.append("%s: no longer includes %s: strike it from ENGINE_TIES_TO_BREAK" %
+                            (path, target))
 
     # Engine tests: every file they reach through their helpers is held to the same rule, and
     # each offending line is named once, with the engine test that first reached it.

@@ -1,7 +1,7 @@
 // The platform seam the run loop drives: a renderer, input delivery and frame pacing.
 #pragma once
 
-#include "engine/backend/Renderer.h"
+#include "engine/render/Renderer.h"
 
 namespace eng {
 

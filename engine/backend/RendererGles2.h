@@ -2,7 +2,7 @@
 // window, the desktop window, the browser's WebGL) and so do off-screen frames through EGL.
 #pragma once
 
-#include "engine/backend/Renderer.h"
+#include "engine/render/Renderer.h"
 
 #include <cstdint>
 #include <memory>

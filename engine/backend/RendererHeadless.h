@@ -1,7 +1,7 @@
 // A renderer that draws nothing: it hands out texture ids and counts what it was asked to draw.
 #pragma once
 
-#include "engine/backend/Renderer.h"
+#include "engine/render/Renderer.h"
 
 #include <unordered_map>
 

@@ -2,9 +2,9 @@
 // filler shown on the window's surface.
 #pragma once
 
-#include "engine/backend/Renderer.h"
 #include "engine/backend/RendererGles2.h"
 #include "engine/backend/RendererSoftware.h"
+#include "engine/render/Renderer.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 // where no graphics driver is to be had, and a picture anyone can read back at once.
 #pragma once
 
-#include "engine/backend/Renderer.h"
+#include "engine/render/Renderer.h"
 
 #include <cstdint>
 #include <unordered_map>

@@ -1,9 +1,9 @@
 // The director: the frame loop, the scene stack, the design resolution, and the engine services.
 #pragma once
 
-#include "engine/backend/Renderer.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "engine/render/Renderer.h"
 
 #include <functional>
 #include <memory>

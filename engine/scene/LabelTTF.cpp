@@ -1,8 +1,8 @@
 // System-font text labels.
 #include "engine/scene/LabelTTF.h"
 
-#include "engine/backend/Renderer.h"
 #include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/FontRegistry.h"
 #include "engine/scene/Texture2D.h"
 

@@ -1,8 +1,8 @@
 // Layers and colour layers.
 #include "engine/scene/Layer.h"
 
-#include "engine/backend/Renderer.h"
 #include "engine/director/Director.h"
+#include "engine/render/Renderer.h"
 
 namespace eng {
 

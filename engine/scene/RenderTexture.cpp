@@ -1,9 +1,9 @@
 // Off-screen render targets.
 #include "engine/scene/RenderTexture.h"
 
-#include "engine/backend/Renderer.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
 namespace eng {

@@ -1,7 +1,7 @@
 // Sprites.
 #include "engine/scene/Sprite.h"
 
-#include "engine/backend/Renderer.h"
+#include "engine/render/Renderer.h"
 
 namespace eng {
 

@@ -1,10 +1,10 @@
 // Textures and the picture cache.
 #include "engine/scene/Texture2D.h"
 
-#include "engine/backend/ImageFile.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/render/ImageFile.h"
 
 namespace eng {
 

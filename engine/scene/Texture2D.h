@@ -1,9 +1,9 @@
 // A picture uploaded to the renderer, and the cache that loads pictures by asset name.
 #pragma once
 
-#include "engine/backend/Renderer.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "engine/render/Renderer.h"
 
 #include <map>
 #include <string>

@@ -1,7 +1,7 @@
 // Widget container.
 #include "engine/ui/Layout.h"
 
-#include "engine/backend/Renderer.h"
+#include "engine/render/Renderer.h"
 
 namespace eng {
 namespace ui {

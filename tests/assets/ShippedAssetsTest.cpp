@@ -1,8 +1,8 @@
 // The shipped assets as the engine loads them: sizes the game's geometry depends on, digit strips
 // with one readable glyph per cell, the round's backdrop scene, the HUD font and the sounds.
-#include "engine/backend/Renderer.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Node.h"

@@ -1,6 +1,6 @@
 // The built quobo program run as a player would run it: headless frames, a screenshot, bad options.
-#include "engine/backend/ImageFile.h"
 #include "engine/backend/WindowFit.h"
+#include "engine/render/ImageFile.h"
 
 #include "support/FrameDifference.h"
 

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "engine/anim/ArmatureDataManager.h"
-#include "engine/backend/ImageFile.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Ref.h"
+#include "engine/render/ImageFile.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
 

@@ -1,7 +1,7 @@
 // Test helper: how far one frame is from another, pixel by pixel and as the eye sees it.
 #pragma once
 
-#include "engine/backend/Renderer.h"
+#include "engine/render/Renderer.h"
 
 #include <gtest/gtest.h>
 

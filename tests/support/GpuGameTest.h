@@ -1,12 +1,12 @@
 // Test fixture for the game drawn by the OpenGL ES 2 renderer and by the processor's, in turn.
 #pragma once
 
-#include "engine/backend/Renderer.h"
 #include "engine/backend/RendererGles2.h"
 #include "engine/backend/RendererSoftware.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/render/Renderer.h"
 #include "engine/storage/KeyValueStore.h"
 
 #include "game/FastForward.h"

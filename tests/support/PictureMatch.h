@@ -1,7 +1,7 @@
 // Test helper: how far one picture is from another, as the renderers are held to each other.
 #pragma once
 
-#include "engine/backend/Renderer.h"
+#include "engine/render/Renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // code.
 #pragma once
 
-#include "engine/backend/Renderer.h"
 #include "engine/backend/RendererGles2.h"
 #include "engine/backend/RendererHeadless.h"
 #include "engine/backend/RendererSoftware.h"
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"

@@ -1,7 +1,7 @@
 // Screenshots written to disk: a picture comes back as it was written, and a file that cannot
 // be written (no folder, a full disk) is a failure with its reason, leaving no broken picture.
-#include "engine/backend/ImageFile.h"
 #include "engine/base/Log.h"
+#include "engine/render/ImageFile.h"
 
 #include "support/FileSizeLimit.h"
 

@@ -1,7 +1,7 @@
 // Bitmap-font text: sizes from the glyphs, where each glyph is drawn, and fonts that fail to load.
-#include "engine/backend/Renderer.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/TextBMFont.h"

@@ -1,10 +1,10 @@
 // The game's screens drawn by the OpenGL ES 2 renderer (on Mesa's llvmpipe) and by the
 // processor's: the pictures must match as the eye sees them, and a busy round must go out in few
 // draw calls.
-#include "engine/backend/ImageFile.h"
 #include "engine/backend/RendererGles2.h"
 #include "engine/backend/RendererSoftware.h"
 #include "engine/director/Director.h"
+#include "engine/render/ImageFile.h"
 
 #include "menu/LayerBuy.h"
 #include "menu/LayerBuyHero.h"

@@ -1,9 +1,9 @@
 // A phone's surface goes and comes back in the middle of a round: its GL context is destroyed and
 // a new one made. The next frame must draw what the last one did, from the renderer's own copies
 // of every picture (a dialog's still among them), and the round must not notice.
-#include "engine/backend/ImageFile.h"
 #include "engine/backend/RendererGles2.h"
 #include "engine/director/Director.h"
+#include "engine/render/ImageFile.h"
 
 #include "app/GameSnapshot.h"
 #include "support/GpuGameTest.h"

@@ -1,9 +1,9 @@
 // The ball shop in a real menu scene: its view, the dragged carousel, buying, play and swapping.
 #include "engine/anim/ArmatureDataManager.h"
-#include "engine/backend/ImageFile.h"
 #include "engine/backend/RendererSoftware.h"
 #include "engine/base/Log.h"
 #include "engine/director/TransitionFade.h"
+#include "engine/render/ImageFile.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/storage/KeyValueStore.h"
 

@@ -1,9 +1,9 @@
 // The main menu as a player meets it: level numbers, buttons, sounds, music and missing files.
-#include "engine/backend/ImageFile.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/director/TransitionFade.h"
 #include "engine/input/EventListener.h"
+#include "engine/render/ImageFile.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Helper.h"

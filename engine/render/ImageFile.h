@@ -1,7 +1,7 @@
 // Picture files: decoding them to pixels, and writing pixels out (screenshots).
 #pragma once
 
-#include "engine/backend/Renderer.h"
+#include "engine/render/Renderer.h"
 
 #include <cstddef>
 #include <cstdint>

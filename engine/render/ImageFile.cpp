@@ -1,5 +1,5 @@
 // Picture files on disk.
-#include "engine/backend/ImageFile.h"
+#include "engine/render/ImageFile.h"
 
 #include "engine/base/Log.h"
 
