@@ -34,14 +34,11 @@ echo "== habits =="
 echo "== sanitizers =="
 ./scripts/build.sh build-sanitize -DQUOBO_WERROR=ON -DQUOBO_SANITIZE=ON -DQUOBO_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug
-# LeakSanitizer stops every thread of a process to look for leaks as it exits, and Mesa's
-# software rasteriser's worker threads can crash that stop (seen in the GPU tests): in the
-# sanitized runs the rasteriser draws on the calling thread instead.
-(cd build-sanitize && LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs")
+(cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs")
 # The JVM tests run in a process of their own without leak reports, as CTest gives them: the
 # JVM's own allocations would be reported as leaks.
-LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=1 one_process build-sanitize '-JavaBridgeJni*'
-LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=0 one_process build-sanitize 'JavaBridgeJni*'
+ASAN_OPTIONS=detect_leaks=1 one_process build-sanitize '-JavaBridgeJni*'
+ASAN_OPTIONS=detect_leaks=0 one_process build-sanitize 'JavaBridgeJni*'
 
 echo "== soak =="
 # A short soak on the sanitizer build: two seeded runs side by side, the first of which loses a

@@ -6,6 +6,8 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace eng {
 namespace {
@@ -45,6 +47,29 @@ EGLDisplay openDisplay(bool& surfaceless) {
     return EGL_NO_DISPLAY;
 }
 
+// Contexts alive on each display: the last one to go terminates the display, which ends the
+// threads the driver started for it (a software rasteriser's among them) before the process
+// does, instead of leaving them running into its exit.
+std::mutex displaysLock;
+std::map<EGLDisplay, int>& displayUsers() {
+    static std::map<EGLDisplay, int> users;
+    return users;
+}
+
+void holdDisplay(EGLDisplay display) {
+    std::lock_guard<std::mutex> hold(displaysLock);
+    ++displayUsers()[display];
+}
+
+void releaseDisplay(EGLDisplay display) {
+    std::lock_guard<std::mutex> hold(displaysLock);
+    auto it = displayUsers().find(display);
+    if (it == displayUsers().end() || --it->second > 0) return;
+    displayUsers().erase(it);
+    eglTerminate(display);
+    eglReleaseThread();
+}
+
 }  // namespace
 
 std::unique_ptr<EglOffscreen> EglOffscreen::create() {
@@ -56,6 +81,7 @@ std::unique_ptr<EglOffscreen> EglOffscreen::create() {
         return nullptr;
     }
     context->display_ = display;
+    holdDisplay(display);
     const EGLint wanted[] = {EGL_RENDERABLE_TYPE,
                              EGL_OPENGL_ES2_BIT,
                              EGL_SURFACE_TYPE,
@@ -134,8 +160,7 @@ EglOffscreen::~EglOffscreen() {
     if (!display_) return;
     destroyContext();
     if (surface_) eglDestroySurface(display_, static_cast<EGLSurface>(surface_));
-    // The display is the process's: another renderer may still hold one on it, and
-    // eglTerminate would take that one's context too. It ends with the process.
+    releaseDisplay(display_);
 }
 
 }  // namespace eng
