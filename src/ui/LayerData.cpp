@@ -15,6 +15,7 @@
 #include "common/DialogScene.h"
 #include "common/NodeTool.h"
 #include "common/SceneFlow.h"
+#include "data/DailyBoard.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
 #include "game/GameRun.h"
@@ -199,7 +200,7 @@ void LayerData::update(float) {
         gameTimeLeft -= 1;
         setText(gameTimeLabel, NodeTool::timeStr(gameTimeLeft / FRAMES_PER_SECOND, 1));
         if (gameTimeLeft == 0) {
-            GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
+            saveLevelPlayed();
             scheduleOnce(&SceneFlow::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
         }
     }
@@ -242,9 +243,20 @@ void LayerData::update(float) {
 void LayerData::refreshData() {
     GameData* data = GameData::getInstance();
     setText(levelLabel, NodeTool::makeStr("%d", GlobalsData::_curLevel + 1));
-    setText(maxLevelLabel, NodeTool::makeStr("%d", data->getMaxLevel()));
+    // A daily round shows the day's best: the player's own is not at stake in it.
+    int best = run && run->isDailyRound() ? DailyBoard::getInstance().best(run->getRoundDay())
+                                          : data->getMaxLevel();
+    setText(maxLevelLabel, NodeTool::makeStr("%d", best));
     setText(moneyLabel, NodeTool::makeStr("%d", data->getMoneyNum()));
     setText(doubleSkillNumLabel, NodeTool::makeStr("%d", data->getDoubleSkillNum()));
+}
+
+void LayerData::saveLevelPlayed() {
+    if (run) {
+        run->saveLevelPlayed();
+    } else {
+        GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
+    }
 }
 
 int LayerData::getCurMoney() const { return run ? run->getCurMoneyNum() : 0; }
@@ -396,7 +408,7 @@ bool LayerData::popDialog(eng::Node* button) {
 }
 
 void LayerData::cancelBreakResult(int id) {
-    if (id == VIDEO_ID_REVIVE) GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
+    if (id == VIDEO_ID_REVIVE) saveLevelPlayed();
     LayerBase::cancelBreakResult(id);
 }
 
@@ -422,7 +434,7 @@ void LayerData::stopTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType
             break;
         case TAG_GIVE_UP:
             if (popDialog(widget)) {
-                GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
+                saveLevelPlayed();
                 scheduleOnce(&SceneFlow::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
             }
             break;
