@@ -150,6 +150,8 @@ public:
     float dragDx = 0.0f;
     int reviveNum = 1;
     eng::Vec2 launchPos;
+    /// Where the shot in flight left from: the launch point until a ball lands.
+    eng::Vec2 shotOrigin;
     float streamX = 0.0f;
     float ballLineOffset = 0.0f;
     int extraBallNum = 0;

@@ -143,6 +143,7 @@ void GameRun::onTouchEnded(eng::Touch* touch, eng::Event*) {
             dragDx = 0;
             if (hintAnimation) hintAnimation->setVisible(false);
             shotAngle = launchAngle;
+            shotOrigin = ball->getPosition();
             ball->isStartGame(true, launchAngle);
             Statistics::getInstance().ballFired();
         }

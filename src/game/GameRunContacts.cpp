@@ -222,7 +222,11 @@ bool GameRun::mayRecall() const {
 void GameRun::recallBalls() {
     if (!mayRecall()) return;
     // Straight home, not down to the floor: the launch point stays where the first ball to
-    // land put it, or where it was when none has landed yet.
+    // land put it, or where the shot left from when none has landed yet.
+    if (firstReturn) {
+        launchPos = shotOrigin;
+        firstReturn = false;
+    }
     std::vector<eng::RefPtr<ObjBall>> flying;
     for (const auto& ball : balls) {
         if (ball && !ball->hasLanded()) flying.push_back(ball);

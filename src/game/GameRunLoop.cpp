@@ -66,7 +66,7 @@ void GameRun::initData() {
     doubleSkill = false;
     streamCountdown = 0;
     launchAngle = shotAngle = launchLock = dragDx = aimAngle = 0.0f;
-    launchPos = eng::Vec2();
+    launchPos = shotOrigin = eng::Vec2();
     streamX = 0.0f;
     streamFrames = extraBallNum = waitBallNum = returnedNum = 0;
     firstReturn = true;

@@ -6,6 +6,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/LabelAtlas.h"
+#include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -60,6 +61,12 @@ constexpr float PULSE_INTERVAL = 4.0f;
 constexpr float PULSE_TIME = 0.3f;
 constexpr float PULSE_SCALE = 1.2f;
 constexpr uint8_t VEIL_OPACITY = 210;
+
+// The daily round's mark, between the coins and the best in the top band's right column.
+constexpr const char* DAILY_FONT = "fonts/hud.fnt";
+constexpr float DAILY_FROM_TOP = 80.0f;
+constexpr float DAILY_SCALE = 0.7f;
+const eng::Color3B DAILY_COLOUR(255, 96, 110);
 
 const eng::Color3B GREYED(100, 100, 100);
 const eng::Color3B ACTIVE(180, 50, 50);
@@ -170,6 +177,15 @@ void LayerData::initView() {
         doubleSkillNumLabel->setColor(eng::Color3B::yellow());
         doubleSkillNumLabel->setScale(0.6f);
         doubleSkillNumLabel->setVisible(false);
+    }
+    if (run && run->isDailyRound()) {
+        // The day's round says so over its best, which is the day's own.
+        if (auto* daily = eng::LabelBMFont::create("DAILY", DAILY_FONT)) {
+            daily->setScale(DAILY_SCALE);
+            daily->setColor(DAILY_COLOUR);
+            daily->setPosition(w - 50, h - DAILY_FROM_TOP);
+            addChild(daily, HUD_Z);
+        }
     }
     tipSprite = addHint(this, "block/tishi.png", HINT_POSITION, HINT_Z);
     firstTipSprite = addHint(this, "block/hit_first.png", HINT_POSITION, HINT_Z);
