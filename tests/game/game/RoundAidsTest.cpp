@@ -39,6 +39,12 @@ public:
         run->blocks.clear();
     }
 
+    void TearDown() override {
+        // The options reach past the round (the particles' share): back to the defaults.
+        Settings::getInstance().set(Settings::Values());
+        HudTest::TearDown();
+    }
+
     ObjBlock* place(int kind, eng::Vec2 at, int shown = 1) {
         eng::RefPtr<ObjBlock> made;
         for (int tries = 0; tries < 200 && (!made || made->getClassId() != kind); ++tries) {
