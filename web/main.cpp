@@ -15,7 +15,9 @@
 #include "SdkStandIn.h"
 #include "app/AppDelegate.h"
 #include "app/GameSnapshot.h"
+#include "data/DailyBoard.h"
 #include "data/Settings.h"
+#include "data/Statistics.h"
 
 #include <cstdio>
 #include <emscripten.h>
@@ -32,6 +34,8 @@ constexpr int PAGE_HEIGHT = 960;
 constexpr const char* ASSETS_DIR = "/assets";
 constexpr const char* SAVES_FILE = "/saves/progress.db";
 constexpr const char* SETTINGS_FILE = "/saves/settings.json";
+constexpr const char* STATISTICS_FILE = "/saves/stats.db";
+constexpr const char* DAILY_FILE = "/saves/daily.db";
 constexpr const char* LABEL_FONT = "Marker Felt";
 constexpr const char* LABEL_FONT_FILE = "/fonts/FreeSansBold.ttf";
 
@@ -126,6 +130,9 @@ int main() {
     page->store->setWriteListener([] { saveToBrowser(); });
     // The options beside the progress, in the same saved folder (synced on page hide).
     Settings::getInstance().open(SETTINGS_FILE);
+    // The totals and the daily bests too, copied out with the folder (page hide, progress saved).
+    Statistics::getInstance().open(STATISTICS_FILE);
+    DailyBoard::getInstance().open(DAILY_FILE);
 
     eng::FontRegistry::getInstance().registerFont(LABEL_FONT, LABEL_FONT_FILE);
 

@@ -12,10 +12,13 @@
 #include "common/LayerBase.h"
 #include "game/AimGuide.h"
 #include "game/GameRun.h"
+#include "game/LineWarning.h"
+#include "menu/LayerDaily.h"
 #include "menu/LayerStore.h"
 #include "menu/MenuScene.h"
 #include "ui/LayerBg.h"
 #include "ui/LayerData.h"
+#include "ui/RecallButton.h"
 #include "ui/SpeedButton.h"
 
 namespace {
@@ -58,6 +61,7 @@ bool GameScene::init() {
     // Over the field, under the HUD; it draws nothing unless the player switched it on.
     if (gameLayer) {
         if (AimGuide* guide = AimGuide::create(gameLayer)) addChild(guide, 0);
+        if (LineWarning* warning = LineWarning::create(gameLayer)) addChild(warning, 0);
     }
     dataLayer = LayerData::create(gameLayer);
     if (dataLayer) addChild(dataLayer, 1);
@@ -65,6 +69,9 @@ bool GameScene::init() {
     if (gameLayer) gameLayer->setRoundEvents(dataLayer);
     // Over the HUD, and shown only while a shot flies.
     if (SpeedButton* speed = SpeedButton::create()) addChild(speed, 2);
+    if (gameLayer) {
+        if (RecallButton* recall = RecallButton::create(gameLayer)) addChild(recall, 2);
+    }
 
     refreshData();
 
@@ -81,7 +88,14 @@ void GameScene::gotoMainMenuScene(float) {
         eng::log("game: the menu scene could not be built");
         return;
     }
-    if (menu->getStoreLayer()) menu->getStoreLayer()->setShowHide(true);
+    // A daily round ends on the day's card with its best; every other round on the store.
+    auto* round = dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene());
+    bool daily = round && round->getGameLayer() && round->getGameLayer()->isDailyRound();
+    if (daily && menu->getDailyLayer()) {
+        menu->getDailyLayer()->setShowHide(true);
+    } else if (menu->getStoreLayer()) {
+        menu->getStoreLayer()->setShowHide(true);
+    }
     eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(1.0f, menu));
 }
 

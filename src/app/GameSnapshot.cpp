@@ -8,6 +8,7 @@
 #include "app/GameScene.h"
 #include "common/DialogScene.h"
 #include "common/LayerBase.h"
+#include "data/DailyBoard.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
 #include "game/GameRun.h"
@@ -50,6 +51,8 @@ nlohmann::json roundState(const GameRun& run, const LayerData* hud) {
     }
     round["aimAngle"] = run.aimAngle;
     round["launchAngle"] = run.launchAngle;
+    // Only a daily round says so: a normal round's state reads as it always has.
+    if (run.isDailyRound()) round["daily"] = DailyBoard::dayText(run.getRoundDay());
     nlohmann::json balls = nlohmann::json::array();
     for (const auto& ball : run.balls) {
         eng::Vec2 v = ball->getBallBody() ? ball->getBallBody()->getVelocity() : eng::Vec2();

@@ -18,6 +18,8 @@ enum class PanelName {
     VIDEO,
     QUIT,
     SETTINGS,
+    DAILY,
+    STATS,
 };
 
 /// The dump's word for `name` ("pause", "shopBall", ...); "" for NONE.
@@ -53,6 +55,10 @@ inline const char* panelNameText(PanelName name) {
             return "quit";
         case PanelName::SETTINGS:
             return "settings";
+        case PanelName::DAILY:
+            return "daily";
+        case PanelName::STATS:
+            return "stats";
         case PanelName::NONE:
             break;
     }

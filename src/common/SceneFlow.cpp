@@ -3,6 +3,8 @@
 
 #include "engine/base/Log.h"
 
+#include "data/GlobalsData.h"
+
 namespace {
 SceneFlow::Way menuWay = nullptr;
 SceneFlow::Way roundWay = nullptr;
@@ -25,3 +27,9 @@ void SceneFlow::install(Way toMenu, Way toRound) {
 void SceneFlow::gotoMainMenuScene(float dt) { take(menuWay, dt, "menu"); }
 
 void SceneFlow::playGame(float dt) { take(roundWay, dt, "round"); }
+
+void SceneFlow::playDaily(float dt) {
+    // The round scene is built inside the way and takes the day as it is built.
+    take(roundWay, dt, "round");
+    GlobalsData::dailyRoundDay = 0;
+}

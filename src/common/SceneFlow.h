@@ -14,4 +14,7 @@ public:
     static void gotoMainMenuScene(float dt);
     /// Scheduler callback: leaves the menu for a new round.
     static void playGame(float dt);
+    /// Scheduler callback: leaves the menu for the daily round of GlobalsData::dailyRoundDay,
+    /// which is then cleared, so that a round started later is a normal one.
+    static void playDaily(float dt);
 };

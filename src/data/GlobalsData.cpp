@@ -17,6 +17,7 @@ int GlobalsData::isCreateAdd = 0;
 bool GlobalsData::_isRevive = false;
 int GlobalsData::curWatchVideoSum = 0;
 bool GlobalsData::isShowUsedTips = false;
+int GlobalsData::dailyRoundDay = 0;
 
 void GlobalsData::resetAll() {
     _curLevel = START_LEVEL;
@@ -26,4 +27,5 @@ void GlobalsData::resetAll() {
     _isRevive = false;
     curWatchVideoSum = 0;
     isShowUsedTips = false;
+    dailyRoundDay = 0;
 }

@@ -12,6 +12,7 @@ public:
     static bool _isRevive;        // a revive has been earned by a video
     static int curWatchVideoSum;  // rewarded videos watched from the store panel
     static bool isShowUsedTips;   // the HUD shall show the double-skill hint once
+    static int dailyRoundDay;     // YYYYMMDD while a daily round is being built, else 0
 
     /// Puts every value back to its start-of-process value (a game started afresh in the same
     /// process).

@@ -1,4 +1,4 @@
-// The folder a run saves to: its lock, the progress store and the options file in it.
+// The folder a run saves to: its lock, the progress store, the options and the records in it.
 #pragma once
 
 #include <memory>
@@ -17,8 +17,11 @@ public:
     static constexpr const char* LOCK_FILE = "quobo.lock";
     static constexpr const char* PROGRESS_FILE = "progress.db";
     static constexpr const char* SETTINGS_FILE = "settings.json";
+    static constexpr const char* STATISTICS_FILE = "stats.db";
+    static constexpr const char* DAILY_FILE = "daily.db";
 
-    /// Takes the folder's lock, then opens the store and the options (Settings) in `folder`.
+    /// Takes the folder's lock, then opens the store, the options (Settings), the totals
+    /// (Statistics) and the daily round's board (DailyBoard) in `folder`.
     static std::unique_ptr<SaveFolder> open(const std::string& folder);
     /// The same for a host that knows by other means that another copy holds `folder` (a
     /// browser page asks the browser's own locks): nothing in it is written.

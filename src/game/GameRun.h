@@ -27,6 +27,7 @@ class RoundEvents;
 class GameRun : public LayerBase {
 public:
     static GameRun* create();
+    ~GameRun() override;
     /// Who hears what the round tells (the HUD); null leaves the round talking to nobody. The
     /// listener must outlive the round or be taken away first.
     void setRoundEvents(RoundEvents* listener) { events = listener; }
@@ -104,6 +105,31 @@ public:
     /// Frames until the next extra ball of the stream leaves.
     int getStreamCountdown() const { return streamCountdown; }
 
+    /// The day (YYYYMMDD) of a daily round, whose rows come from that day alone; 0 for a normal
+    /// round. Set when the round is built (GlobalsData::dailyRoundDay) and kept to its end.
+    int getRoundDay() const { return roundDay; }
+    /// A daily round: it saves no coins, no best or last level and no round of its own; its
+    /// levels go to the day's board instead.
+    bool isDailyRound() const { return roundDay != 0; }
+    /// Saves the level last played as every way out of a round does, unless the round is a
+    /// daily one.
+    void saveLevelPlayed() const;
+
+    /// True while the recall may be pressed: a shot flies, its last ball has left and some ball
+    /// has not come down yet (the revive offer closed).
+    bool mayRecall() const;
+    /// The player's recall: every ball still flying goes straight back to the launch point and
+    /// the turn ends as if they had landed (a ball that landed first has set the next launch
+    /// point, as ever). Nothing when `mayRecall` is false.
+    void recallBalls();
+    /// True when the next row shift would bring a brick to the losing line.
+    bool isBrickNearLine() const;
+    /// The height of the row whose bricks the next shift brings to the losing line (valid when
+    /// `isBrickNearLine`).
+    float nearLineRowY() const;
+    /// The losing line: a block at this height or lower after a shift loses the round.
+    static constexpr float LOSS_LINE_Y = 170.0f;
+
     // Round state, read by tests and tools as the round runs.
     eng::Size visibleSize;
     ObjHero* hero = nullptr;
@@ -124,6 +150,8 @@ public:
     float dragDx = 0.0f;
     int reviveNum = 1;
     eng::Vec2 launchPos;
+    /// Where the shot in flight left from: the launch point until a ball lands.
+    eng::Vec2 shotOrigin;
     float streamX = 0.0f;
     float ballLineOffset = 0.0f;
     int extraBallNum = 0;
@@ -152,10 +180,16 @@ private:
     /// Creates a ball at `position`, adds it and appends it to `balls`.
     ObjBall* addBall(const eng::Vec2& position);
     void removeAllBalls();
+    /// The turn ends once every ball of the shot has come down.
+    void endTurnIfAllReturned();
+    /// A brick broken or an item taken by the balls, for the statistics.
+    static void countBrickBroken();
+    static void countItemTaken();
     void placeBlock(ObjBlock* block);
     void hitByBeam(ObjBlock* item, bool row);
 
     RoundEvents* events = nullptr;
+    int roundDay = 0;
     bool startGame = false;
     bool doubleSkill = false;
     int streamCountdown = 0;

@@ -4,6 +4,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Sprite.h"
 
+#include "data/Statistics.h"
 #include "game/GameRun.h"
 #include "game/RoundEvents.h"
 #include "objects/ObjBall.h"
@@ -142,7 +143,9 @@ void GameRun::onTouchEnded(eng::Touch* touch, eng::Event*) {
             dragDx = 0;
             if (hintAnimation) hintAnimation->setVisible(false);
             shotAngle = launchAngle;
+            shotOrigin = ball->getPosition();
             ball->isStartGame(true, launchAngle);
+            Statistics::getInstance().ballFired();
         }
     }
     if (aimArrow) aimArrow->setVisible(false);
@@ -171,7 +174,10 @@ void GameRun::makePropCloneBall(int count, bool arm) {
     if (streamCountdown-- == 1) {
         ObjBall* ball = addBall(eng::Vec2(streamX, ballLineOffset + 100.0f));
         waitBallNum -= 1;
-        if (ball) ball->isStartGame(true, shotAngle);
+        if (ball) {
+            ball->isStartGame(true, shotAngle);
+            Statistics::getInstance().ballFired();
+        }
         streamCountdown = STREAM_GAP_FRAMES;
     }
     streamFrames -= 1;

@@ -26,10 +26,10 @@ bool chance(float percent) { return randomUnit() * 100.0f < percent; }
 
 // Empty cells for the level: 4-5 early on, down to 1-5 from level index 30.
 int drawEmptyCells(int level) {
-    if (level < 10) return 4 + static_cast<int>(lrand48() % 2);
-    if (level < 20) return 3 + static_cast<int>(lrand48() % 3);
-    if (level < 30) return 2 + static_cast<int>(lrand48() % 4);
-    return 1 + static_cast<int>(lrand48() % 5);
+    if (level < 10) return 4 + static_cast<int>(RoundRandom::draw() % 2);
+    if (level < 20) return 3 + static_cast<int>(RoundRandom::draw() % 3);
+    if (level < 30) return 2 + static_cast<int>(RoundRandom::draw() % 4);
+    return 1 + static_cast<int>(RoundRandom::draw() % 5);
 }
 }  // namespace
 
@@ -47,10 +47,10 @@ void GameRun::placeBlock(ObjBlock* block) {
 }
 
 ObjBlock* GameRun::creatObjBlock(int row, int column) {
-    int a = static_cast<int>(lrand48() % 6);
-    if (getCurBlockNullNum() <= 0) a = static_cast<int>(lrand48() % 5);
+    int a = static_cast<int>(RoundRandom::draw() % 6);
+    if (getCurBlockNullNum() <= 0) a = static_cast<int>(RoundRandom::draw() % 5);
     if (getCurBlockNum() < 1 || a == 5) return nullptr;
-    ObjBlock* block = ObjBlock::create(static_cast<int>(lrand48() % 5));
+    ObjBlock* block = ObjBlock::create(static_cast<int>(RoundRandom::draw() % 5));
     if (!block) return nullptr;
     eng::Vec2 cell = getObjBlockPos(row, column);
     block->setPosition(cell.x, cell.y + SLIDE_IN_HEIGHT);
@@ -73,18 +73,28 @@ ObjBlock* GameRun::creatSymmetryObjBlock(int kind, int row, int column) {
 }
 
 void GameRun::initMatx() {
+    // A daily round builds each row from the day and the level alone.
+    RoundRandom::beginRow(GlobalsData::_curLevel);
     GlobalsData::isCreateAdd = 0;
     int empty = drawEmptyCells(GlobalsData::_curLevel);
     setCurBlockNum(COLUMNS - empty);
     setCurBlockNullNum(empty);
-    srand48(eng::timeOfDay());
-    columnToggle = (columnToggle + 1) % 2;
-    mirrorToggle = (mirrorToggle + 1) % 2;
+    RoundRandom::seedFromClock();
+    // The switches alternate across rounds; a daily row takes the pattern a fresh game gives
+    // its row of that level, and leaves the switches of the normal rounds as they were.
+    int columnSwitch = (GlobalsData::_curLevel + 1) % 2;
+    int mirrorSwitch = GlobalsData::_curLevel % 2;
+    if (!isDailyRound()) {
+        columnToggle = (columnToggle + 1) % 2;
+        mirrorToggle = (mirrorToggle + 1) % 2;
+        columnSwitch = columnToggle;
+        mirrorSwitch = mirrorToggle;
+    }
 
     for (int i = 0; i <= 3; ++i) {
         int n = 3 - i;
-        int p = columnToggle == 1 ? n : i;
-        int q = mirrorToggle == 1 ? 7 - n : n + 3;
+        int p = columnSwitch == 1 ? n : i;
+        int q = mirrorSwitch == 1 ? 7 - n : n + 3;
         ObjBlock* b = creatObjBlock(0, p);
         if (b) {
             placeBlock(b);
@@ -100,7 +110,8 @@ void GameRun::initMatx() {
                 GlobalsData::isCreateAdd = 1;
             }
             if (chance(ITEM_CHANCE)) {
-                placeBlock(creatSymmetryObjBlock(6 + static_cast<int>(lrand48() % 4), 0, q));
+                placeBlock(
+                    creatSymmetryObjBlock(6 + static_cast<int>(RoundRandom::draw() % 4), 0, q));
             }
             setCurBlockNullNum(getCurBlockNullNum() - 2);
         } else {
@@ -109,11 +120,13 @@ void GameRun::initMatx() {
                 // empty again, so the row still gets only the one item.
                 placeBlock(creatSymmetryObjBlock(ObjBlock::KIND_PLUS_ONE, 0, p));
             } else if (chance(ITEM_CHANCE)) {
-                placeBlock(creatSymmetryObjBlock(6 + static_cast<int>(lrand48() % 4), 0, p));
+                placeBlock(
+                    creatSymmetryObjBlock(6 + static_cast<int>(RoundRandom::draw() % 4), 0, p));
             }
             setCurBlockNullNum(getCurBlockNullNum() - 1);
         }
     }
+    RoundRandom::endRow();
 }
 
 void GameRun::shiftBlocksDown() {

@@ -12,6 +12,7 @@
 #include "engine/scene/Sprite.h"
 
 #include "data/GameData.h"
+#include "data/Statistics.h"
 #include "game/GameRun.h"
 #include "game/RoundEvents.h"
 #include "objects/ObjBall.h"
@@ -86,6 +87,7 @@ bool GameRun::collision(eng::Node* blockNode, eng::Node* ballNode) {
     if (block->isBrick()) {
         if (block->hitNum < 1) {
             block->setState(OBJ_STATE_DIE);
+            countBrickBroken();
             audio->playEffect(EFFECT_HIT);
             return true;
         }
@@ -94,6 +96,7 @@ bool GameRun::collision(eng::Node* blockNode, eng::Node* ballNode) {
             block->hitNum -= 2;
             if (block->hitNum < 0) {
                 block->setState(OBJ_STATE_DIE);
+                countBrickBroken();
                 return true;
             }
         } else {
@@ -116,9 +119,12 @@ bool GameRun::collision(eng::Node* blockNode, eng::Node* ballNode) {
         }
         audio->playEffect(EFFECT_ITEM);
         block->setState(OBJ_STATE_COLLECTED);
+        countItemTaken();
     } else if (kind == ObjBlock::KIND_COIN) {
         block->setState(OBJ_STATE_COLLECTED);
-        GameData::getInstance()->saveMoneyNum(1);
+        countItemTaken();
+        // A daily round's coins count toward nothing.
+        if (!isDailyRound()) GameData::getInstance()->saveMoneyNum(1);
         audio->playEffect(EFFECT_COIN);
         if (events) events->coinsChanged();
     } else if (kind == ObjBlock::KIND_ROW_BEAM || kind == ObjBlock::KIND_COLUMN_BEAM) {
@@ -127,9 +133,10 @@ bool GameRun::collision(eng::Node* blockNode, eng::Node* ballNode) {
         block->stopAllActions();
         block->setScale(1.0f);
         pop(block);
+        if (!block->isUsed) countItemTaken();
         block->isUsed = true;
-        lrand48();  // the first draw after a row's seed is skipped
-        float degrees = static_cast<float>(60 + lrand48() % 61);
+        RoundRandom::draw();  // the first draw after a row's seed is skipped
+        float degrees = static_cast<float>(60 + RoundRandom::draw() % 61);
         float a = degrees * DEG_TO_RAD;
         ball->setBallVelocity(eng::Vec2(
             static_cast<float>(std::cos(static_cast<double>(a)) * ObjBall::LAUNCH_SPEED),
@@ -142,6 +149,7 @@ bool GameRun::collision(eng::Node* blockNode, eng::Node* ballNode) {
 void GameRun::hitByBeam(ObjBlock* item, bool row) {
     item->stopAllActions();
     item->setScale(1.0f);
+    if (!item->isUsed) countItemTaken();
     item->isUsed = true;
     pop(item);
     createEliminateUpDate(item->getPosition(), row ? 0 : 1);
@@ -159,6 +167,7 @@ void GameRun::hitByBeam(ObjBlock* item, bool row) {
             changeBlockColor(block.get());
         } else {
             block->setState(OBJ_STATE_DIE);
+            countBrickBroken();
         }
     }
 }
@@ -184,17 +193,58 @@ void GameRun::ballCollision(eng::Node* ballNode) {
         if (ball->getBallBody()) ball->getBallBody()->setEnabled(false);
         ball->runAction(eng::Sequence::create(
             {eng::MoveTo::create(RETURN_TIME, launchPos), eng::Hide::create()}));
+        ball->setLanded();
         returnedNum += 1;
     }
     if (returnedNum == static_cast<int>(balls.size())) {
-        returnedNum = 0;
-        firstReturn = true;
-        setRestartBallsData();
-        setRestartAddBallsPos();
+        endTurnIfAllReturned();
         return;
     }
     if (!landed) ball->changeBallVelocity();
 }
+
+void GameRun::endTurnIfAllReturned() {
+    if (returnedNum != static_cast<int>(balls.size())) return;
+    returnedNum = 0;
+    firstReturn = true;
+    setRestartBallsData();
+    setRestartAddBallsPos();
+}
+
+bool GameRun::mayRecall() const {
+    if (!startGame || streamFrames > 0 || isReviveOfferOpen()) return false;
+    for (const auto& ball : balls) {
+        if (ball && !ball->hasLanded()) return true;
+    }
+    return false;
+}
+
+void GameRun::recallBalls() {
+    if (!mayRecall()) return;
+    // Straight home, not down to the floor: the launch point stays where the first ball to
+    // land put it, or where the shot left from when none has landed yet.
+    if (firstReturn) {
+        launchPos = shotOrigin;
+        firstReturn = false;
+    }
+    std::vector<eng::RefPtr<ObjBall>> flying;
+    for (const auto& ball : balls) {
+        if (ball && !ball->hasLanded()) flying.push_back(ball);
+    }
+    for (auto& ball : flying) {
+        ball->setBallVelocity(eng::Vec2(0, 0));
+        if (ball->getBallBody()) ball->getBallBody()->setEnabled(false);
+        ball->runAction(eng::Sequence::create(
+            {eng::MoveTo::create(RETURN_TIME, launchPos), eng::Hide::create()}));
+        ball->setLanded();
+        returnedNum += 1;
+    }
+    endTurnIfAllReturned();
+}
+
+void GameRun::countBrickBroken() { Statistics::getInstance().brickBroken(); }
+
+void GameRun::countItemTaken() { Statistics::getInstance().itemTaken(); }
 
 void GameRun::createEliminateUpDate(const eng::Vec2& position, int direction) {
     Audio::getInstance()->playEffect(EFFECT_BEAM);

@@ -11,8 +11,10 @@
 
 #include "common/NodeTool.h"
 #include "common/SceneFlow.h"
+#include "data/DailyBoard.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
+#include "data/Statistics.h"
 #include "game/GameRun.h"
 #include "game/RoundEvents.h"
 #include "objects/ObjBall.h"
@@ -23,13 +25,13 @@
 #include "platform/Audio.h"
 #include "platform/MessageSMS.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 namespace {
 constexpr float REVIVE_SAFE_Y = 481.0f;
 constexpr float REVIVE_CLEAR_CHANCE = 60.0f;
-constexpr float LOSS_LINE_Y = 170.0f;
 const eng::Vec2 FIRST_BALL(270, 100);
 const eng::Vec2 HERO_START(ObjHero::START_X, 60);
 const eng::Vec2 HINT_POSITION(270, 480);
@@ -42,6 +44,13 @@ GameRun* GameRun::create() {
     return eng::createWith(layer, layer->init());
 }
 
+GameRun::~GameRun() {
+    // The round's totals reach the file when it ends, and the next round draws as a normal
+    // one unless it says otherwise.
+    Statistics::getInstance().save();
+    if (isDailyRound() && RoundRandom::day() == roundDay) RoundRandom::useDay(0);
+}
+
 bool GameRun::init() {
     if (!initPanel()) return false;
     contact();
@@ -50,11 +59,14 @@ bool GameRun::init() {
 
 void GameRun::initData() {
     visibleSize = eng::Director::getInstance()->getVisibleSize();
+    roundDay = DailyBoard::isDay(GlobalsData::dailyRoundDay) ? GlobalsData::dailyRoundDay : 0;
+    RoundRandom::useDay(roundDay);
+    Statistics::getInstance().roundStarted();
     startGame = false;
     doubleSkill = false;
     streamCountdown = 0;
     launchAngle = shotAngle = launchLock = dragDx = aimAngle = 0.0f;
-    launchPos = eng::Vec2();
+    launchPos = shotOrigin = eng::Vec2();
     streamX = 0.0f;
     streamFrames = extraBallNum = waitBallNum = returnedNum = 0;
     firstReturn = true;
@@ -120,6 +132,11 @@ void GameRun::initView() {
     removeAllBalls();
     blocks.clear();
     initMatx();
+    if (isDailyRound()) {
+        DailyBoard::getInstance().record(roundDay, GlobalsData::_curLevel + 1);
+    } else {
+        Statistics::getInstance().levelReached(GlobalsData::_curLevel + 1);
+    }
     ObjBall* first = addBall(FIRST_BALL);
     hero = ObjHero::create();
     if (hero) {
@@ -151,6 +168,7 @@ void GameRun::removeAllBalls() {
 bool GameRun::isReviveOfferOpen() const { return events && events->isReviveOfferOpen(); }
 
 void GameRun::update(float dt) {
+    Statistics::getInstance().roundFrame();
     if (isReviveOfferOpen()) return;
     if (startGame) {
         undateTime(dt);
@@ -198,11 +216,17 @@ bool GameRun::judgeWin() {
 }
 
 void GameRun::doNextLevel() {
-    srand48(eng::timeOfDay());
+    RoundRandom::seedFromClock();
     Audio::getInstance()->playEffect(EFFECT_LEVEL_UP);
     GlobalsData::_curLevel += 1;
-    if (GlobalsData::_curLevel >= GameData::getInstance()->getMaxLevel()) {
-        GameData::getInstance()->saveMaxLevel(GlobalsData::_curLevel + 1);
+    if (isDailyRound()) {
+        // The day's board keeps the daily round's levels; the player's best is left alone.
+        DailyBoard::getInstance().record(roundDay, GlobalsData::_curLevel + 1);
+    } else {
+        if (GlobalsData::_curLevel >= GameData::getInstance()->getMaxLevel()) {
+            GameData::getInstance()->saveMaxLevel(GlobalsData::_curLevel + 1);
+        }
+        Statistics::getInstance().levelReached(GlobalsData::_curLevel + 1);
     }
     timeCount = ROUND_FLIGHT_TIME;
     if (events) events->levelWon();
@@ -227,6 +251,7 @@ void GameRun::setRestartAddBallsPos() {
     lossCheckPending = true;
     shiftBlocksDown();
     doNextLevel();
+    Statistics::getInstance().save();
     scheduleOnce([this](float dt) { setPopupFuHuo(dt); }, LOSS_CHECK_DELAY, "setPopupFuHuo");
 }
 
@@ -250,8 +275,37 @@ void GameRun::setPopupFuHuo(float) {
         if (events) events->gameOver();
         return;
     }
-    GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
+    saveLevelPlayed();
     scheduleOnce(&SceneFlow::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
+}
+
+void GameRun::saveLevelPlayed() const {
+    if (isDailyRound()) return;
+    GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
+}
+
+bool GameRun::isBrickNearLine() const {
+    // The next shift moves every brick down a cell; items low in the field go instead.
+    for (const auto& block : blocks) {
+        if (!block || block->getTag() != TAG_BLOCK || block->getState() != OBJ_STATE_IDLE ||
+            !block->isBrick()) {
+            continue;
+        }
+        if (block->getPositionY() - BLOCK_CELL <= LOSS_LINE_Y) return true;
+    }
+    return false;
+}
+
+float GameRun::nearLineRowY() const {
+    float lowest = visibleSize.height;
+    for (const auto& block : blocks) {
+        if (!block || block->getTag() != TAG_BLOCK || block->getState() != OBJ_STATE_IDLE ||
+            !block->isBrick()) {
+            continue;
+        }
+        lowest = std::min(lowest, block->getPositionY());
+    }
+    return lowest;
 }
 
 void GameRun::refreshData() {

@@ -16,14 +16,17 @@
 #include "data/GlobalsData.h"
 #include "menu/LayerBuy.h"
 #include "menu/LayerBuyHero.h"
+#include "menu/LayerDaily.h"
 #include "menu/LayerLottery.h"
 #include "menu/LayerRank.h"
+#include "menu/LayerStatistics.h"
 #include "menu/MenuScene.h"
 #include "platform/Audio.h"
 #include "platform/MessageSMS.h"
 #include "ui/LayerSettings.h"
 
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -83,12 +86,21 @@ void LayerMenu::initView() {
         }
     }
 
-    if (eng::ui::Button* gear = eng::ui::Button::create("ui/gear.png")) {
-        gear->setPosition(visible.width - 46, 46);
-        gear->addTouchEventListener([this](eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
-            touchEvent(sender, type);
-        });
-        addChild(gear, UI_Z, TAG_SETTINGS);
+    // Round buttons in the bottom band, clear of every button of the UI file.
+    const std::tuple<const char*, float, int> corners[] = {
+        {"ui/gear.png", visible.width - 46, TAG_SETTINGS},
+        {"ui/daily.png", 46, TAG_DAILY},
+        {"ui/stats.png", 126, TAG_STATISTICS},
+    };
+    for (const auto& [picture, x, tag] : corners) {
+        eng::ui::Button* button = eng::ui::Button::create(picture);
+        if (!button) continue;
+        button->setPosition(x, 46);
+        button->addTouchEventListener(
+            [this](eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
+                touchEvent(sender, type);
+            });
+        addChild(button, UI_Z, tag);
     }
 
     Audio::getInstance()->playBGM();
@@ -157,6 +169,12 @@ void LayerMenu::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType typ
             break;
         case TAG_SETTINGS:
             LayerSettings::open();
+            break;
+        case TAG_DAILY:
+            showPanel(menuScene ? menuScene->getDailyLayer() : nullptr);
+            break;
+        case TAG_STATISTICS:
+            showPanel(menuScene ? menuScene->getStatisticsLayer() : nullptr);
             break;
         default:
             break;

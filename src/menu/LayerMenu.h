@@ -49,6 +49,9 @@ public:
     static constexpr int TAG_BUY_HERO = 520000;
     /// The gear that opens the settings, in the bottom band's right corner.
     static constexpr int TAG_SETTINGS = 530000;
+    /// The daily round's card and the statistics card, in the bottom band's left corner.
+    static constexpr int TAG_DAILY = 530001;
+    static constexpr int TAG_STATISTICS = 530002;
 
 protected:
     MenuScene* menuScene = nullptr;

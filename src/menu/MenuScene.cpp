@@ -7,9 +7,11 @@
 #include "menu/LayerAbout.h"
 #include "menu/LayerBuy.h"
 #include "menu/LayerBuyHero.h"
+#include "menu/LayerDaily.h"
 #include "menu/LayerLottery.h"
 #include "menu/LayerMenu.h"
 #include "menu/LayerRank.h"
+#include "menu/LayerStatistics.h"
 #include "menu/LayerStore.h"
 #include "platform/Audio.h"
 #include "platform/MessageSMS.h"
@@ -27,15 +29,19 @@ bool MenuScene::init() {
     storeLayer = LayerStore::create(this);
     rankLayer = LayerRank::create();
     aboutLayer = LayerAbout::create(this);
+    dailyLayer = LayerDaily::create(this);
+    statisticsLayer = LayerStatistics::create(this);
     const std::pair<LayerBase*, int> panels[] = {
-        {menuLayer, 0},  {buyLayer, 10},  {buyHeroLayer, 10}, {lotteryLayer, 10},
-        {storeLayer, 0}, {rankLayer, 12}, {aboutLayer, 12}};
+        {menuLayer, 0},     {buyLayer, 10},   {buyHeroLayer, 10},
+        {lotteryLayer, 10}, {storeLayer, 0},  {rankLayer, 12},
+        {aboutLayer, 12},   {dailyLayer, 12}, {statisticsLayer, 12}};
     for (const auto& [panel, z] : panels) {
         if (panel) addChild(panel, z);
     }
 
     for (LayerBase* panel : std::initializer_list<LayerBase*>{
-             menuLayer, buyLayer, buyHeroLayer, lotteryLayer, storeLayer, rankLayer, aboutLayer}) {
+             menuLayer, buyLayer, buyHeroLayer, lotteryLayer, storeLayer, rankLayer, aboutLayer,
+             dailyLayer, statisticsLayer}) {
         if (panel) panel->setVisible(panel == menuLayer);
     }
 
@@ -48,8 +54,9 @@ bool MenuScene::init() {
 }
 
 void MenuScene::refreshData() {
-    for (LayerBase* panel : std::initializer_list<LayerBase*>{
-             menuLayer, rankLayer, aboutLayer, buyLayer, buyHeroLayer, lotteryLayer, storeLayer}) {
+    for (LayerBase* panel :
+         std::initializer_list<LayerBase*>{menuLayer, rankLayer, aboutLayer, buyLayer, buyHeroLayer,
+                                           lotteryLayer, storeLayer, dailyLayer, statisticsLayer}) {
         if (panel) panel->refreshData();
     }
 }

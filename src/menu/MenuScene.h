@@ -6,9 +6,11 @@
 class LayerAbout;
 class LayerBuy;
 class LayerBuyHero;
+class LayerDaily;
 class LayerLottery;
 class LayerMenu;
 class LayerRank;
+class LayerStatistics;
 class LayerStore;
 
 class MenuScene : public SceneBase {
@@ -23,6 +25,8 @@ public:
     LayerBuyHero* getBuyHeroLayer() const { return buyHeroLayer; }
     LayerLottery* getLotteryLayer() const { return lotteryLayer; }
     LayerStore* getStoreLayer() const { return storeLayer; }
+    LayerDaily* getDailyLayer() const { return dailyLayer; }
+    LayerStatistics* getStatisticsLayer() const { return statisticsLayer; }
 
     void refreshData() override;
     void update(float dt) override;
@@ -38,4 +42,6 @@ private:
     LayerBuyHero* buyHeroLayer = nullptr;
     LayerLottery* lotteryLayer = nullptr;
     LayerStore* storeLayer = nullptr;
+    LayerDaily* dailyLayer = nullptr;
+    LayerStatistics* statisticsLayer = nullptr;
 };

@@ -32,6 +32,10 @@ public:
     /// Straightens a trajectory that has become too flat to come down in reasonable time.
     void changeBallVelocity();
 
+    /// The ball has come down (or was called back) in this shot: it flies no more.
+    bool hasLanded() const { return landed; }
+    void setLanded() { landed = true; }
+
     eng::Sprite* getBallSprite() const { return ballSprite; }
     eng::PhysicsBody* getBallBody() const { return ballBody; }
     /// The body's radius for a picture `pictureHeight` pixels tall; 0 or less for pictures of 13
@@ -49,6 +53,7 @@ public:
 private:
     int classId = 0;
     bool bornInFlight = false;
+    bool landed = false;
     int state = 0;
     eng::Sprite* ballSprite = nullptr;
     eng::PhysicsBody* ballBody = nullptr;

@@ -94,7 +94,8 @@ ObjBlock* ObjBlock::create(int kind) {
 bool ObjBlock::init(int kind) {
     if (!eng::Sprite::init()) return false;
     if (kind < KIND_PLUS_ONE || kind > KIND_COIN) {
-        kind = randomUnit() * 100.0f < 70.0f ? KIND_SQUARE : 1 + static_cast<int>(lrand48() % 4);
+        kind = randomUnit() * 100.0f < 70.0f ? KIND_SQUARE
+                                             : 1 + static_cast<int>(RoundRandom::draw() % 4);
     }
     classId = kind;
     isUsed = false;

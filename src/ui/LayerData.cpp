@@ -6,6 +6,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/LabelAtlas.h"
+#include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -15,6 +16,7 @@
 #include "common/DialogScene.h"
 #include "common/NodeTool.h"
 #include "common/SceneFlow.h"
+#include "data/DailyBoard.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
 #include "game/GameRun.h"
@@ -59,6 +61,12 @@ constexpr float PULSE_INTERVAL = 4.0f;
 constexpr float PULSE_TIME = 0.3f;
 constexpr float PULSE_SCALE = 1.2f;
 constexpr uint8_t VEIL_OPACITY = 210;
+
+// The daily round's mark, between the coins and the best in the top band's right column.
+constexpr const char* DAILY_FONT = "fonts/hud.fnt";
+constexpr float DAILY_FROM_TOP = 80.0f;
+constexpr float DAILY_SCALE = 0.7f;
+const eng::Color3B DAILY_COLOUR(255, 96, 110);
 
 const eng::Color3B GREYED(100, 100, 100);
 const eng::Color3B ACTIVE(180, 50, 50);
@@ -170,6 +178,15 @@ void LayerData::initView() {
         doubleSkillNumLabel->setScale(0.6f);
         doubleSkillNumLabel->setVisible(false);
     }
+    if (run && run->isDailyRound()) {
+        // The day's round says so over its best, which is the day's own.
+        if (auto* daily = eng::LabelBMFont::create("DAILY", DAILY_FONT)) {
+            daily->setScale(DAILY_SCALE);
+            daily->setColor(DAILY_COLOUR);
+            daily->setPosition(w - 50, h - DAILY_FROM_TOP);
+            addChild(daily, HUD_Z);
+        }
+    }
     tipSprite = addHint(this, "block/tishi.png", HINT_POSITION, HINT_Z);
     firstTipSprite = addHint(this, "block/hit_first.png", HINT_POSITION, HINT_Z);
     usedTipSprite = addHint(this, "block/hit.png", HINT_POSITION, HINT_Z);
@@ -199,7 +216,7 @@ void LayerData::update(float) {
         gameTimeLeft -= 1;
         setText(gameTimeLabel, NodeTool::timeStr(gameTimeLeft / FRAMES_PER_SECOND, 1));
         if (gameTimeLeft == 0) {
-            GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
+            saveLevelPlayed();
             scheduleOnce(&SceneFlow::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
         }
     }
@@ -242,9 +259,20 @@ void LayerData::update(float) {
 void LayerData::refreshData() {
     GameData* data = GameData::getInstance();
     setText(levelLabel, NodeTool::makeStr("%d", GlobalsData::_curLevel + 1));
-    setText(maxLevelLabel, NodeTool::makeStr("%d", data->getMaxLevel()));
+    // A daily round shows the day's best: the player's own is not at stake in it.
+    int best = run && run->isDailyRound() ? DailyBoard::getInstance().best(run->getRoundDay())
+                                          : data->getMaxLevel();
+    setText(maxLevelLabel, NodeTool::makeStr("%d", best));
     setText(moneyLabel, NodeTool::makeStr("%d", data->getMoneyNum()));
     setText(doubleSkillNumLabel, NodeTool::makeStr("%d", data->getDoubleSkillNum()));
+}
+
+void LayerData::saveLevelPlayed() {
+    if (run) {
+        run->saveLevelPlayed();
+    } else {
+        GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
+    }
 }
 
 int LayerData::getCurMoney() const { return run ? run->getCurMoneyNum() : 0; }
@@ -420,7 +448,7 @@ bool LayerData::popDialog(eng::Node* button) {
 }
 
 void LayerData::cancelBreakResult(int id) {
-    if (id == VIDEO_ID_REVIVE) GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
+    if (id == VIDEO_ID_REVIVE) saveLevelPlayed();
     LayerBase::cancelBreakResult(id);
 }
 
@@ -446,7 +474,7 @@ void LayerData::stopTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType
             break;
         case TAG_GIVE_UP:
             if (popDialog(widget)) {
-                GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
+                saveLevelPlayed();
                 scheduleOnce(&SceneFlow::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
             }
             break;

@@ -103,6 +103,8 @@ private:
 
     /// The double-skill button released: spend a charge, or ask for a video that gives one.
     void useDoubleSkill();
+    /// Saves the level last played at an end of the round (not for a daily round).
+    void saveLevelPlayed();
     /// Adds a picture or button of a dialog, centred at `position`, popping in.
     void addDialogItem(eng::Scene* dialog, eng::Node* item, const eng::Vec2& position, int tag);
     /// True when no dialog is showing or on its way: the round is the running scene and no scene

@@ -18,9 +18,12 @@
 
 #include "app/AppDelegate.h"
 #include "app/GameScene.h"
+#include "data/DailyBoard.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
+#include "data/RoundRandom.h"
 #include "data/Settings.h"
+#include "data/Statistics.h"
 #include "game/FastForward.h"
 #include "game/GameRun.h"
 #include "platform/Audio.h"
@@ -60,6 +63,9 @@ protected:
         Audio::isNoEffe = true;
         ReviveOfferFrame::forgetOffer();
         Settings::getInstance().openInMemory();
+        Statistics::getInstance().openInMemory();
+        DailyBoard::getInstance().openInMemory();
+        RoundRandom::useDay(0);
         FastForward::getInstance().reset();
     }
 
@@ -69,6 +75,9 @@ protected:
         ReviveOfferFrame::forgetOffer();
         GameData::unload();
         Settings::getInstance().openInMemory();
+        Statistics::getInstance().openInMemory();
+        DailyBoard::getInstance().openInMemory();
+        RoundRandom::useDay(0);
         FastForward::getInstance().reset();
         director->setKeyValueStore(nullptr);
         director->setAudioPlayer(nullptr);
