@@ -108,12 +108,32 @@ EOF
   for p in "${need[@]}"; do
     local work="$src/.get-$p"
     rm -rf "$work" && mkdir -p "$work"
-    (cd "$work" && apt-get source -qq --download-only "$p" >/dev/null)
+    local check=()
+    if ! (cd "$work" && apt-get source -qq --download-only "$p") >"$work.log" 2>&1; then
+      # Some mirrors lack the upstream author's signature (.orig.tar.*.asc) while serving the
+      # rest; what came is whole, so the source unpacks without the signature beside it.
+      if grep '^E: Failed to fetch [a-z]*:' "$work.log" | grep -qv '\.asc '; then
+        cat "$work.log" >&2
+        echo "web: could not fetch the source of $p" >&2
+        exit 1
+      fi
+      log "the mirror has no upstream signature for $p; going on without it"
+      check=(--no-check)
+    fi
+    rm -f "$work.log"
     local dsc
     dsc=$(ls "$work"/*.dsc | head -n1)
-    # apt checked every file against the archive's signed index; dpkg-source applies the
+    # apt checked every file it fetched against the archive's signed index (and the .dsc names
+    # their digests again: checked below when dpkg-source cannot); dpkg-source applies the
     # package's patches (its note about the uploader's key is beside the point here).
-    (cd "$work" && dpkg-source -q -x "$(basename "$dsc")" tree >/dev/null 2>&1)
+    if [ ${#check[@]} -gt 0 ]; then
+      (cd "$work" && sed -n '/^Checksums-Sha256:/,/^[A-Z]/p' "$(basename "$dsc")" |
+        awk 'NF == 3 && $3 !~ /\.asc$/ { print $1 "  " $3 }' | sha256sum -c --quiet) || {
+        echo "web: the source files of $p do not match their digests" >&2
+        exit 1
+      }
+    fi
+    (cd "$work" && dpkg-source -q "${check[@]}" -x "$(basename "$dsc")" tree >/dev/null 2>&1)
     rm -rf "${src:?}/$p"
     mv "$work/tree" "$src/$p"
     basename "$dsc" .dsc >"$src/$p.dir"
@@ -199,9 +219,15 @@ build_mpg123() {
   built mpg123 && return 0
   log "building libmpg123"
   # Only the decoder: the game mixes its own sound and SDL plays it. Its CMake port picks the
-  # generic C code for WebAssembly.
+  # generic C code for WebAssembly. The port calls check_type_size without including its
+  # module (a native build gets it from elsewhere), so every project() here includes it; and
+  # that check runs its probe under node, which answers nonsense, so the sizes of WebAssembly's
+  # C (a 32-bit long, a 64-bit off_t) are given.
+  mkdir -p "$cache/build"
+  echo 'include(CheckTypeSize)' >"$cache/build/mpg123-type-size.cmake"
   cmake_lib mpg123 "$src/mpg123/ports/cmake" -DBUILD_PROGRAMS=OFF -DBUILD_LIBOUT123=OFF \
-    -DNETWORK=OFF
+    -DNETWORK=OFF -DCMAKE_PROJECT_INCLUDE="$cache/build/mpg123-type-size.cmake" \
+    -DHAVE_SIZEOF_LONG=TRUE -DSIZEOF_LONG=4 -DHAVE_SIZEOF_OFF_T=TRUE -DSIZEOF_OFF_T=8
   done_with mpg123
 }
 
