@@ -162,6 +162,8 @@ void BackendSdl::handleEvent(const SDL_Event& event) {
             SDL_Keycode key = event.key.keysym.sym;
             if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
                 if (!event.key.repeat) dispatcher->dispatchKey(KeyCode::BACK, pressed);
+            } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+                if (!event.key.repeat) dispatcher->dispatchKey(KeyCode::ENTER, pressed);
             } else if (key == SDLK_p || key == SDLK_SPACE || key == SDLK_PAUSE) {
                 if (!pressed && onPauseKey_) onPauseKey_();
             } else if (key == SDLK_F11 && pressed && !event.key.repeat) {

@@ -17,6 +17,7 @@ namespace eng {
 
 /// Turns window events into engine input: the left mouse button down, drags and up are one touch
 /// in design points through the letterbox; Escape and the phone's back key are KeyCode::BACK;
+/// Return and the keypad's Enter are KeyCode::ENTER (a key held down is pressed once);
 /// releasing P, Space or the keyboard's pause key calls `onPauseKey` (the game's own key rules
 /// never see them); F11 toggles fullscreen and, like every other key, never reaches the game. A
 /// resize sets the director's frame size; losing focus or being minimised calls

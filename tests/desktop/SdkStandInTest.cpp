@@ -1,5 +1,6 @@
 // The desktop SDK stand-in, headless end to end: the video scene, its result on the main loop,
 // skipping, sharing to the clipboard, the leaderboard, the about card and the quit question.
+#include "engine/backend/BackendSdl.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/input/EventDispatcher.h"
@@ -12,10 +13,12 @@
 #include "menu/MenuScene.h"
 #include "support/GameTest.h"
 
+#include <SDL2/SDL.h>  // tests get no SDL include path
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,12 @@ protected:
         eng::EventDispatcher* keys = eng::Director::getInstance()->getEventDispatcher();
         keys->dispatchKey(code, true);
         keys->dispatchKey(code, false);
+    }
+    static eng::BackendSdl::Definition windowDefinition() {
+        eng::BackendSdl::Definition definition;
+        definition.width = 540;
+        definition.height = 960;
+        return definition;
     }
     static bool busy() { return MessageSMS::getInstance()->getBusyCounter() != 0; }
 
@@ -386,9 +395,23 @@ TEST_F(SdkStandInTest, QuitDialogNoGoesBackAndYesEndsTheGame) {
         const char* label;
         std::function<void()> no, yes;
     };
+    // The window's own keys, as a player at the desktop presses them.
+    std::unique_ptr<eng::BackendSdl> window = eng::BackendSdl::create(windowDefinition());
+    ASSERT_NE(window, nullptr) << "no SDL window (is SDL_VIDEODRIVER=dummy set?)";
+    auto windowKey = [&window](SDL_Keycode sym) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.keysym.sym = sym;
+            window->handleEvent(e);
+        }
+    };
     const Case cases[] = {
         {"buttons", [this] { tap(NO_X, ANSWER_Y); }, [this] { tap(YES_X, ANSWER_Y); }},
         {"keys", [] { key(eng::KeyCode::BACK); }, [] { key(eng::KeyCode::ENTER); }},
+        {"Escape and Return", [&] { windowKey(SDLK_ESCAPE); }, [&] { windowKey(SDLK_RETURN); }},
+        {"Escape and the keypad's Enter", [&] { windowKey(SDLK_ESCAPE); },
+         [&] { windowKey(SDLK_KP_ENTER); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

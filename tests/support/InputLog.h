@@ -19,8 +19,13 @@ inline std::string describeTouch(const char* phase, const eng::Vec2& p) {
            std::to_string(static_cast<int>(std::lround(p.y)));
 }
 
+/// "back", "enter" or "other key".
+inline std::string describeKey(eng::KeyCode k) {
+    return k == eng::KeyCode::BACK ? "back" : k == eng::KeyCode::ENTER ? "enter" : "other key";
+}
+
 /// Adds to `scene` a layer whose listeners write into `heard` each touch (as describeTouch
-/// puts it) and each key ("back down", "back up", "other key down", "other key up"). They live
+/// puts it) and each key ("back down", "back up", "enter down", "other key up"...). They live
 /// once the scene has entered, after the next frame.
 inline eng::Layer* listenForInput(eng::Scene* scene, std::vector<std::string>& heard) {
     eng::Layer* layer = eng::Layer::create();
@@ -41,10 +46,10 @@ inline eng::Layer* listenForInput(eng::Scene* scene, std::vector<std::string>& h
     };
     auto* keys = eng::EventListenerKeyboard::create();
     keys->onKeyPressed = [&heard](eng::KeyCode k, eng::Event*) {
-        heard.push_back(k == eng::KeyCode::BACK ? "back down" : "other key down");
+        heard.push_back(describeKey(k) + " down");
     };
     keys->onKeyReleased = [&heard](eng::KeyCode k, eng::Event*) {
-        heard.push_back(k == eng::KeyCode::BACK ? "back up" : "other key up");
+        heard.push_back(describeKey(k) + " up");
     };
     eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
     dispatcher->addEventListenerWithSceneGraphPriority(touches, layer);

@@ -110,7 +110,7 @@ TEST_F(BackendSdlTest, TouchesGoThroughTheLetterboxAfterAResize) {
     EXPECT_EQ(heard, (std::vector<std::string>{"began 270,480", "ended 270,960"}));
 }
 
-TEST_F(BackendSdlTest, OnlyTheBackKeyReachesTheGame) {
+TEST_F(BackendSdlTest, OnlyTheBackAndEnterKeysReachTheGame) {
     key(SDLK_ESCAPE, true);
     key(SDLK_ESCAPE, true, /*repeat=*/true);
     key(SDLK_ESCAPE, false);
@@ -119,7 +119,15 @@ TEST_F(BackendSdlTest, OnlyTheBackKeyReachesTheGame) {
     key(SDLK_a, true);
     key(SDLK_a, false);
     key(SDLK_SPACE, false);
-    EXPECT_EQ(heard, (std::vector<std::string>{"back down", "back up", "back down", "back up"}));
+    // Return and the keypad's Enter are one key, held or not.
+    key(SDLK_RETURN, true);
+    key(SDLK_RETURN, true, /*repeat=*/true);
+    key(SDLK_RETURN, false);
+    key(SDLK_KP_ENTER, true);
+    key(SDLK_KP_ENTER, false);
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"back down", "back up", "back down", "back up",
+                                        "enter down", "enter up", "enter down", "enter up"}));
 }
 
 TEST_F(BackendSdlTest, PAndSpaceAndPauseAreThePauseKeyOnReleaseOnly) {
