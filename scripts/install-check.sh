@@ -21,7 +21,7 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || {
 [ -f "$prefix/share/quobo/publish/00fmScene.json" ] || fail "the game's files are not in share/quobo"
 [ ! -e "$prefix/share/quobo/icons" ] || fail "the icons were copied into the game's files"
 [ -f "$prefix/share/quobo/screenshots/menu.png" ] || fail "no screenshot in share/quobo/screenshots"
-for size in 48 64 128 256 512; do
+for size in 48 64 128 192 256 512; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/com.ravine.quobo.png"
   [ -f "$icon" ] || fail "no ${size}px icon"
 done

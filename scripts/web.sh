@@ -2,13 +2,15 @@
 # Builds Quobo for the browser (WebAssembly) from Debian's own sources, and with --test plays it
 # in headless Chromium.
 #
-#   scripts/web.sh          build into build-web/out (quobo.html, .js, .wasm, .data)
-#   scripts/web.sh --test   build, then run the page checks in web/test/
+#   scripts/web.sh                build the page into build-web/out
+#   scripts/web.sh --test         build, then run the page checks in web/test/
+#   scripts/web.sh --serve [PORT] build, then serve it on http://127.0.0.1:PORT/ (8000)
 #
-# Source packages and the libraries built from them live in a cache outside the tree
-# ($QUOBO_WEB_CACHE, default ~/.cache/quobo-web), so a second run only rebuilds the game.
-# Serve the output folder with any static server, e.g. `python3 -m http.server -b 127.0.0.1 -d
-# build-web/out 8000`, and open http://127.0.0.1:8000/quobo.html.
+# It installs the Debian packages it needs (apt-get, through sudo when not root). Source
+# packages and the libraries built from them live in a cache outside the tree ($QUOBO_WEB_CACHE,
+# default ~/.cache/quobo-web), so a second run only rebuilds the game. The page folder holds
+# index.html, the game (quobo.js, .wasm, .data, each with .gz and .br copies beside it), a
+# service worker, a manifest and icons; web/serve.py serves it with those encodings.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cache="${QUOBO_WEB_CACHE:-$HOME/.cache/quobo-web}"
@@ -18,11 +20,16 @@ src="$cache/src"
 jobs=6
 
 mode=build
+port=8000
 case "${1:-}" in
   "") ;;
   --test) mode=test ;;
+  --serve)
+    mode=serve
+    port="${2:-8000}"
+    ;;
   -h | --help)
-    sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
     exit 0
     ;;
   *)
@@ -35,19 +42,42 @@ log() { echo "web: $*"; }
 started=$(date +%s)
 
 # --- tools -------------------------------------------------------------------------------------
-# Each tool by the command it brings, so a node that carries its own npm counts.
-tools=(emcc:emscripten chromium:chromium dpkg-source:dpkg-dev tclsh:tcl node:nodejs npm:npm
-  python3:python3 cmake:cmake ninja:ninja-build make:make)
+# Each tool by the command it brings, so a node that carries its own npm counts; what is not a
+# command by a file it brings. SQLite's configure builds its generator with the host's C
+# compiler; the fonts are packed into the page.
+tools=(emcc:emscripten dpkg-source:dpkg-dev tclsh:tcl node:nodejs python3:python3 cmake:cmake
+  ninja:ninja-build make:make cc:gcc patch:patch xz:xz-utils bzip2:bzip2 gzip:gzip
+  brotli:brotli)
+files=(/usr/include/stdio.h:libc6-dev
+  /usr/share/fonts/truetype/freefont/FreeSansBold.ttf:fonts-freefont-ttf
+  /usr/share/keyrings/debian-archive-keyring.gpg:debian-archive-keyring)
+if [ "$mode" = test ]; then
+  tools+=(chromium:chromium npm:npm)
+fi
 missing=()
 for t in "${tools[@]}"; do
   command -v "${t%%:*}" >/dev/null 2>&1 || missing+=("${t#*:}")
 done
+for f in "${files[@]}"; do
+  [ -e "${f%%:*}" ] || missing+=("${f#*:}")
+done
 if [ ${#missing[@]} -gt 0 ]; then
   log "installing ${missing[*]}"
-  if [ "$(id -u)" -eq 0 ]; then as_root=(); else as_root=(sudo); fi
+  if [ "$(id -u)" -eq 0 ]; then
+    as_root=()
+  elif command -v sudo >/dev/null 2>&1; then
+    as_root=(sudo)
+  else
+    echo "web: need root or sudo to install: ${missing[*]}" >&2
+    exit 1
+  fi
   "${as_root[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
     "${missing[@]}"
+fi
+if [ "$mode" = test ]; then
+  # The check compares the page with the desktop build's menu, so it builds that too.
+  "$root/scripts/setup.sh" play
 fi
 
 # Debian's Emscripten ships a frozen, read-only cache of its system libraries; a private copy
@@ -108,12 +138,32 @@ EOF
   for p in "${need[@]}"; do
     local work="$src/.get-$p"
     rm -rf "$work" && mkdir -p "$work"
-    (cd "$work" && apt-get source -qq --download-only "$p" >/dev/null)
+    local check=()
+    if ! (cd "$work" && apt-get source -qq --download-only "$p") >"$work.log" 2>&1; then
+      # Some mirrors lack the upstream author's signature (.orig.tar.*.asc) while serving the
+      # rest; what came is whole, so the source unpacks without the signature beside it.
+      if grep '^E: Failed to fetch [a-z]*:' "$work.log" | grep -qv '\.asc '; then
+        cat "$work.log" >&2
+        echo "web: could not fetch the source of $p" >&2
+        exit 1
+      fi
+      log "the mirror has no upstream signature for $p; going on without it"
+      check=(--no-check)
+    fi
+    rm -f "$work.log"
     local dsc
     dsc=$(ls "$work"/*.dsc | head -n1)
-    # apt checked every file against the archive's signed index; dpkg-source applies the
+    # apt checked every file it fetched against the archive's signed index (and the .dsc names
+    # their digests again: checked below when dpkg-source cannot); dpkg-source applies the
     # package's patches (its note about the uploader's key is beside the point here).
-    (cd "$work" && dpkg-source -q -x "$(basename "$dsc")" tree >/dev/null 2>&1)
+    if [ ${#check[@]} -gt 0 ]; then
+      (cd "$work" && sed -n '/^Checksums-Sha256:/,/^[A-Z]/p' "$(basename "$dsc")" |
+        awk 'NF == 3 && $3 !~ /\.asc$/ { print $1 "  " $3 }' | sha256sum -c --quiet) || {
+        echo "web: the source files of $p do not match their digests" >&2
+        exit 1
+      }
+    fi
+    (cd "$work" && dpkg-source -q "${check[@]}" -x "$(basename "$dsc")" tree >/dev/null 2>&1)
     rm -rf "${src:?}/$p"
     mv "$work/tree" "$src/$p"
     basename "$dsc" .dsc >"$src/$p.dir"
@@ -199,9 +249,15 @@ build_mpg123() {
   built mpg123 && return 0
   log "building libmpg123"
   # Only the decoder: the game mixes its own sound and SDL plays it. Its CMake port picks the
-  # generic C code for WebAssembly.
+  # generic C code for WebAssembly. The port calls check_type_size without including its
+  # module (a native build gets it from elsewhere), so every project() here includes it; and
+  # that check runs its probe under node, which answers nonsense, so the sizes of WebAssembly's
+  # C (a 32-bit long, a 64-bit off_t) are given.
+  mkdir -p "$cache/build"
+  echo 'include(CheckTypeSize)' >"$cache/build/mpg123-type-size.cmake"
   cmake_lib mpg123 "$src/mpg123/ports/cmake" -DBUILD_PROGRAMS=OFF -DBUILD_LIBOUT123=OFF \
-    -DNETWORK=OFF
+    -DNETWORK=OFF -DCMAKE_PROJECT_INCLUDE="$cache/build/mpg123-type-size.cmake" \
+    -DHAVE_SIZEOF_LONG=TRUE -DSIZEOF_LONG=4 -DHAVE_SIZEOF_OFF_T=TRUE -DSIZEOF_OFF_T=8
   done_with mpg123
 }
 
@@ -245,10 +301,40 @@ build_pugixml() {
   done_with pugixml
 }
 
-# Runs a chain of builds in the background; its failure shows its log folder.
+# The log files a build step writes: cache/log/NAME.configure, .build, .install.
+step_log() {
+  case "$1" in
+    build_sqlite) echo sqlite3 ;;
+    *) echo "${1#build_}" ;;
+  esac
+}
+
+# Says which step failed and shows the end of the log it wrote last.
+show_failure() {
+  local step="$1" name newest
+  name=$(step_log "$step")
+  newest=$(ls -t "$cache/log/$name".* 2>/dev/null | head -n1 || true)
+  {
+    echo "web: ${step#build_} failed to build"
+    if [ -n "$newest" ]; then
+      echo "web: the end of $newest:"
+      tail -n 25 "$newest" | sed 's/^/  | /'
+    fi
+  } >&2
+}
+
+# Runs a chain of builds in the background; a failing step shows the end of its log.
 chains=()
 chain() {
-  (set -e; for step in "$@"; do "$step"; done) &
+  (
+    set -e
+    current=
+    trap 'status=$?; [ $status -eq 0 ] || show_failure "$current"; exit $status' EXIT
+    for step in "$@"; do
+      current="$step"
+      "$step"
+    done
+  ) &
   chains+=($!)
 }
 wait_chains() {
@@ -256,7 +342,7 @@ wait_chains() {
   for pid in "${chains[@]}"; do wait "$pid" || failed=1; done
   chains=()
   if [ $failed -ne 0 ]; then
-    echo "web: a library failed to build; see $cache/log/" >&2
+    echo "web: a library failed to build; every log is in $cache/log/" >&2
     exit 1
   fi
 }
@@ -268,7 +354,8 @@ build_libraries() {
   chain build_zlib build_libpng build_freetype build_chipmunk build_sqlite build_json build_pugixml
   chain build_mpg123
   wait_chains
-  build_sdl2_ttf
+  chain build_sdl2_ttf
+  wait_chains
 }
 
 # --- the game --------------------------------------------------------------------------------
@@ -284,13 +371,60 @@ build_game() {
     grep -m 20 -B2 -A12 'error\|FAILED' "$cache/log/game.build" >&2
     exit 1
   }
-  local out="$build/out"
-  rm -rf "$out" && mkdir -p "$out"
-  cp "$build"/web/quobo.{html,js,wasm,data} "$out/"
-  log "page in $out:"
-  (cd "$out" && for f in quobo.*; do
-    printf '  %-12s %8d bytes (%d gzipped)\n' "$f" "$(stat -c %s "$f")" "$(gzip -9c "$f" | wc -c)"
+  put_page "$build/out"
+}
+
+# The page folder: the game as the linker made it, the page, its manifest, icons and service
+# worker, and compressed copies of what is worth compressing.
+put_page() {
+  local out="$1"
+  rm -rf "$out" && mkdir -p "$out/icons"
+  cp "$build"/web/quobo.{js,wasm,data} "$out/"
+  cp "$root/web/quobo.webmanifest" "$out/"
+  local size
+  for size in 48 192 512; do
+    cp "$root/assets/icons/hicolor/${size}x${size}/apps/com.ravine.quobo.png" \
+      "$out/icons/quobo-$size.png"
+  done
+  # The page learns the sizes of its downloads, whatever encoding they travel in.
+  local sizes
+  sizes=$(cd "$out" && for f in quobo.js quobo.wasm quobo.data; do
+    printf '"%s": %d, ' "$f" "$(stat -c %s "$f")"
   done)
+  sed "s|/\*QUOBO_FILES\*/null|{ ${sizes%, } }|" "$root/web/shell.html" >"$out/index.html"
+  grep -q '"quobo.wasm": [0-9]' "$out/index.html" || {
+    echo "web: the page's file sizes were not written into index.html" >&2
+    exit 1
+  }
+  # The service worker keeps this build's files; its version is their digest, so a new build
+  # has a new cache and the old one goes.
+  local cached=(index.html quobo.js quobo.wasm quobo.data quobo.webmanifest icons/quobo-48.png
+    icons/quobo-192.png icons/quobo-512.png)
+  local version list=""
+  version=$(cd "$out" && cat "${cached[@]}" | sha256sum | cut -c1-16)
+  for f in "${cached[@]}"; do list+="'$f', "; done
+  sed -e "s|/\*QUOBO_VERSION\*/|$version|" -e "s|/\*QUOBO_CACHED\*/\[\]|[${list%, }]|" \
+    "$root/web/sw.js" >"$out/sw.js"
+  local f
+  for f in index.html quobo.js quobo.wasm quobo.data; do
+    gzip -9 -n -k "$out/$f"
+    brotli -q 11 -k "$out/$f"
+  done
+  log "page in $out (version $version):"
+  printf '  %-18s %9s %9s %9s\n' file bytes gzip brotli
+  (cd "$out" && find . -type f ! -name '*.gz' ! -name '*.br' | sed 's|^\./||' | sort |
+    while read -r f; do
+      printf '  %-18s %9d %9s %9s\n' "$f" "$(stat -c %s "$f")" \
+        "$([ -f "$f.gz" ] && stat -c %s "$f.gz" || echo -)" \
+        "$([ -f "$f.br" ] && stat -c %s "$f.br" || echo -)"
+    done)
+  local raw sent
+  raw=$(cd "$out" && find . -type f ! -name '*.gz' ! -name '*.br' -exec stat -c %s {} + |
+    awk '{ s += $1 } END { print s }')
+  sent=$(cd "$out" && find . -type f ! -name '*.gz' ! -name '*.br' | while read -r f; do
+    if [ -f "$f.br" ]; then stat -c %s "$f.br"; else stat -c %s "$f"; fi
+  done | awk '{ s += $1 } END { print s }')
+  log "a first visit downloads $sent bytes with brotli ($raw bytes as built)"
 }
 
 fetch_sources
@@ -302,4 +436,7 @@ log "built in $(($(date +%s) - started)) s"
 # --- the page in headless Chromium --------------------------------------------------------------
 if [ "$mode" = test ]; then
   "$root/web/test/run.sh" "$build/out" "$cache"
+fi
+if [ "$mode" = serve ]; then
+  exec python3 "$root/web/serve.py" --port "$port" "$build/out"
 fi

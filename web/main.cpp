@@ -10,20 +10,25 @@
 #include "engine/bridge/JavaBridge.h"
 #include "engine/director/Director.h"
 #include "engine/scene/FontRegistry.h"
+#include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
 
 #include "SdkStandIn.h"
 #include "app/AppDelegate.h"
 #include "app/GameSnapshot.h"
+#include "common/NodeTool.h"
 #include "data/DailyBoard.h"
 #include "data/Settings.h"
 #include "data/Statistics.h"
+#include "platform/Audio.h"
+#include "platform/MessageSMS.h"
 
 #include <cstdio>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,6 +43,8 @@ constexpr const char* STATISTICS_FILE = "/saves/stats.db";
 constexpr const char* DAILY_FILE = "/saves/daily.db";
 constexpr const char* LABEL_FONT = "Marker Felt";
 constexpr const char* LABEL_FONT_FILE = "/fonts/FreeSansBold.ttf";
+// A tab has no quit of its own: the back key on the menu says how to leave instead.
+constexpr const char* HOW_TO_LEAVE = "CLOSE THE TAB TO LEAVE";
 
 // Copies the saves folder out to IndexedDB; the page coalesces calls that overlap.
 EM_JS(void, saveToBrowser, (), {
@@ -52,6 +59,13 @@ EM_JS(void, reportFrame, (double ms), {
 EM_JS(void, reportEnded, (), {
     if (Module.quoboEnded) Module.quoboEnded();
 });
+// The game cannot start: the page shows `why` (plain words for the player) in place of the game.
+EM_JS(void, reportCannotStart, (const char* why), {
+    if (Module.quoboCannotStart) Module.quoboCannotStart(UTF8ToString(why));
+});
+// True when this tab holds the saves folder; another tab of the game may have it (the page's
+// start-up asked the browser's locks before the game started).
+EM_JS(int, pageHoldsSaves, (), { return Module.quoboHoldsSaves ? 1 : 0; });
 
 struct Page {
     AppDelegate app;
@@ -92,6 +106,16 @@ EM_BOOL contextRestored(int, const void*, void*) {
     return EM_TRUE;
 }
 
+// The menu's back key asks the platform to quit; a browser tab is closed by the player, so the
+// page only says so (a quit here would leave a dead picture in the tab).
+void sayHowToLeave() {
+    eng::log("page: a tab has no quit; the player is told to close it");
+    if (eng::Scene* scene = eng::Director::getInstance()->getRunningScene()) {
+        Audio::getInstance()->playEffect(EFFECT_SYSTEM);
+        NodeTool::setTip(scene, HOW_TO_LEAVE);
+    }
+}
+
 }  // namespace
 
 /// The game's state as one line of JSON, for the page's own checks; valid until the next call.
@@ -117,17 +141,26 @@ int main() {
         saveToBrowser();
     };
     window.onEnterForeground = [] { page->app.applicationWillEnterForeground(); };
+    // P, Space and the pause key pause a round; F holds fast-forward: as in the desktop window.
+    window.onPauseKey = [] { AppDelegate::pauseRound(); };
     window.onHold = [](bool held) { AppDelegate::holdFastForward(held); };
     page->backend = eng::BackendSdl::create(window);
     if (!page->backend) {
         std::fprintf(stderr, "quobo: cannot draw in this page (see the log above)\n");
+        reportCannotStart(
+            "This browser gives the page nothing to draw with (no WebGL and no "
+            "2D canvas). Try another browser, or turn hardware acceleration on.");
         return 1;
     }
     page->audio = eng::AudioPlayerSdl::create();
     if (!page->audio) page->audio = std::make_unique<eng::AudioPlayerSilent>();
 
+    // Without the saves folder the tab plays on the other tab's progress in memory: the page
+    // copies nothing of it out, so the other tab's progress stays as it wrote it.
+    bool mayWrite = pageHoldsSaves() != 0;
+    if (!mayWrite) eng::log("page: another tab holds the saves; this tab saves nothing");
     page->store = eng::KeyValueStore::open(SAVES_FILE);
-    page->store->setWriteListener([] { saveToBrowser(); });
+    if (mayWrite) page->store->setWriteListener([] { saveToBrowser(); });
     // The options beside the progress, in the same saved folder (synced on page hide).
     Settings::getInstance().open(SETTINGS_FILE);
     // The totals and the daily bests too, copied out with the folder (page hide, progress saved).
@@ -144,10 +177,16 @@ int main() {
     director->setFrameSize(renderer->frameWidth(), renderer->frameHeight());
     director->setAudioPlayer(page->audio.get());
     director->setKeyValueStore(page->store.get());
-    SdkStandIn::install(eng::JavaBridgeRegistry::getInstance(), true);
+    eng::JavaBridgeRegistry& sdk = eng::JavaBridgeRegistry::getInstance();
+    SdkStandIn::install(sdk, true);
+    sdk.registerMethod(MessageSMS::SDK_CLASS, "exitGame", "()V", [](const std::vector<int>&) {
+        sayHowToLeave();
+        return 0;
+    });
 
     if (!page->app.applicationDidFinishLaunching()) {
         std::fprintf(stderr, "quobo: the game could not start (see the log above)\n");
+        reportCannotStart("The game's files did not open. Reload the page to try again.");
         return 1;
     }
     director->setFrameSize(renderer->frameWidth(), renderer->frameHeight());

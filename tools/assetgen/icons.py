@@ -1,8 +1,8 @@
 """The application icon for the desktop: a brick row and a ball on the round's navy field.
 
 Drawn once at 512 x 512 from the same pieces as the game (the menu's plates, a ball of the
-shop), then scaled down for each size the icon theme wants. The files sit under icons/ in the
-layout of the hicolor theme, so installing them is one copy.
+shop), then scaled down for each size the icon theme and the web page want. The files sit
+under icons/ in the layout of the hicolor theme, so installing them is one copy.
 """
 
 import os
@@ -14,7 +14,7 @@ from assetgen import balls, common, menu
 P = common.PALETTE
 SIZE = 512
 SS = 4
-SIZES = (48, 64, 128, 256, 512)
+SIZES = (48, 64, 128, 192, 256, 512)
 APP_ID = "com.ravine.quobo"
 OUTLINE = common.rgba(P["outline"])
 
