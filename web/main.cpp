@@ -17,9 +17,8 @@
 #include "app/AppDelegate.h"
 #include "app/GameSnapshot.h"
 #include "common/NodeTool.h"
-#include "data/DailyBoard.h"
+#include "data/SaveFolder.h"
 #include "data/Settings.h"
-#include "data/Statistics.h"
 #include "platform/Audio.h"
 #include "platform/MessageSMS.h"
 
@@ -37,10 +36,7 @@ constexpr int PAGE_HEIGHT = 960;
 // Where the page's file system holds what the build packed and what the player saved; the
 // saves folder is mounted on IndexedDB by the page's start-up script before the game starts.
 constexpr const char* ASSETS_DIR = "/assets";
-constexpr const char* SAVES_FILE = "/saves/progress.db";
-constexpr const char* SETTINGS_FILE = "/saves/settings.json";
-constexpr const char* STATISTICS_FILE = "/saves/stats.db";
-constexpr const char* DAILY_FILE = "/saves/daily.db";
+constexpr const char* SAVES_FOLDER = "/saves";
 constexpr const char* LABEL_FONT = "Marker Felt";
 constexpr const char* LABEL_FONT_FILE = "/fonts/FreeSansBold.ttf";
 // A tab has no quit of its own: the back key on the menu says how to leave instead.
@@ -71,7 +67,7 @@ struct Page {
     AppDelegate app;
     std::unique_ptr<eng::BackendSdl> backend;
     std::unique_ptr<eng::AudioPlayer> audio;
-    std::unique_ptr<eng::KeyValueStore> store;
+    std::unique_ptr<SaveFolder> saves;
 };
 
 Page* page = nullptr;
@@ -159,13 +155,12 @@ int main() {
     // copies nothing of it out, so the other tab's progress stays as it wrote it.
     bool mayWrite = pageHoldsSaves() != 0;
     if (!mayWrite) eng::log("page: another tab holds the saves; this tab saves nothing");
-    page->store = eng::KeyValueStore::open(SAVES_FILE);
-    if (mayWrite) page->store->setWriteListener([] { saveToBrowser(); });
-    // The options beside the progress, in the same saved folder (synced on page hide).
-    Settings::getInstance().open(SETTINGS_FILE);
-    // The totals and the daily bests too, copied out with the folder (page hide, progress saved).
-    Statistics::getInstance().open(STATISTICS_FILE);
-    DailyBoard::getInstance().open(DAILY_FILE);
+    // The progress, the options, the totals and the daily bests, as the desktop opens its
+    // folder; the browser's own lock stands in for the desktop's lock file. Copied out to the
+    // browser's storage with the folder (page hide, progress saved).
+    page->saves =
+        mayWrite ? SaveFolder::open(SAVES_FOLDER) : SaveFolder::openHeldElsewhere(SAVES_FOLDER);
+    if (mayWrite) page->saves->store()->setWriteListener([] { saveToBrowser(); });
 
     eng::FontRegistry::getInstance().registerFont(LABEL_FONT, LABEL_FONT_FILE);
 
@@ -176,7 +171,7 @@ int main() {
     director->setRenderer(renderer);
     director->setFrameSize(renderer->frameWidth(), renderer->frameHeight());
     director->setAudioPlayer(page->audio.get());
-    director->setKeyValueStore(page->store.get());
+    director->setKeyValueStore(page->saves->store());
     eng::JavaBridgeRegistry& sdk = eng::JavaBridgeRegistry::getInstance();
     SdkStandIn::install(sdk, true);
     sdk.registerMethod(MessageSMS::SDK_CLASS, "exitGame", "()V", [](const std::vector<int>&) {
