@@ -43,14 +43,14 @@ bool wantsMarkedLook() { return Settings::getInstance().get().colourBlind; }
 
 /// The block's armature in the chosen look. The colour-blind export loads on first use, so the
 /// round's own loading stays as it is; a missing export falls back to the default look.
-eng::Armature* createBlockArmature(bool marked) {
-    if (marked) {
+eng::Armature* createBlockArmature(bool colourBlind) {
+    if (colourBlind) {
         eng::ArmatureDataManager* animations = eng::ArmatureDataManager::getInstance();
         if (!animations->getArmatureData(BLOCK_ANIMATION_MARKED)) {
             animations->addArmatureFileInfo(MARKED_IMAGE, MARKED_PLIST, MARKED_EXPORT);
         }
-        if (eng::Armature* armature = eng::Armature::create(BLOCK_ANIMATION_MARKED)) {
-            return armature;
+        if (eng::Armature* patterned = eng::Armature::create(BLOCK_ANIMATION_MARKED)) {
+            return patterned;
         }
     }
     return eng::Armature::create(BLOCK_ANIMATION);

@@ -47,8 +47,7 @@ public:
     /// remain, the idle look for the last few.
     void showDamageColor();
     /// Movement events of the block animation: a finished death or collect removes the block.
-    void bome_end(eng::Armature* armature, eng::MovementEventType type,
-                  const std::string& movement);
+    void bome_end(eng::Armature* from, eng::MovementEventType type, const std::string& movement);
 
     bool isBrick() const { return classId >= KIND_SQUARE && classId <= KIND_LAST_BRICK; }
     static int getContentWidth() { return BLOCK_CELL; }

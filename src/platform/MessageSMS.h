@@ -24,7 +24,7 @@ public:
     static void resetRequests();
 
     /// Asks for rewarded video `id`; dropped while an earlier request has no answer yet.
-    void sendVideoInfoMessage(LayerBase* requester, int id);
+    void sendVideoInfoMessage(LayerBase* who, int id);
     int doSendVideoInfoMessage(int id);
 
     static void sms_openUrl(URL_TYPE_INDEX index);

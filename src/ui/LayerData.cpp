@@ -102,9 +102,9 @@ eng::Sprite* addHint(eng::Node* parent, const char* image, const eng::Vec2& posi
 
 }  // namespace
 
-LayerData* LayerData::create(GameRun* run) {
+LayerData* LayerData::create(GameRun* round) {
     auto* layer = new LayerData();
-    layer->run = run;
+    layer->run = round;
     return eng::createWith(layer, layer->init());
 }
 

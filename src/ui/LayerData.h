@@ -22,8 +22,8 @@ class ReviveOfferFrame;
 
 class LayerData : public LayerBase, public RoundEvents {
 public:
-    /// The HUD of `run` (which may be null: a HUD showing no round).
-    static LayerData* create(GameRun* run);
+    /// The HUD of `round` (which may be null: a HUD showing no round).
+    static LayerData* create(GameRun* round);
     bool init() override;
     void initView() override;
     void registerTouch() override;
