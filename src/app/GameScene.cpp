@@ -10,6 +10,7 @@
 #include "engine/scene/Sprite.h"
 
 #include "common/LayerBase.h"
+#include "data/SavedRound.h"
 #include "game/AimGuide.h"
 #include "game/GameRun.h"
 #include "menu/LayerStore.h"
@@ -17,6 +18,8 @@
 #include "ui/LayerBg.h"
 #include "ui/LayerData.h"
 #include "ui/SpeedButton.h"
+
+#include <memory>
 
 namespace {
 constexpr float WALL_THICKNESS = 10.0f;
@@ -29,6 +32,13 @@ constexpr int BALL_HASH_COUNT = 2000;
 }  // namespace
 
 GameScene* GameScene::createScene() { return createWithWorld<GameScene>(eng::Vec2(0, 0)); }
+
+GameScene* GameScene::createNewRound(bool keptAcrossRuns) {
+    return createWithWorld<GameScene>(eng::Vec2(0, 0), [keptAcrossRuns](GameScene* scene) {
+        scene->continueKept = false;
+        scene->keptAcrossRuns = keptAcrossRuns;
+    });
+}
 
 bool GameScene::init() {
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();
@@ -53,14 +63,28 @@ bool GameScene::init() {
 
     bgLayer = LayerBg::create();
     if (bgLayer) addChild(bgLayer, -1);
-    gameLayer = GameRun::create();
-    if (gameLayer) addChild(gameLayer, 0);
+    std::unique_ptr<KeptRound> resumed = std::make_unique<KeptRound>();
+    if (!continueKept || !keptAcrossRuns || !SavedRound::load(*resumed)) resumed.reset();
+    gameLayer = resumed ? GameRun::createContinuing(*resumed) : GameRun::create();
+    if (gameLayer) {
+        addChild(gameLayer, 0);
+        gameLayer->setKeptAcrossRuns(keptAcrossRuns);
+        gameLayer->setRestListener([this] {
+            kept = true;
+            keepRound();
+        });
+        kept = resumed != nullptr;
+    }
     // Over the field, under the HUD; it draws nothing unless the player switched it on.
     if (gameLayer) {
         if (AimGuide* guide = AimGuide::create(gameLayer)) addChild(guide, 0);
     }
     dataLayer = LayerData::create(gameLayer);
     if (dataLayer) addChild(dataLayer, 1);
+    if (resumed && dataLayer) {
+        dataLayer->resumeClocks(resumed->gameTimeLeft, resumed->doubleSkillCD,
+                                resumed->doubleSkillUseNum);
+    }
     // Both live as long as the scene: the round tells its HUD what happens.
     if (gameLayer) gameLayer->setRoundEvents(dataLayer);
     // Over the HUD, and shown only while a shot flies.
@@ -99,6 +123,34 @@ void GameScene::playGame(float) {
         return;
     }
     director->replaceScene(eng::TransitionFade::create(0.5f, scene));
+}
+
+void GameScene::keepRound() {
+    if (!kept || !gameLayer || !gameLayer->isKeptAcrossRuns() || !gameLayer->isAtRest()) return;
+    // A round whose clock has run out is over, whatever else it shows.
+    if (dataLayer && dataLayer->getGameTimeLeft() <= 0) return;
+    saveRound();
+}
+
+void GameScene::saveRound() {
+    KeptRound round;
+    gameLayer->captureRound(round);
+    if (dataLayer) {
+        round.gameTimeLeft = dataLayer->getGameTimeLeft();
+        round.doubleSkillCD = dataLayer->getDoubleSkillCD();
+        round.doubleSkillUseNum = dataLayer->getDoubleSkillUseNum();
+    }
+    SavedRound::save(round);
+}
+
+void GameScene::keepRoundInProgress() {
+    eng::Director* director = eng::Director::getInstance();
+    for (size_t i = director->getSceneStackSize(); i-- > 0;) {
+        if (auto* round = dynamic_cast<GameScene*>(director->getSceneAt(i))) {
+            round->keepRound();
+            return;
+        }
+    }
 }
 
 void GameScene::refreshData() {

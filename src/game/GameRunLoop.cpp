@@ -42,6 +42,14 @@ GameRun* GameRun::create() {
     return eng::createWith(layer, layer->init());
 }
 
+GameRun* GameRun::createContinuing(const KeptRound& kept) {
+    auto* layer = new GameRun();
+    layer->continuing = &kept;
+    GameRun* made = eng::createWith(layer, layer->init());
+    if (made) made->continuing = nullptr;
+    return made;
+}
+
 bool GameRun::init() {
     if (!initPanel()) return false;
     contact();
@@ -119,6 +127,10 @@ void GameRun::initData() {
 void GameRun::initView() {
     removeAllBalls();
     blocks.clear();
+    if (continuing) {
+        continueFrom(*continuing);
+        return;
+    }
     initMatx();
     ObjBall* first = addBall(FIRST_BALL);
     hero = ObjHero::create();
@@ -243,6 +255,7 @@ void GameRun::setPopupFuHuo(float) {
     if (!reached) {
         // The row arrived 0.05 s ago and held the lock for this check: aiming again.
         launchLock = 0.0f;
+        if (restListener) restListener();
         return;
     }
     if (reviveNum > 0) {
@@ -250,7 +263,7 @@ void GameRun::setPopupFuHuo(float) {
         if (events) events->gameOver();
         return;
     }
-    GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
+    finishRound();
     scheduleOnce(&SceneFlow::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
 }
 

@@ -199,7 +199,7 @@ void LayerData::update(float) {
         gameTimeLeft -= 1;
         setText(gameTimeLabel, NodeTool::timeStr(gameTimeLeft / FRAMES_PER_SECOND, 1));
         if (gameTimeLeft == 0) {
-            GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
+            finishRound();
             scheduleOnce(&SceneFlow::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
         }
     }
@@ -245,6 +245,31 @@ void LayerData::refreshData() {
     setText(maxLevelLabel, NodeTool::makeStr("%d", data->getMaxLevel()));
     setText(moneyLabel, NodeTool::makeStr("%d", data->getMoneyNum()));
     setText(doubleSkillNumLabel, NodeTool::makeStr("%d", data->getDoubleSkillNum()));
+}
+
+void LayerData::finishRound() {
+    if (run) {
+        run->finishRound();
+    } else {
+        GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
+    }
+}
+
+void LayerData::resumeClocks(int timeLeft, int cooldownFrames, int uses) {
+    gameTimeLeft = timeLeft;
+    doubleSkillCD = cooldownFrames;
+    doubleSkillUseNum = uses;
+    setText(gameTimeLabel, NodeTool::timeStr(gameTimeLeft / FRAMES_PER_SECOND, 1));
+    if (skillTimeLabel) {
+        skillTimeLabel->setString(NodeTool::timeStr(doubleSkillCD / FRAMES_PER_SECOND, 1));
+        skillTimeLabel->setVisible(doubleSkillCD > 0);
+    }
+    if (!doubleSkillBtn) return;
+    if (isDoubleSkill()) {
+        doubleSkillBtn->setColor(ACTIVE);
+    } else if (doubleSkillCD <= 0) {
+        doubleSkillBtn->setColor(eng::Color3B::white());
+    }
 }
 
 int LayerData::getCurMoney() const { return run ? run->getCurMoneyNum() : 0; }
@@ -396,7 +421,7 @@ bool LayerData::popDialog(eng::Node* button) {
 }
 
 void LayerData::cancelBreakResult(int id) {
-    if (id == VIDEO_ID_REVIVE) GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
+    if (id == VIDEO_ID_REVIVE) finishRound();
     LayerBase::cancelBreakResult(id);
 }
 
@@ -422,7 +447,7 @@ void LayerData::stopTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType
             break;
         case TAG_GIVE_UP:
             if (popDialog(widget)) {
-                GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
+                finishRound();
                 scheduleOnce(&SceneFlow::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
             }
             break;
