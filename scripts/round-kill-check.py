@@ -46,6 +46,12 @@ def main(argv):
     rests = [d for prev, d in zip(killed, killed[1:])
              if at_rest(d) and prev.get("round") and prev["round"]["launchLock"] != 0]
     expected = rests[-1] if rests else None
+    # A round that ended after its last rest (lost, say) left nothing to keep.
+    if expected is not None:
+        after = killed[killed.index(expected) + 1:]
+        if any(d.get("scene") != "game" or d.get("preLevel") != expected.get("preLevel")
+               for d in after):
+            expected = None
     # A run that ended on its own keeps the round as it stood at its end, if at rest then.
     if completed and killed and at_rest(killed[-1]) and expected is not None:
         expected = killed[-1]
