@@ -378,6 +378,8 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
                 [](int framesRun) { return AppDelegate::runAnotherFrame(framesRun); });
         }
         long frames = driver ? driver(*backend, options) : eng::runFrames(*backend, options.frames);
+        // The window closed or the run's frames are done: a round at rest waits for the next start.
+        app.applicationWillTerminate();
         if (!options.screenshotPath.empty()) {
             eng::Image frame;
             if (frames <= 0 || !renderer->readFrame(frame)) {

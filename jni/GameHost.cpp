@@ -260,6 +260,8 @@ bool GameHost::hasEnded() const {
 
 void GameHost::stop() {
     if (!running_ || !onGameThread("stop")) return;
+    // The host is done with the game (an activity finishing): a round at rest is kept.
+    if (app_) app_->applicationWillTerminate();
     eng::setFrameBatch(nullptr);
     eng::shutDownEngine();
     app_.reset();

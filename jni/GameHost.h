@@ -72,8 +72,9 @@ public:
     void touch(int phase, int id, float x, float y);
     /// A key pressed and released (KEY_BACK is the game's back key).
     void key(int code);
-    /// The application went to the background / came back: the frame loop stops / starts, and
-    /// the sound falls silent where it is / goes on from there.
+    /// The application went to the background / came back: a round waiting for a shot is kept
+    /// and the frame loop stops / starts, and the sound falls silent where it is / goes on from
+    /// there.
     void background();
     void foreground();
     /// The host's surface is now `width` x `height` pixels: the game letterboxes into it at its
@@ -92,7 +93,8 @@ public:
     int audio(int16_t* pcm, int frames);
     /// The game's state as one JSON line; "" when not running.
     std::string snapshot() const;
-    /// Ends the game and frees everything it holds; `start` may follow. Nothing when not running.
+    /// Ends the game (keeping a round that waits for a shot) and frees everything it holds;
+    /// `start` may follow. Nothing when not running.
     void stop();
 
     /// Safe from any thread.

@@ -3,7 +3,7 @@
 # warnings as errors and runs every test, one per process and then all in one; then builds the
 # suite again with AddressSanitizer and UndefinedBehaviorSanitizer and runs it both ways once
 # more; builds with clang and runs each fuzz target for a few seconds; plays a bot's run on a
-# 512 KiB disk; and runs a short series of kill trials.
+# 512 KiB disk; and runs short series of kill trials (of the progress, then of the kept round).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh test
@@ -53,6 +53,7 @@ echo "== full disk =="
 
 echo "== kill trials =="
 ./scripts/kill-trials.sh "${QUOBO_KILL_TRIALS:-50}"
+./scripts/round-kill-trials.sh "${QUOBO_ROUND_KILL_TRIALS:-20}"
 
 # The browser build takes minutes more (longer on a first run); only when asked for.
 if [ "${QUOBO_WEB:-}" = 1 ]; then

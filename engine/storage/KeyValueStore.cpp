@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <sys/stat.h>
 
 namespace eng {
@@ -18,7 +19,40 @@ const char* const UPSERT_SQL =
     "INSERT INTO kv (key, value) VALUES (?1, ?2) "
     "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 
+// Record sets: one row per record, the set's name and the writer's format on every row.
+const char* const RECORDS_TABLE_SQL =
+    "CREATE TABLE IF NOT EXISTS records (set_name TEXT NOT NULL, position INTEGER NOT NULL, "
+    "format INTEGER NOT NULL, record TEXT NOT NULL, PRIMARY KEY (set_name, position))";
+const char* const SELECT_RECORDS_SQL =
+    "SELECT position, format, record FROM records WHERE set_name = ?1 ORDER BY position";
+const char* const DELETE_RECORDS_SQL = "DELETE FROM records WHERE set_name = ?1";
+const char* const INSERT_RECORD_SQL =
+    "INSERT INTO records (set_name, position, format, record) VALUES (?1, ?2, ?3, ?4)";
+const char* const RENAME_RECORDS_SQL = "UPDATE records SET set_name = ?2 WHERE set_name = ?1";
+const char* const COUNT_RECORDS_SQL = "SELECT count(*) FROM records WHERE set_name = ?1";
+
 using Verdict = DatabaseFile::Verdict;
+
+std::string timeStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
+    return buffer;
+}
+
+void bindText(sqlite3_stmt* statement, int index, const std::string& text) {
+    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+// Runs a statement that returns no rows and makes it ready for the next use.
+int stepOnce(sqlite3_stmt* statement) {
+    int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
 
 // A write that fails after the file passed its checks: a full disk or a read-only folder is
 // no fault of the file, so it is left where it is.
@@ -64,6 +98,9 @@ Verdict fitAndSetUp(sqlite3* db, bool inMemory, long long version, std::string& 
         "PRAGMA synchronous=NORMAL;"
         "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, value INTEGER);";
     rc = sqlite3_exec(db, setUp, nullptr, nullptr, nullptr);
+    // A table added beside the keys: a program that knows nothing of it reads the file as
+    // before, so the schema version stays.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, RECORDS_TABLE_SQL, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK && version < KeyValueStore::SCHEMA_VERSION) {
         std::string bump = "PRAGMA user_version=" + std::to_string(KeyValueStore::SCHEMA_VERSION);
         rc = sqlite3_exec(db, bump.c_str(), nullptr, nullptr, nullptr);
@@ -109,11 +146,14 @@ KeyValueStore::KeyValueStore(sqlite3* db, std::string path) : db_(db), path_(std
 
 KeyValueStore::~KeyValueStore() {
     // The disk may have room again by now; the last chance for values that waited.
-    if (!waiting_.empty() && writeWaiting() != SQLITE_OK) {
-        log("storage: %zu changes could not be saved to '%s'", waiting_.size(), path_.c_str());
+    if ((!waiting_.empty() || !waitingRecords_.empty()) && writeWaiting() != SQLITE_OK) {
+        log("storage: %zu changes could not be saved to '%s'",
+            waiting_.size() + waitingRecords_.size(), path_.c_str());
     }
-    sqlite3_finalize(select_);
-    sqlite3_finalize(upsert_);
+    for (sqlite3_stmt* statement :
+         {select_, upsert_, selectRecords_, deleteRecords_, insertRecord_, renameRecords_}) {
+        sqlite3_finalize(statement);
+    }
     sqlite3_close_v2(db_);
 }
 
@@ -158,6 +198,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path,
             path.c_str(), sqlite3_errmsg(db));
         return openInMemory(SaveState::NOT_SAVING);
     }
+    store->prepareRecordStatements();
     // What a crashed run left in the log goes into the database now, and the log starts empty:
     // from here on the file needs little more room than its own pages.
     store->truncateLog();
@@ -178,7 +219,9 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openInMemory(SaveState state) {
     // Should even this fail, every get answers its default and every set is dropped.
     if (rc != SQLITE_OK || !store->prepareStatements()) {
         log("storage: cannot make a store in memory (%s)", db ? sqlite3_errmsg(db) : "no memory");
+        return store;
     }
+    store->prepareRecordStatements();
     return store;
 }
 
@@ -233,6 +276,28 @@ bool KeyValueStore::prepareStatements() {
            sqlite3_prepare_v3(db_, UPSERT_SQL, -1, flags, &upsert_, nullptr) == SQLITE_OK;
 }
 
+bool KeyValueStore::prepareRecordStatements() {
+    const unsigned flags = SQLITE_PREPARE_PERSISTENT;
+    bool ok = true;
+    for (auto [sql, statement] : {std::pair{SELECT_RECORDS_SQL, &selectRecords_},
+                                  std::pair{DELETE_RECORDS_SQL, &deleteRecords_},
+                                  std::pair{INSERT_RECORD_SQL, &insertRecord_},
+                                  std::pair{RENAME_RECORDS_SQL, &renameRecords_}}) {
+        ok = ok && sqlite3_prepare_v3(db_, sql, -1, flags, statement, nullptr) == SQLITE_OK;
+    }
+    if (ok) return true;
+    // The keys are fine; only what is kept in record sets goes unsaved this run.
+    log("storage: the records table of '%s' has another layout (%s); record sets are not "
+        "saved this run",
+        path_.c_str(), sqlite3_errmsg(db_));
+    for (sqlite3_stmt** statement :
+         {&selectRecords_, &deleteRecords_, &insertRecord_, &renameRecords_}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
+    return false;
+}
+
 bool KeyValueStore::lookUp(const std::string& key, long long& value) {
     // A value that waits for room on the disk is newer than the file's.
     auto waiting = waiting_.find(key);
@@ -280,27 +345,136 @@ void KeyValueStore::commitWaiting(const std::string& key) {
 }
 
 int KeyValueStore::writeWaiting() {
-    if (waiting_.empty()) return SQLITE_OK;
-    // Several values wait only after a failure: they go in together or not at all.
-    const bool together = waiting_.size() > 1;
+    if (waiting_.empty() && waitingRecords_.empty()) return SQLITE_OK;
+    // Several changes wait only after a failure: they go in together or not at all. A record
+    // set is always several rows.
+    const bool together = waiting_.size() + waitingRecords_.size() > 1 || !waitingRecords_.empty();
     int rc = together ? sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) : SQLITE_OK;
+    if (rc != SQLITE_OK) lastError_ = sqlite3_errmsg(db_);
     for (auto it = waiting_.begin(); rc == SQLITE_OK && it != waiting_.end(); ++it) {
-        const std::string& key = it->first;
-        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        bindText(upsert_, 1, it->first);
         sqlite3_bind_int64(upsert_, 2, it->second);
-        rc = sqlite3_step(upsert_);
-        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        rc = stepOnce(upsert_);
         if (rc != SQLITE_OK) lastError_ = sqlite3_errmsg(db_);
-        sqlite3_reset(upsert_);
-        sqlite3_clear_bindings(upsert_);
+    }
+    for (auto it = waitingRecords_.begin(); rc == SQLITE_OK && it != waitingRecords_.end(); ++it) {
+        rc = writeRecordSet(it->first, it->second);
+        if (rc != SQLITE_OK) lastError_ = sqlite3_errmsg(db_);
     }
     if (together && rc == SQLITE_OK) {
         rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) lastError_ = sqlite3_errmsg(db_);
     }
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) waiting_.clear();
+    if (rc == SQLITE_OK) {
+        waiting_.clear();
+        waitingRecords_.clear();
+    }
     return rc;
+}
+
+int KeyValueStore::writeRecordSet(const std::string& name, const std::optional<RecordSet>& set) {
+    bindText(deleteRecords_, 1, name);
+    int rc = stepOnce(deleteRecords_);
+    if (!set) return rc;
+    long long position = 0;
+    for (auto it = set->records.begin(); rc == SQLITE_OK && it != set->records.end(); ++it) {
+        bindText(insertRecord_, 1, name);
+        sqlite3_bind_int64(insertRecord_, 2, position++);
+        sqlite3_bind_int64(insertRecord_, 3, set->formatVersion);
+        bindText(insertRecord_, 4, *it);
+        rc = stepOnce(insertRecord_);
+    }
+    return rc;
+}
+
+void KeyValueStore::replaceRecords(const std::string& name, const RecordSet& set) {
+    if (!insertRecord_) return;
+    waitingRecords_[name] = set;
+    commitWaiting(name);
+}
+
+void KeyValueStore::removeRecords(const std::string& name) {
+    if (!deleteRecords_) return;
+    waitingRecords_[name] = std::nullopt;
+    commitWaiting(name);
+}
+
+KeyValueStore::RecordsRead KeyValueStore::readRecords(const std::string& name, RecordSet& out) {
+    // A set that waits for room on the disk is newer than the file's.
+    auto waiting = waitingRecords_.find(name);
+    if (waiting != waitingRecords_.end()) {
+        if (!waiting->second) return RecordsRead::NONE;
+        out = *waiting->second;
+        return RecordsRead::READ;
+    }
+    if (!selectRecords_) return RecordsRead::NONE;
+    RecordSet found;
+    bool whole = true;
+    bindText(selectRecords_, 1, name);
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(selectRecords_)) == SQLITE_ROW) {
+        long long position = sqlite3_column_int64(selectRecords_, 0);
+        long long format = sqlite3_column_int64(selectRecords_, 1);
+        bool first = found.records.empty();
+        // Rows written together count 0, 1, 2... in one format; anything else is not one set.
+        if (sqlite3_column_type(selectRecords_, 0) != SQLITE_INTEGER ||
+            sqlite3_column_type(selectRecords_, 1) != SQLITE_INTEGER ||
+            sqlite3_column_type(selectRecords_, 2) != SQLITE_TEXT ||
+            position != static_cast<long long>(found.records.size()) || format < INT_MIN ||
+            format > INT_MAX || (!first && format != found.formatVersion)) {
+            whole = false;
+            break;
+        }
+        found.formatVersion = static_cast<int>(format);
+        const unsigned char* text = sqlite3_column_text(selectRecords_, 2);
+        found.records.emplace_back(reinterpret_cast<const char*>(text),
+                                   static_cast<size_t>(sqlite3_column_bytes(selectRecords_, 2)));
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        log("storage: cannot read the records '%s' (%s)", name.c_str(), sqlite3_errmsg(db_));
+    }
+    sqlite3_reset(selectRecords_);
+    sqlite3_clear_bindings(selectRecords_);
+    if (!whole) return RecordsRead::DAMAGED;
+    if (rc != SQLITE_DONE || found.records.empty()) return RecordsRead::NONE;
+    out = std::move(found);
+    return RecordsRead::READ;
+}
+
+bool KeyValueStore::keepRecordsAside(const std::string& name, std::string& aside) {
+    if (!renameRecords_) return false;
+    // The first name of that form no set has yet.
+    const std::string base = name + ".aside-" + timeStamp();
+    aside = base;
+    for (int n = 1;; ++n) {
+        sqlite3_stmt* count = nullptr;
+        long long rows = 0;
+        int rc = sqlite3_prepare_v2(db_, COUNT_RECORDS_SQL, -1, &count, nullptr);
+        if (rc == SQLITE_OK) {
+            bindText(count, 1, aside);
+            rc = sqlite3_step(count);
+            if (rc == SQLITE_ROW) rows = sqlite3_column_int64(count, 0);
+        }
+        sqlite3_finalize(count);
+        if (rc != SQLITE_ROW) {
+            log("storage: cannot keep the records '%s' aside (%s)", name.c_str(),
+                sqlite3_errmsg(db_));
+            return false;
+        }
+        if (rows == 0) break;
+        aside = base + "-" + std::to_string(n);
+    }
+    bindText(renameRecords_, 1, name);
+    bindText(renameRecords_, 2, aside);
+    int rc = stepOnce(renameRecords_);
+    if (rc != SQLITE_OK) {
+        log("storage: cannot keep the records '%s' aside (%s)", name.c_str(), sqlite3_errmsg(db_));
+        return false;
+    }
+    if (sqlite3_changes(db_) == 0) return false;
+    if (writeListener_) writeListener_();
+    return true;
 }
 
 bool KeyValueStore::truncateLog() {

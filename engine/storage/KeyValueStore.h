@@ -4,7 +4,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -31,6 +33,11 @@ namespace eng {
 /// again), so saving needs room for the database's own pages and a few more. A set that still
 /// fails is kept and written with the next set; `getSaveState` and the save-state listener say
 /// when saving stops and when it works again, for the host to tell the player.
+///
+/// Beside the keys the store keeps record sets: named lists of text records that a program
+/// writes and reads as a whole (a game in progress, say), each written in one transaction, so
+/// that a crash or kill leaves either the set before or the set after, never a mix. They share
+/// the file, the save state and the waiting of the keys.
 ///
 /// Main thread only.
 class KeyValueStore {
@@ -77,6 +84,29 @@ public:
     /// True when a value is stored under `key` (not counted as a read).
     bool hasKey(const std::string& key);
 
+    /// A list of text records in the format `formatVersion` of the program that wrote them.
+    struct RecordSet {
+        int formatVersion = 0;
+        std::vector<std::string> records;
+    };
+    enum class RecordsRead {
+        NONE,     ///< no set of that name (or it cannot be read now: logged)
+        READ,     ///< the set, as it was last written
+        DAMAGED,  ///< rows of the set do not make one whole set (mixed formats, gaps, not text)
+    };
+    /// Replaces the set `name` by `set` and commits it before returning, in one transaction: the
+    /// file holds the old set or the new one, never part of either. A set of no records is
+    /// no set.
+    void replaceRecords(const std::string& name, const RecordSet& set);
+    /// Removes the set `name`, committed before returning.
+    void removeRecords(const std::string& name);
+    /// Reads the set `name` into `out` (left alone unless READ).
+    RecordsRead readRecords(const std::string& name, RecordSet& out);
+    /// Renames the set `name` to "<name>.aside-<YYYYmmdd-HHMMSS>[-n]", a name nothing reads,
+    /// for a set its owner cannot read: kept, never deleted. True with `aside` set to the new
+    /// name; false when there is no such set or it could not be renamed (logged).
+    bool keepRecordsAside(const std::string& name, std::string& aside);
+
     /// Called after every set that committed (not after one that failed), for hosts whose
     /// files live in memory until they are copied out (a browser page saves them then).
     void setWriteListener(std::function<void()> listener) { writeListener_ = std::move(listener); }
@@ -102,6 +132,11 @@ private:
     KeyValueStore(sqlite3* db, std::string path);
     static std::unique_ptr<KeyValueStore> openInMemory(SaveState state);
     bool prepareStatements();
+    // The record statements; false (the sets unavailable, logged once) when the file has a
+    // records table of another layout.
+    bool prepareRecordStatements();
+    // Writes one waiting set (null: removes it) inside the open transaction.
+    int writeRecordSet(const std::string& name, const std::optional<RecordSet>& set);
     // Looks `key` up; false when missing (or on a read error, logged).
     bool lookUp(const std::string& key, long long& value);
     void write(const std::string& key, long long value);
@@ -117,10 +152,16 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* selectRecords_ = nullptr;
+    sqlite3_stmt* deleteRecords_ = nullptr;
+    sqlite3_stmt* insertRecord_ = nullptr;
+    sqlite3_stmt* renameRecords_ = nullptr;
     std::string path_;
     int readCount_ = 0;
     // Values set but not yet committed (the disk was full), by key: the latest of each.
     std::map<std::string, long long> waiting_;
+    // Record sets replaced (or removed: no value) but not yet committed, by name.
+    std::map<std::string, std::optional<RecordSet>> waitingRecords_;
     // Pages in the write-ahead log after the last commit, as SQLite reports them.
     int logFrames_ = 0;
     std::string lastError_;

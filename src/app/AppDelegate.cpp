@@ -103,7 +103,12 @@ void AppDelegate::resetGameState() {
     Audio::isNoEffe = true;
 }
 
-void AppDelegate::applicationDidEnterBackground() { eng::Director::getInstance()->stopAnimation(); }
+void AppDelegate::applicationDidEnterBackground() {
+    GameScene::keepRoundInProgress();
+    eng::Director::getInstance()->stopAnimation();
+}
+
+void AppDelegate::applicationWillTerminate() { GameScene::keepRoundInProgress(); }
 
 void AppDelegate::applicationWillEnterForeground() {
     eng::Director::getInstance()->startAnimation();

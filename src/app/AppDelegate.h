@@ -48,9 +48,13 @@ public:
 
     /// Sets up the design area and the frame interval and runs the first scene.
     bool applicationDidFinishLaunching();
-    /// The frame loop stops in the background and starts again in front; nothing else.
+    /// In the background the round at rest is kept (the app may be killed there) and the frame
+    /// loop stops; in front it starts again.
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
+    /// The application ends (its window closed, its host stopping it): the round at rest is kept
+    /// for the next start.
+    void applicationWillTerminate();
 
 private:
     StartScene startScene = StartScene::Menu;

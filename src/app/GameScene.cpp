@@ -10,6 +10,9 @@
 #include "engine/scene/Sprite.h"
 
 #include "common/LayerBase.h"
+#include "data/DailyBoard.h"
+#include "data/GlobalsData.h"
+#include "data/SavedRound.h"
 #include "game/AimGuide.h"
 #include "game/GameRun.h"
 #include "game/LineWarning.h"
@@ -20,6 +23,8 @@
 #include "ui/LayerData.h"
 #include "ui/RecallButton.h"
 #include "ui/SpeedButton.h"
+
+#include <memory>
 
 namespace {
 constexpr float WALL_THICKNESS = 10.0f;
@@ -32,6 +37,13 @@ constexpr int BALL_HASH_COUNT = 2000;
 }  // namespace
 
 GameScene* GameScene::createScene() { return createWithWorld<GameScene>(eng::Vec2(0, 0)); }
+
+GameScene* GameScene::createNewRound(bool keptAcrossRuns) {
+    return createWithWorld<GameScene>(eng::Vec2(0, 0), [keptAcrossRuns](GameScene* scene) {
+        scene->continueKept = false;
+        scene->keptAcrossRuns = keptAcrossRuns;
+    });
+}
 
 bool GameScene::init() {
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();
@@ -56,8 +68,20 @@ bool GameScene::init() {
 
     bgLayer = LayerBg::create();
     if (bgLayer) addChild(bgLayer, -1);
-    gameLayer = GameRun::create();
-    if (gameLayer) addChild(gameLayer, 0);
+    // A daily round is a round of its own: it neither continues the kept round nor is kept.
+    if (DailyBoard::isDay(GlobalsData::dailyRoundDay)) keptAcrossRuns = false;
+    std::unique_ptr<KeptRound> resumed = std::make_unique<KeptRound>();
+    if (!continueKept || !keptAcrossRuns || !SavedRound::load(*resumed)) resumed.reset();
+    gameLayer = resumed ? GameRun::createContinuing(*resumed) : GameRun::create();
+    if (gameLayer) {
+        addChild(gameLayer, 0);
+        gameLayer->setKeptAcrossRuns(keptAcrossRuns);
+        gameLayer->setRestListener([this] {
+            kept = true;
+            keepRound();
+        });
+        kept = resumed != nullptr;
+    }
     // Over the field, under the HUD; it draws nothing unless the player switched it on.
     if (gameLayer) {
         if (AimGuide* guide = AimGuide::create(gameLayer)) addChild(guide, 0);
@@ -65,6 +89,10 @@ bool GameScene::init() {
     }
     dataLayer = LayerData::create(gameLayer);
     if (dataLayer) addChild(dataLayer, 1);
+    if (resumed && dataLayer) {
+        dataLayer->resumeClocks(resumed->gameTimeLeft, resumed->doubleSkillCD,
+                                resumed->doubleSkillUseNum);
+    }
     // Both live as long as the scene: the round tells its HUD what happens.
     if (gameLayer) gameLayer->setRoundEvents(dataLayer);
     // Over the HUD, and shown only while a shot flies.
@@ -113,6 +141,34 @@ void GameScene::playGame(float) {
         return;
     }
     director->replaceScene(eng::TransitionFade::create(0.5f, scene));
+}
+
+void GameScene::keepRound() {
+    if (!kept || !gameLayer || !gameLayer->isKeptAcrossRuns() || !gameLayer->isAtRest()) return;
+    // A round whose clock has run out is over, whatever else it shows.
+    if (dataLayer && dataLayer->getGameTimeLeft() <= 0) return;
+    saveRound();
+}
+
+void GameScene::saveRound() {
+    KeptRound round;
+    gameLayer->captureRound(round);
+    if (dataLayer) {
+        round.gameTimeLeft = dataLayer->getGameTimeLeft();
+        round.doubleSkillCD = dataLayer->getDoubleSkillCD();
+        round.doubleSkillUseNum = dataLayer->getDoubleSkillUseNum();
+    }
+    SavedRound::save(round);
+}
+
+void GameScene::keepRoundInProgress() {
+    eng::Director* director = eng::Director::getInstance();
+    for (size_t i = director->getSceneStackSize(); i-- > 0;) {
+        if (auto* round = dynamic_cast<GameScene*>(director->getSceneAt(i))) {
+            round->keepRound();
+            return;
+        }
+    }
 }
 
 void GameScene::refreshData() {

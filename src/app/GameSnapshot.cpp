@@ -11,6 +11,7 @@
 #include "data/DailyBoard.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
+#include "data/SavedRound.h"
 #include "game/GameRun.h"
 #include "menu/MenuScene.h"
 #include "objects/ObjBall.h"
@@ -143,6 +144,11 @@ std::string GameSnapshot::dump() {
     }
     nlohmann::json hud = hudState(*director);
     if (!hud.is_null()) state["hud"] = hud;
+    // What PLAY would continue; while a round is on the stack it is that round's own last rest.
+    if (hud.is_null()) {
+        KeptRound kept;
+        if (SavedRound::load(kept)) state["savedRound"] = {{"curLevel", kept.curLevel}};
+    }
     MessageSMS* bridge = MessageSMS::getInstance();
     state["bridge"] = {{"busy", bridge->getBusyCounter() != 0},
                        {"requestId", bridge->getRequestId()}};

@@ -19,7 +19,13 @@ protected:
     /// itself, then init(); null when either fails.
     template <typename S>
     static S* createWithWorld(const eng::Vec2& gravity) {
+        return createWithWorld<S>(gravity, [](S*) {});
+    }
+    /// The same, with `prepare(scene)` run before init() (the choices init() follows).
+    template <typename S, typename Prepare>
+    static S* createWithWorld(const eng::Vec2& gravity, Prepare prepare) {
         auto* scene = new S();
+        prepare(scene);
         if (!scene->initWithHandSteppedWorld(gravity) || !scene->init()) {
             delete scene;
             return nullptr;

@@ -6,6 +6,7 @@
 
 #include "common/LayerBase.h"
 
+#include <functional>
 #include <vector>
 
 namespace eng {
@@ -23,11 +24,15 @@ class ObjBall;
 class ObjBlock;
 class ObjHero;
 class RoundEvents;
+struct KeptRound;
 
 class GameRun : public LayerBase {
 public:
     static GameRun* create();
     ~GameRun() override;
+    /// A round that goes on from `kept` (a round kept across runs) where a new one would build
+    /// its first row. `kept` is read during the call only.
+    static GameRun* createContinuing(const KeptRound& kept);
     /// Who hears what the round tells (the HUD); null leaves the round talking to nobody. The
     /// listener must outlive the round or be taken away first.
     void setRoundEvents(RoundEvents* listener) { events = listener; }
@@ -48,6 +53,23 @@ public:
     void setPopupFuHuo(float dt);
     /// The revive: clears the lower field and most of the rest, then shifts once more.
     void setFuHuo(float dt);
+
+    // --- the round kept across runs (GameRunKeeping.cpp) ----------------------------------
+    /// No shot flies, no row is on its way, no check or offer waits and the round goes on: what
+    /// a kept round is, so one may be taken now.
+    bool isAtRest() const;
+    /// The round's part of a kept round (the HUD's clocks are the HUD's to add).
+    void captureRound(KeptRound& out) const;
+    /// Called each time a turn's end (or a revive) has brought the round back to rest.
+    void setRestListener(std::function<void()> listener) { restListener = std::move(listener); }
+    /// Whether this round is the one kept across runs (yes unless its starter says otherwise).
+    /// One that is not leaves the kept round alone, at its rests and at its end.
+    bool isKeptAcrossRuns() const { return keptAcrossRuns; }
+    void setKeptAcrossRuns(bool kept) { keptAcrossRuns = kept; }
+    /// The round is over (lost, out of time, given up, the revive declined): the level last
+    /// played is saved, and no round is kept for the next start any more.
+    void finishRound();
+    bool isFinished() const { return finished; }
 
     // --- aiming (GameRunAiming.cpp) -------------------------------------------------------
     void registerTouch() override;
@@ -174,6 +196,8 @@ public:
     static constexpr float LOSS_CHECK_DELAY = 1.05f;
 
 private:
+    /// The field, balls, hero and counters of `kept`, in place of a new round's first row.
+    void continueFrom(const KeptRound& kept);
     void placeArrows();
     /// The hero's x, or where it starts while there is none.
     float heroX() const;
@@ -190,6 +214,11 @@ private:
 
     RoundEvents* events = nullptr;
     int roundDay = 0;
+    // Set only while init runs for createContinuing.
+    const KeptRound* continuing = nullptr;
+    std::function<void()> restListener;
+    bool keptAcrossRuns = true;
+    bool finished = false;
     bool startGame = false;
     bool doubleSkill = false;
     int streamCountdown = 0;

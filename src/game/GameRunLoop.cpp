@@ -51,6 +51,14 @@ GameRun::~GameRun() {
     if (isDailyRound() && RoundRandom::day() == roundDay) RoundRandom::useDay(0);
 }
 
+GameRun* GameRun::createContinuing(const KeptRound& kept) {
+    auto* layer = new GameRun();
+    layer->continuing = &kept;
+    GameRun* made = eng::createWith(layer, layer->init());
+    if (made) made->continuing = nullptr;
+    return made;
+}
+
 bool GameRun::init() {
     if (!initPanel()) return false;
     contact();
@@ -131,6 +139,10 @@ void GameRun::initData() {
 void GameRun::initView() {
     removeAllBalls();
     blocks.clear();
+    if (continuing) {
+        continueFrom(*continuing);
+        return;
+    }
     initMatx();
     if (isDailyRound()) {
         DailyBoard::getInstance().record(roundDay, GlobalsData::_curLevel + 1);
@@ -268,6 +280,7 @@ void GameRun::setPopupFuHuo(float) {
     if (!reached) {
         // The row arrived 0.05 s ago and held the lock for this check: aiming again.
         launchLock = 0.0f;
+        if (restListener) restListener();
         return;
     }
     if (reviveNum > 0) {
@@ -275,7 +288,7 @@ void GameRun::setPopupFuHuo(float) {
         if (events) events->gameOver();
         return;
     }
-    saveLevelPlayed();
+    finishRound();
     scheduleOnce(&SceneFlow::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
 }
 

@@ -14,6 +14,7 @@
 #include "common/SceneFlow.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
+#include "data/SavedRound.h"
 #include "menu/LayerBuy.h"
 #include "menu/LayerBuyHero.h"
 #include "menu/LayerDaily.h"
@@ -124,6 +125,12 @@ void LayerMenu::refreshData() {
     GameData* data = GameData::getInstance();
     showLevel(preLevelLabel, data->getPreLevel());
     showLevel(maxLevelLabel, data->getMaxLevel());
+    // PLAY goes on with a kept round; its picture says so. A menu is built anew after every
+    // round, so it never has to turn back.
+    auto* play = uiRoot ? eng::ui::findChildByTag<eng::ui::Button>(uiRoot, TAG_PLAY) : nullptr;
+    if (play && !playContinues && SavedRound::exists()) {
+        playContinues = play->loadTextures(CONTINUE_IMAGE, CONTINUE_PRESSED_IMAGE, "");
+    }
 }
 
 void LayerMenu::setShowHide(bool show) {

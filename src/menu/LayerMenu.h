@@ -37,6 +37,12 @@ public:
     eng::LabelAtlas* getPreLevelLabel() const { return preLevelLabel; }
     eng::LabelAtlas* getMaxLevelLabel() const { return maxLevelLabel; }
 
+    /// PLAY's pictures while it continues a kept round.
+    static constexpr const char* CONTINUE_IMAGE = "menu/btnContinue.png";
+    static constexpr const char* CONTINUE_PRESSED_IMAGE = "menu/btnContinue_down.png";
+    /// Whether PLAY shows that it continues a kept round.
+    bool isPlayContinuing() const { return playContinues; }
+
     static constexpr const char* TITLE_FILE = "publish/00fmScene.json";
     static constexpr const char* UI_FILE = "publish/tumboUi_5.json";
 
@@ -59,4 +65,5 @@ protected:
     eng::Node* uiRoot = nullptr;
     eng::LabelAtlas* preLevelLabel = nullptr;
     eng::LabelAtlas* maxLevelLabel = nullptr;
+    bool playContinues = false;
 };

@@ -91,12 +91,37 @@ ObjBlock* ObjBlock::create(int kind) {
     return eng::createWith(block, block->init(kind));
 }
 
+ObjBlock* ObjBlock::createKept(int kind, int hitNum, int startHitNum, int state) {
+    if (kind < KIND_SQUARE || kind > KIND_COIN || hitNum < 0 || startHitNum < 0 ||
+        (state != OBJ_STATE_IDLE && state != OBJ_STATE_COLLECTED)) {
+        return nullptr;
+    }
+    auto* made = new ObjBlock();
+    const int hits[2] = {hitNum, startHitNum};
+    ObjBlock* block = eng::createWith(made, made->eng::Sprite::init() && made->setUp(kind, hits));
+    if (!block) return nullptr;
+    if (state == OBJ_STATE_COLLECTED) {
+        // As the collect movement's end left it: off the field, its pictures and timers gone.
+        block->state = OBJ_STATE_COLLECTED;
+        if (block->getPhysicsBody()) block->getPhysicsBody()->setEnabled(false);
+        block->dropLook();
+        block->cleanup();
+    } else if (block->isBrick() && hitNum != startHitNum) {
+        block->showDamageColor();
+    }
+    return block;
+}
+
 bool ObjBlock::init(int kind) {
     if (!eng::Sprite::init()) return false;
     if (kind < KIND_PLUS_ONE || kind > KIND_COIN) {
         kind = randomUnit() * 100.0f < 70.0f ? KIND_SQUARE
                                              : 1 + static_cast<int>(RoundRandom::draw() % 4);
     }
+    return setUp(kind, nullptr);
+}
+
+bool ObjBlock::setUp(int kind, const int* keptHits) {
     classId = kind;
     isUsed = false;
 
@@ -109,12 +134,14 @@ bool ObjBlock::init(int kind) {
     if (armature) attachArmature(armature, 0);
 
     int level = GlobalsData::_curLevel;
-    if (randomUnit() * 100.0f < 70.0f && (level + 1) % 10 == 0) {
+    if (keptHits) {
+        hitNum = keptHits[0];
+    } else if (randomUnit() * 100.0f < 70.0f && (level + 1) % 10 == 0) {
         hitNum = 2 * level + 1;
     } else {
         hitNum = level;
     }
-    startHitNum = hitNum;
+    startHitNum = keptHits ? keptHits[1] : hitNum;
 
     numberLabel = NodeTool::createLabelAtlas(static_cast<float>(hitNum + 1), centre, LABEL_SMALL);
     if (numberLabel) {

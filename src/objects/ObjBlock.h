@@ -27,6 +27,11 @@ public:
 
     /// Kinds 5 to 9 stay as given; any other kind draws a brick shape (70 % square).
     static ObjBlock* create(int kind);
+    /// A block of a round kept across runs, as it was saved, with no random draw: `kind` 0 to
+    /// 9, its hits left and at creation, `state` idle or collected. A collected one had left the
+    /// field: it keeps its state and place, with no pictures, body or updates, and is not to be
+    /// added to the field. Null for values no block can have.
+    static ObjBlock* createKept(int kind, int hitNum, int startHitNum, int state);
     using eng::Sprite::init;  // the sprite's own set-up stays reachable beside this one
     virtual bool init(int kind);
     void update(float dt) override;
@@ -69,6 +74,9 @@ public:
     eng::Sprite* getBadge() const { return badge; }
 
 private:
+    // The set-up after the draws: `kind` is final, the hit count is drawn unless `keptHits`
+    // gives it (hits left, hits at creation).
+    bool setUp(int kind, const int* keptHits);
     void playMovement(int index);
     void dropLook();
     void attachArmature(eng::Armature* a, int z);

@@ -216,7 +216,7 @@ void LayerData::update(float) {
         gameTimeLeft -= 1;
         setText(gameTimeLabel, NodeTool::timeStr(gameTimeLeft / FRAMES_PER_SECOND, 1));
         if (gameTimeLeft == 0) {
-            saveLevelPlayed();
+            finishRound();
             scheduleOnce(&SceneFlow::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
         }
     }
@@ -267,11 +267,28 @@ void LayerData::refreshData() {
     setText(doubleSkillNumLabel, NodeTool::makeStr("%d", data->getDoubleSkillNum()));
 }
 
-void LayerData::saveLevelPlayed() {
+void LayerData::finishRound() {
     if (run) {
-        run->saveLevelPlayed();
+        run->finishRound();
     } else {
         GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
+    }
+}
+
+void LayerData::resumeClocks(int timeLeft, int cooldownFrames, int uses) {
+    gameTimeLeft = timeLeft;
+    doubleSkillCD = cooldownFrames;
+    doubleSkillUseNum = uses;
+    setText(gameTimeLabel, NodeTool::timeStr(gameTimeLeft / FRAMES_PER_SECOND, 1));
+    if (skillTimeLabel) {
+        skillTimeLabel->setString(NodeTool::timeStr(doubleSkillCD / FRAMES_PER_SECOND, 1));
+        skillTimeLabel->setVisible(doubleSkillCD > 0);
+    }
+    if (!doubleSkillBtn) return;
+    if (isDoubleSkill()) {
+        doubleSkillBtn->setColor(ACTIVE);
+    } else if (doubleSkillCD <= 0) {
+        doubleSkillBtn->setColor(eng::Color3B::white());
     }
 }
 
@@ -448,7 +465,7 @@ bool LayerData::popDialog(eng::Node* button) {
 }
 
 void LayerData::cancelBreakResult(int id) {
-    if (id == VIDEO_ID_REVIVE) saveLevelPlayed();
+    if (id == VIDEO_ID_REVIVE) finishRound();
     LayerBase::cancelBreakResult(id);
 }
 
@@ -474,7 +491,7 @@ void LayerData::stopTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType
             break;
         case TAG_GIVE_UP:
             if (popDialog(widget)) {
-                saveLevelPlayed();
+                finishRound();
                 scheduleOnce(&SceneFlow::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
             }
             break;

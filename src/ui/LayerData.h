@@ -75,6 +75,9 @@ public:
     int getDoubleSkillUseNum() const { return doubleSkillUseNum; }
     /// Frames left on the round clock.
     int getGameTimeLeft() const { return gameTimeLeft; }
+    /// The clocks of a kept round, as it goes on: frames left on the round clock and on the
+    /// double skill's cooldown, and the skill's uses so far; the button shows what they mean.
+    void resumeClocks(int timeLeft, int cooldownFrames, int uses);
     /// Set the clocks, for tools and tests that need a round near one of its ends.
     void setDoubleSkillCD(int frames) { doubleSkillCD = frames; }
     void setDoubleSkillUseNum(int uses) { doubleSkillUseNum = uses; }
@@ -103,8 +106,8 @@ private:
 
     /// The double-skill button released: spend a charge, or ask for a video that gives one.
     void useDoubleSkill();
-    /// Saves the level last played at an end of the round (not for a daily round).
-    void saveLevelPlayed();
+    /// Every end of the round: the round says what it leaves behind.
+    void finishRound();
     /// Adds a picture or button of a dialog, centred at `position`, popping in.
     void addDialogItem(eng::Scene* dialog, eng::Node* item, const eng::Vec2& position, int tag);
     /// True when no dialog is showing or on its way: the round is the running scene and no scene

@@ -38,6 +38,21 @@ set_tests_properties(GameLibJvm PROPERTIES
   FIXTURES_REQUIRED quobo_jvm_data
   TIMEOUT 120)
 
+# The kept round survives a JVM killed at a random moment after a turn's end.
+add_jar(quobo_jvm_round_kill_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/GameLibRoundKillTest.java
+  INCLUDE_JARS quobo_jar
+  OUTPUT_DIR ${CMAKE_CURRENT_BINARY_DIR})
+get_target_property(QUOBO_JVM_ROUND_KILL_JAR quobo_jvm_round_kill_test JAR_FILE)
+add_test(NAME GameLibJvmRoundKill
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/RoundKillJvm.sh ${Java_JAVA_EXECUTABLE}
+          "${QUOBO_JAR_FILE}:${QUOBO_JVM_ROUND_KILL_JAR}" $<TARGET_FILE_DIR:quobo_library>
+          ${CMAKE_SOURCE_DIR}/assets ${CMAKE_CURRENT_BINARY_DIR}/jvm-round-kill
+          ${CMAKE_SOURCE_DIR}/scripts/round-kill-check.py 3)
+set_tests_properties(GameLibJvmRoundKill PROPERTIES
+  ENVIRONMENT "${QUOBO_JVM_TEST_ENV}"
+  TIMEOUT 180)
+
 # A window of the library's own on a virtual display, drawn through OpenGL ES 2.
 add_jar(quobo_jvm_window_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/GameLibWindowTest.java

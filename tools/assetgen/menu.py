@@ -191,13 +191,19 @@ def icon_play(cv, cx, cy, s):
 # Buttons: a normal and a pressed picture each.
 
 
-def play_button(pressed):
+def play_button(pressed, label="PLAY"):
+    """PLAY, or the same button saying that it goes on with a round that was kept."""
     w, h = 300, 116
     cv = common.Canvas(w, h, SS)
     dy = plate(cv, (0, 0, w, h), 44, P["green"], edge=5.0, pressed=pressed)
     cy = h / 2.0 + dy
     icon_play(cv, 70, cy, 100)
-    text(cv, "PLAY", 186, cy, 46, WHITE, outline=3.5)
+    if label == "PLAY":
+        text(cv, label, 186, cy, 46, WHITE, outline=3.5)
+    else:
+        # Longer words share the room right of the triangle: centred in it, made to fit.
+        left, right = 116, w - 22
+        text(cv, label, (left + right) / 2.0, cy, 46, WHITE, outline=3.5, max_width=right - left)
     return cv.result()
 
 
@@ -444,6 +450,8 @@ def generate(out_dir):
     for pressed, suffix in ((False, ""), (True, "_down")):
         written.append(common.save_png(play_button(pressed),
                                        os.path.join(menu, "btnPlay%s.png" % suffix)))
+        written.append(common.save_png(play_button(pressed, "CONTINUE"),
+                                       os.path.join(menu, "btnContinue%s.png" % suffix)))
         for _, name, colour, icon, label in SHOP_BUTTONS:
             written.append(common.save_png(shop_button(colour, icon, label, pressed),
                                            os.path.join(menu, "%s%s.png" % (name, suffix))))

@@ -71,7 +71,10 @@ public final class GameLib {
     /** A key pressed and released; {@link #KEY_BACK} is the game's back key. */
     public static native void key(int code);
 
-    /** The application went to the background: the frame loop stops and the sound falls silent. */
+    /**
+     * The application went to the background (where it may be killed): a round waiting for the
+     * next shot is kept for the next start, the frame loop stops and the sound falls silent.
+     */
     public static native void background();
 
     /** The application came back: the frame loop runs again, the sound goes on. */
@@ -116,6 +119,6 @@ public final class GameLib {
     /** The game's state as one line of JSON, or null when it is not running. */
     public static native String snapshot();
 
-    /** Ends the game and frees what it holds. */
+    /** Ends the game (a round waiting for the next shot is kept) and frees what it holds. */
     public static native void stop();
 }
