@@ -129,7 +129,7 @@ private:
         for (int row = 1; row < 10; ++row) {
             for (int column = 0; column < 7; ++column) {
                 ObjBlock* block = ObjBlock::create((row + column) % 5);
-                block->setPosition(run->getObjBlockPos(row, column));
+                block->setPosition(run->getCellPosition(row, column));
                 run->addChild(block, 1, TAG_BLOCK);
             }
         }

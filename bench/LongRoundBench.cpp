@@ -25,7 +25,7 @@
 #include "game/GameRun.h"
 #include "objects/ObjBall.h"
 #include "objects/ObjBlock.h"
-#include "platform/MessageSMS.h"
+#include "platform/PlatformBridge.h"
 #include "ui/ReviveOfferFrame.h"
 
 #include <benchmark/benchmark.h>
@@ -115,9 +115,9 @@ void BM_LongRound(benchmark::State& state) {
         int shots = 0;
         const auto roundStart = std::chrono::steady_clock::now();
         for (int frame = 0; frame < ROUND_FRAMES; ++frame) {
-            if (ReviveOfferFrame::isHasFrame()) {
+            if (ReviveOfferFrame::isAnyOpen()) {
                 // As the platform reports a watched video: the reward, then the offer closes.
-                MessageSMS::getInstance()->onVideoResult(VIDEO_ID_REVIVE, 1);
+                PlatformBridge::getInstance()->onVideoResult(VIDEO_ID_REVIVE, 1);
             } else if (!run->isStartGame() && run->launchLock == 0.0f && frame > 60) {
                 run->reviveNum = 1;
                 const float dx = AIM_DX[shots % (sizeof AIM_DX / sizeof AIM_DX[0])];
@@ -143,14 +143,14 @@ void BM_LongRound(benchmark::State& state) {
             if (frame % 600 == 0) s.peakMegabytes = std::max(s.peakMegabytes, residentMegabytes());
             if (frame % 6000 == 0) {
                 std::fprintf(stderr, "  frame %d: %d shots, level %d, %d balls in flight\n", frame,
-                             shots, GlobalsData::_curLevel, flying);
+                             shots, GlobalsData::currentLevel, flying);
             }
         }
         const double whole =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - roundStart).count();
 
         std::printf("long round: %d frames, %d shots, level %d, %.2f s\n", ROUND_FRAMES, shots,
-                    GlobalsData::_curLevel, whole);
+                    GlobalsData::currentLevel, whole);
         for (int i = 0; i < SIXTHS; ++i) {
             const Sixth& s = sixths[i];
             std::printf(

@@ -20,7 +20,7 @@
 #include "app/AppDelegate.h"
 #include "common/DialogScene.h"
 #include "platform/Audio.h"
-#include "platform/MessageSMS.h"
+#include "platform/PlatformBridge.h"
 
 #include <SDL.h>
 
@@ -101,7 +101,7 @@ eng::ui::Button* pictureButton(const std::string& file, int tag, const eng::Vec2
     button->setTag(tag);
     button->setPosition(at);
     button->addTouchEventListener([onRelease](eng::Ref*, eng::ui::Widget::TouchEventType type) {
-        if (type == eng::ui::Widget::TouchEventType::BEGAN) Audio::getInstance()->playBtnM();
+        if (type == eng::ui::Widget::TouchEventType::BEGAN) Audio::getInstance()->playButtonSound();
         if (type == eng::ui::Widget::TouchEventType::ENDED) onRelease();
     });
     return button;
@@ -150,7 +150,7 @@ std::string today() {
 
 }  // namespace
 
-SdkStandIn::SdkStandIn() : courier(eng::Node::create()) {}
+SdkStandIn::SdkStandIn() : courier_(eng::Node::create()) {}
 
 SdkStandIn& SdkStandIn::getInstance() {
     // Never destroyed: its nodes must not outlive the engine at exit.
@@ -166,7 +166,7 @@ void SdkStandIn::install(eng::JavaBridgeRegistry& registry, bool onScreen) {
     } else {
         standIn.setClipboardWriter(nullptr);
     }
-    const char* sdk = MessageSMS::SDK_CLASS;
+    const char* sdk = PlatformBridge::SDK_CLASS;
     using Args = std::vector<int>;
     auto first = [](const Args& args) { return args.empty() ? 0 : args[0]; };
     registry.registerMethod(sdk, "sendVideoInfo", "(I)I", [first](const Args& args) {
@@ -198,19 +198,19 @@ void SdkStandIn::install(eng::JavaBridgeRegistry& registry, bool onScreen) {
 }
 
 void SdkStandIn::resetForTests() {
-    eng::Director::getInstance()->getScheduler()->unscheduleAllForTarget(courier.get());
-    video = Video{};
-    quitDialog = nullptr;
-    boardScene = nullptr;
-    aboutScene = nullptr;
-    pendingResults = 0;
-    localBoard.reset();
+    eng::Director::getInstance()->getScheduler()->unscheduleAllForTarget(courier_.get());
+    video_ = Video{};
+    quitDialog_ = nullptr;
+    boardScene_ = nullptr;
+    aboutScene_ = nullptr;
+    pendingResults_ = 0;
+    localBoard_.reset();
 }
 
 int SdkStandIn::sendVideoInfo(int id) {
     eng::Director* director = eng::Director::getInstance();
-    if (video.scene) {
-        eng::log("sdk stand-in: video %d asked for while video %d plays; ignored", id, video.id);
+    if (video_.scene) {
+        eng::log("sdk stand-in: video %d asked for while video %d plays; ignored", id, video_.id);
         return 0;
     }
     eng::Scene* scene = cardScene(CARD_VIDEO, PanelName::VIDEO);
@@ -221,30 +221,30 @@ int SdkStandIn::sendVideoInfo(int id) {
     }
     eng::Size visible = director->getVisibleSize();
     float middle = visible.width / 2;
-    video = Video{};
-    video.scene = scene;
-    video.id = id;
-    video.countdown = eng::LabelAtlas::create(secondsLeft(0), COUNTDOWN_DIGITS, COUNTDOWN_CELL_W,
-                                              COUNTDOWN_CELL_H, '0');
-    if (video.countdown) {
-        video.countdown->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-        video.countdown->setPosition(middle, visible.height * 0.56f);
-        video.countdown->setColor(YELLOW);
-        scene->addChild(video.countdown, 1);
+    video_ = Video{};
+    video_.scene = scene;
+    video_.id = id;
+    video_.countdown = eng::LabelAtlas::create(secondsLeft(0), COUNTDOWN_DIGITS, COUNTDOWN_CELL_W,
+                                               COUNTDOWN_CELL_H, '0');
+    if (video_.countdown) {
+        video_.countdown->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+        video_.countdown->setPosition(middle, visible.height * 0.56f);
+        video_.countdown->setColor(YELLOW);
+        scene->addChild(video_.countdown, 1);
     }
     if (auto* watch = words("WATCH TO THE END FOR THE REWARD", 0.7f, LIGHT,
                             eng::Vec2(middle, visible.height * 0.43f)))
         scene->addChild(watch, 1);
     eng::Vec2 trackAt(middle, visible.height * 0.38f);
     if (auto* track = picture(TRACK, trackAt)) scene->addChild(track, 1);
-    video.progress = picture(FILL, eng::Vec2(0, 0));
-    if (video.progress) {
+    video_.progress = picture(FILL, eng::Vec2(0, 0));
+    if (video_.progress) {
         // Grows from the left end of the track.
-        video.progress->setAnchorPoint(eng::Vec2(0.0f, 0.5f));
-        video.progress->setPosition(trackAt.x - video.progress->getContentSize().width / 2,
-                                    trackAt.y);
-        video.progress->setScaleX(0.0f);
-        scene->addChild(video.progress, 2);
+        video_.progress->setAnchorPoint(eng::Vec2(0.0f, 0.5f));
+        video_.progress->setPosition(trackAt.x - video_.progress->getContentSize().width / 2,
+                                     trackAt.y);
+        video_.progress->setScaleX(0.0f);
+        scene->addChild(video_.progress, 2);
     }
     if (auto* skip = pictureButton(BUTTON_SKIP, TAG_SKIP, eng::Vec2(middle, visible.height * 0.2f),
                                    [this] { skipVideo(); })) {
@@ -263,38 +263,38 @@ int SdkStandIn::sendVideoInfo(int id) {
 }
 
 void SdkStandIn::tickVideo(float dt) {
-    if (video.finished) return;
-    video.elapsed += dt;
-    float done = std::min(1.0f, video.elapsed / VIDEO_SECONDS);
-    if (video.progress) video.progress->setScaleX(done);
-    if (video.countdown) video.countdown->setString(secondsLeft(video.elapsed));
-    if (video.elapsed + TIME_SLACK >= VIDEO_SECONDS) finishVideo(true);
+    if (video_.finished) return;
+    video_.elapsed += dt;
+    float done = std::min(1.0f, video_.elapsed / VIDEO_SECONDS);
+    if (video_.progress) video_.progress->setScaleX(done);
+    if (video_.countdown) video_.countdown->setString(secondsLeft(video_.elapsed));
+    if (video_.elapsed + TIME_SLACK >= VIDEO_SECONDS) finishVideo(true);
 }
 
 void SdkStandIn::skipVideo() {
-    if (video.scene && !video.finished) finishVideo(false);
+    if (video_.scene && !video_.finished) finishVideo(false);
 }
 
 void SdkStandIn::cancelVideo(eng::Scene* scene) {
-    if (video.scene.get() != scene || video.finished) return;
-    int id = video.id;
+    if (video_.scene.get() != scene || video_.finished) return;
+    int id = video_.id;
     eng::log("sdk stand-in: video %d was cancelled before it showed; it counts as not watched", id);
-    video = Video{};
+    video_ = Video{};
     deliverResult(id, 0, nullptr);
 }
 
 void SdkStandIn::finishVideo(bool watched) {
-    video.finished = true;
-    eng::Scene* scene = video.scene.get();
+    video_.finished = true;
+    eng::Scene* scene = video_.scene.get();
     scene->unschedule(VIDEO_TICK);
     eng::Director* director = eng::Director::getInstance();
     if (director->getRunningScene() == scene) director->popScene();
-    eng::log("sdk stand-in: video %d %s", video.id, watched ? "watched" : "skipped");
-    deliverResult(video.id, watched ? 1 : 0, scene);
+    eng::log("sdk stand-in: video %d %s", video_.id, watched ? "watched" : "skipped");
+    deliverResult(video_.id, watched ? 1 : 0, scene);
 }
 
 void SdkStandIn::deliverResult(int id, int watched, eng::Scene* waitFor) {
-    std::string key = "sdkStandIn.result" + std::to_string(pendingResults++);
+    std::string key = "sdkStandIn.result" + std::to_string(pendingResults_++);
     eng::Scheduler* scheduler = eng::Director::getInstance()->getScheduler();
     // Checked from the next tick on: the game must see its own scene running again, or its
     // refresh after the reward would be skipped.
@@ -303,11 +303,11 @@ void SdkStandIn::deliverResult(int id, int watched, eng::Scene* waitFor) {
             eng::Director* director = eng::Director::getInstance();
             if (waitFor && (director->getRunningScene() == waitFor || director->hasPendingScene()))
                 return;
-            director->getScheduler()->unschedule(key, courier.get());
-            if (waitFor && video.scene.get() == waitFor) video = Video{};
+            director->getScheduler()->unschedule(key, courier_.get());
+            if (waitFor && video_.scene.get() == waitFor) video_ = Video{};
             Java_com_ravine_quobo_sdk_SdkManager_GetVideoResult(nullptr, nullptr, id, watched);
         },
-        courier.get(), 0.0f, eng::Scheduler::REPEAT_FOREVER, 0.0f, false, key);
+        courier_.get(), 0.0f, eng::Scheduler::REPEAT_FOREVER, 0.0f, false, key);
 }
 
 void SdkStandIn::showTip(const std::string& text) {
@@ -347,7 +347,7 @@ std::string SdkStandIn::shareText(int level) {
 
 int SdkStandIn::fbShare(int level) {
     std::string text = shareText(level);
-    if (clipboard && clipboard(text)) {
+    if (clipboard_ && clipboard_(text)) {
         eng::log("sdk stand-in: share text copied: %s", text.c_str());
         showTip("LEVEL " + std::to_string(level) + " COPIED TO THE CLIPBOARD");
     } else {
@@ -358,16 +358,16 @@ int SdkStandIn::fbShare(int level) {
 }
 
 LocalBoard& SdkStandIn::board() {
-    if (!localBoard) {
+    if (!localBoard_) {
         // Beside the progress store, so one data folder holds everything of this machine.
         std::string path;
         eng::KeyValueStore* store = eng::Director::getInstance()->getKeyValueStore();
         if (store && !store->isInMemory()) {
             path = (std::filesystem::path(store->getPath()).parent_path() / BOARD_FILE).string();
         }
-        localBoard = LocalBoard::open(path);
+        localBoard_ = LocalBoard::open(path);
     }
-    return *localBoard;
+    return *localBoard_;
 }
 
 void SdkStandIn::closeCard(eng::RefPtr<eng::Scene>& slot) {
@@ -378,7 +378,7 @@ void SdkStandIn::closeCard(eng::RefPtr<eng::Scene>& slot) {
     director->popScene();
     // Let go of the card at the next tick, not inside its own button's handler.
     eng::RefPtr<eng::Scene>* held = &slot;
-    director->getScheduler()->schedule([held](float) { *held = nullptr; }, courier.get(), 0.0f, 0,
+    director->getScheduler()->schedule([held](float) { *held = nullptr; }, courier_.get(), 0.0f, 0,
                                        0.0f, false, "sdkStandIn.cardClosed");
 }
 
@@ -386,7 +386,7 @@ void SdkStandIn::recordRound(int level) { board().record(level, today()); }
 
 int SdkStandIn::googlePlayRank(int level) {
     board().record(level, today());
-    if (boardScene) return 1;  // already shown
+    if (boardScene_) return 1;  // already shown
     eng::Scene* scene = cardScene(CARD_RANK, PanelName::RANK);
     if (!scene) {
         eng::log("sdk stand-in: level %d recorded; no scene to show the board over", level);
@@ -420,18 +420,18 @@ int SdkStandIn::googlePlayRank(int level) {
     }
     if (auto* close =
             pictureButton(BUTTON_CLOSE, TAG_CLOSE, eng::Vec2(middle, visible.height / 2 - 250),
-                          [this] { closeCard(boardScene); }))
+                          [this] { closeCard(boardScene_); }))
         scene->addChild(close, 2);
     answerKeys(
-        scene, [this] { closeCard(boardScene); }, [this] { closeCard(boardScene); });
-    boardScene = scene;
+        scene, [this] { closeCard(boardScene_); }, [this] { closeCard(boardScene_); });
+    boardScene_ = scene;
     Audio::getInstance()->playEffect(EFFECT_SYSTEM);
     eng::Director::getInstance()->pushScene(scene);
     return 1;
 }
 
 void SdkStandIn::openUrl(int index) {
-    if (aboutScene) return;
+    if (aboutScene_) return;
     eng::Scene* scene = cardScene(CARD_ABOUT, PanelName::ABOUT);
     if (!scene) {
         eng::log("sdk stand-in: no scene to show the about card over (link %d)", index);
@@ -449,11 +449,11 @@ void SdkStandIn::openUrl(int index) {
     }
     if (auto* close =
             pictureButton(BUTTON_CLOSE, TAG_CLOSE, eng::Vec2(middle, visible.height / 2 - 210),
-                          [this] { closeCard(aboutScene); }))
+                          [this] { closeCard(aboutScene_); }))
         scene->addChild(close, 2);
     answerKeys(
-        scene, [this] { closeCard(aboutScene); }, [this] { closeCard(aboutScene); });
-    aboutScene = scene;
+        scene, [this] { closeCard(aboutScene_); }, [this] { closeCard(aboutScene_); });
+    aboutScene_ = scene;
     Audio::getInstance()->playEffect(EFFECT_SYSTEM);
     eng::Director::getInstance()->pushScene(scene);
 }
@@ -464,16 +464,16 @@ void SdkStandIn::removeBannerAds() { eng::log("sdk stand-in: banner removed"); }
 
 void SdkStandIn::answerQuit(bool yes) {
     eng::Director* director = eng::Director::getInstance();
-    if (!quitDialog || director->getRunningScene() != quitDialog.get()) return;
+    if (!quitDialog_ || director->getRunningScene() != quitDialog_.get()) return;
     if (yes) {
         Java_com_ravine_quobo_sdk_SdkManager_exitGameCallBack(nullptr, nullptr);
         return;
     }
-    closeCard(quitDialog);
+    closeCard(quitDialog_);
 }
 
 void SdkStandIn::exitGame() {
-    if (quitDialog) return;  // already asking
+    if (quitDialog_) return;  // already asking
     eng::Scene* dialog = cardScene(CARD_QUIT, PanelName::QUIT);
     if (!dialog) {
         eng::log("sdk stand-in: no scene to ask 'Quit?' over");
@@ -493,7 +493,7 @@ void SdkStandIn::exitGame() {
         dialog->addChild(no, 2);
     answerKeys(
         dialog, [this] { answerQuit(false); }, [this] { answerQuit(true); });
-    quitDialog = dialog;
+    quitDialog_ = dialog;
     Audio::getInstance()->playEffect(EFFECT_SYSTEM);
     director->pushScene(dialog);
     eng::log("sdk stand-in: asking 'Quit?'");

@@ -35,10 +35,10 @@ public:
     static void install(eng::JavaBridgeRegistry& registry, bool onScreen);
 
     /// Replaces what copies the share text (tests record it instead). Null: nothing is copied.
-    void setClipboardWriter(ClipboardWriter writer) { clipboard = std::move(writer); }
+    void setClipboardWriter(ClipboardWriter writer) { clipboard_ = std::move(writer); }
     /// Replaces the leaderboard (tests use one in memory or in a scratch folder). By default it
     /// is "rank.db" beside the game's progress store, opened on first use.
-    void setBoard(std::unique_ptr<LocalBoard> board) { localBoard = std::move(board); }
+    void setBoard(std::unique_ptr<LocalBoard> board) { localBoard_ = std::move(board); }
     /// TEST HOOK ONLY: forgets a video or a card in progress. The game never calls it.
     void resetForTests();
 
@@ -65,11 +65,11 @@ public:
     /// Ends the playing video as not watched (the SKIP button).
     void skipVideo();
     /// The video scene while it is shown, else null.
-    eng::Scene* getVideoScene() const { return video.scene.get(); }
+    eng::Scene* getVideoScene() const { return video_.scene.get(); }
     /// The quit question, the leaderboard and the about card while shown, else null.
-    eng::Scene* getQuitDialog() const { return quitDialog.get(); }
-    eng::Scene* getBoardScene() const { return boardScene.get(); }
-    eng::Scene* getAboutScene() const { return aboutScene.get(); }
+    eng::Scene* getQuitDialog() const { return quitDialog_.get(); }
+    eng::Scene* getBoardScene() const { return boardScene_.get(); }
+    eng::Scene* getAboutScene() const { return aboutScene_.get(); }
 
     /// The share text for `level`.
     static std::string shareText(int level);
@@ -108,13 +108,13 @@ private:
         eng::LabelAtlas* countdown = nullptr;  // children of the scene, not owned
         eng::Sprite* progress = nullptr;
     };
-    Video video;
-    eng::RefPtr<eng::Scene> quitDialog;
-    eng::RefPtr<eng::Scene> boardScene;
-    eng::RefPtr<eng::Scene> aboutScene;
+    Video video_;
+    eng::RefPtr<eng::Scene> quitDialog_;
+    eng::RefPtr<eng::Scene> boardScene_;
+    eng::RefPtr<eng::Scene> aboutScene_;
     // Never in a scene and never paused: the results ride on its timers.
-    eng::RefPtr<eng::Node> courier;
-    int pendingResults = 0;
-    ClipboardWriter clipboard;
-    std::unique_ptr<LocalBoard> localBoard;
+    eng::RefPtr<eng::Node> courier_;
+    int pendingResults_ = 0;
+    ClipboardWriter clipboard_;
+    std::unique_ptr<LocalBoard> localBoard_;
 };

@@ -20,7 +20,7 @@
 #include "data/SaveFolder.h"
 #include "data/Settings.h"
 #include "platform/Audio.h"
-#include "platform/MessageSMS.h"
+#include "platform/PlatformBridge.h"
 
 #include <cstdio>
 #include <emscripten.h>
@@ -174,7 +174,7 @@ int main() {
     director->setKeyValueStore(page->saves->store());
     eng::JavaBridgeRegistry& sdk = eng::JavaBridgeRegistry::getInstance();
     SdkStandIn::install(sdk, true);
-    sdk.registerMethod(MessageSMS::SDK_CLASS, "exitGame", "()V", [](const std::vector<int>&) {
+    sdk.registerMethod(PlatformBridge::SDK_CLASS, "exitGame", "()V", [](const std::vector<int>&) {
         sayHowToLeave();
         return 0;
     });

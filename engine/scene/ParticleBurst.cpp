@@ -105,24 +105,24 @@ bool ParticleBurst::init(const std::string& file, const std::string& texture) {
     if (!Node::init()) return false;
     std::string text;
     if (!eng::FileUtils::getInstance().readText(file, text)) return false;
-    if (!parseSettings(text, settings)) {
+    if (!parseSettings(text, settings_)) {
         eng::log("particles: %s holds no emitter settings", file.c_str());
         return false;
     }
-    textureName =
-        texture.empty() ? eng::FileUtils::directoryOf(file) + settings.textureFileName : texture;
-    eng::Sprite* probe = eng::Sprite::create(textureName);
+    textureName_ =
+        texture.empty() ? eng::FileUtils::directoryOf(file) + settings_.textureFileName : texture;
+    eng::Sprite* probe = eng::Sprite::create(textureName_);
     if (!probe) {
-        eng::log("particles: %s has no picture %s", file.c_str(), textureName.c_str());
+        eng::log("particles: %s has no picture %s", file.c_str(), textureName_.c_str());
         return false;
     }
-    pictureWidth = std::max(1.0f, probe->getContentSize().width);
+    pictureWidth_ = std::max(1.0f, probe->getContentSize().width);
     // A smaller share keeps at least one particle, so a burst still shows where it was.
     if (particleShare() < 1.0f) {
-        settings.maxParticles = std::max(
-            1, static_cast<int>(static_cast<float>(settings.maxParticles) * particleShare()));
+        settings_.maxParticles = std::max(
+            1, static_cast<int>(static_cast<float>(settings_.maxParticles) * particleShare()));
     }
-    particles.resize(static_cast<size_t>(settings.maxParticles));
+    particles_.resize(static_cast<size_t>(settings_.maxParticles));
     return true;
 }
 
@@ -137,43 +137,43 @@ void ParticleBurst::setParticleShare(float share) {
 
 void ParticleBurst::onEnter() {
     Node::onEnter();
-    if (!seeded) {
+    if (!seeded_) {
         // Each burst sparkles its own way by where it stands, yet the same from run to run.
-        seeded = true;
+        seeded_ = true;
         auto x = static_cast<unsigned>(static_cast<int>(getPositionX()));
         auto y = static_cast<unsigned>(static_cast<int>(getPositionY()));
-        random.seed(20251u ^ (x * 73856093u) ^ (y * 19349663u));
+        random_.seed(20251u ^ (x * 73856093u) ^ (y * 19349663u));
     }
     scheduleUpdate();
 }
 
 float ParticleBurst::uniform() {
-    return static_cast<float>(random() - random.min()) /
-           (static_cast<float>(random.max() - random.min()) + 1.0f);
+    return static_cast<float>(random_() - random_.min()) /
+           (static_cast<float>(random_.max() - random_.min()) + 1.0f);
 }
 
 float ParticleBurst::symmetric() { return uniform() * 2.0f - 1.0f; }
 
 int ParticleBurst::getParticleCount() const {
-    return static_cast<int>(std::count_if(particles.begin(), particles.end(),
+    return static_cast<int>(std::count_if(particles_.begin(), particles_.end(),
                                           [](const Particle& p) { return p.alive; }));
 }
 
 bool ParticleBurst::isFinished() const {
-    return settings.duration >= 0 && elapsed >= settings.duration && getParticleCount() == 0;
+    return settings_.duration >= 0 && elapsed_ >= settings_.duration && getParticleCount() == 0;
 }
 
 void ParticleBurst::emit() {
-    auto slot = std::find_if(particles.begin(), particles.end(),
+    auto slot = std::find_if(particles_.begin(), particles_.end(),
                              [](const Particle& p) { return !p.alive; });
-    if (slot == particles.end()) return;
+    if (slot == particles_.end()) return;
     Particle& p = *slot;
     if (!p.sprite) {
-        p.sprite = eng::Sprite::create(textureName);
+        p.sprite = eng::Sprite::create(textureName_);
         if (!p.sprite) return;
         addChild(p.sprite);
     }
-    const Settings& s = settings;
+    const Settings& s = settings_;
     p.alive = true;
     p.age = 0;
     p.life = std::max(0.05f, s.lifespan + s.lifespanVariance * symmetric());
@@ -193,18 +193,18 @@ void ParticleBurst::emit() {
 
 void ParticleBurst::update(float dt) {
     dt = std::min(std::max(dt, 0.0f), MAX_STEP);
-    const Settings& s = settings;
-    bool emitting = s.duration < 0 || elapsed < s.duration;
-    elapsed += dt;
+    const Settings& s = settings_;
+    bool emitting = s.duration < 0 || elapsed_ < s.duration;
+    elapsed_ += dt;
     if (emitting) {
-        emitDebt += dt * static_cast<float>(s.maxParticles) / s.lifespan;
-        while (emitDebt >= 1.0f) {
-            emitDebt -= 1.0f;
+        emitDebt_ += dt * static_cast<float>(s.maxParticles) / s.lifespan;
+        while (emitDebt_ >= 1.0f) {
+            emitDebt_ -= 1.0f;
             emit();
         }
     }
 
-    for (Particle& p : particles) {
+    for (Particle& p : particles_) {
         if (!p.alive) continue;
         p.age += dt;
         if (p.age >= p.life) {
@@ -216,7 +216,7 @@ void ParticleBurst::update(float dt) {
         p.velocity = p.velocity + eng::Vec2(s.gravityX, s.gravityY) * dt;
         p.position = p.position + p.velocity * dt;
         p.sprite->setPosition(p.position);
-        p.sprite->setScale((p.size0 + (p.size1 - p.size0) * t) / pictureWidth);
+        p.sprite->setScale((p.size0 + (p.size1 - p.size0) * t) / pictureWidth_);
         p.sprite->setRotation(p.rotation0 + (p.rotation1 - p.rotation0) * t);
         auto channel = [&](int i) { return p.color0[i] + (s.finishColor[i] - p.color0[i]) * t; };
         p.sprite->setColor(eng::Color3B(static_cast<uint8_t>(channel(0) * 255.0f),

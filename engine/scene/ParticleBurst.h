@@ -66,7 +66,7 @@ public:
     int getParticleCount() const;
     /// True once the emission has ended and every particle has died.
     bool isFinished() const;
-    const Settings& getSettings() const { return settings; }
+    const Settings& getSettings() const { return settings_; }
 
 public:
     ParticleBurst() = default;
@@ -88,14 +88,14 @@ private:
     float uniform();    // [0, 1)
     float symmetric();  // [-1, 1)
 
-    Settings settings;
-    std::string textureName;
-    float pictureWidth = 1;
-    std::vector<Particle> particles;
-    float elapsed = 0;
-    float emitDebt = 0;
-    std::minstd_rand random{20251};
-    bool seeded = false;
+    Settings settings_;
+    std::string textureName_;
+    float pictureWidth_ = 1;
+    std::vector<Particle> particles_;
+    float elapsed_ = 0;
+    float emitDebt_ = 0;
+    std::minstd_rand random_{20251};
+    bool seeded_ = false;
 };
 
 }  // namespace eng

@@ -12,7 +12,7 @@
 #include "menu/LayerMenu.h"
 #include "menu/MenuScene.h"
 #include "platform/Audio.h"
-#include "platform/MessageSMS.h"
+#include "platform/PlatformBridge.h"
 #include "ui/LayerData.h"
 #include "ui/ReviveOfferFrame.h"
 #include "ui/SaveBanner.h"
@@ -61,7 +61,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.0 / 60.0);
     SettingsEffects::follow();
     eng::Scene* first = nullptr;
-    if (startScene == StartScene::Round) {
+    if (startScene_ == StartScene::Round) {
         first = GameScene::createScene();
     } else {
         first = MenuScene::createScene();
@@ -97,10 +97,10 @@ void AppDelegate::resetGameState() {
     GameData::unload();
     GlobalsData::resetAll();
     ReviveOfferFrame::forgetOffer();
-    MessageSMS::resetRequests();
+    PlatformBridge::resetRequests();
     // Sound and music are on at every start of the game.
-    Audio::isNoMusic = true;
-    Audio::isNoEffe = true;
+    Audio::musicOn = true;
+    Audio::effectsOn = true;
 }
 
 void AppDelegate::applicationDidEnterBackground() {

@@ -22,7 +22,7 @@ public:
     static std::string missingGameFile(const std::string& assetsRoot);
 
     /// Which scene the application opens on (a round straight away is a desktop convenience).
-    void setStartScene(StartScene start) { startScene = start; }
+    void setStartScene(StartScene start) { startScene_ = start; }
 
     /// Told the level last played, as just saved, each time a round ends, at the tick the round
     /// leaves for the menu (a host's own leaderboard records it there). Replaces the listener
@@ -57,5 +57,5 @@ public:
     void applicationWillTerminate();
 
 private:
-    StartScene startScene = StartScene::Menu;
+    StartScene startScene_ = StartScene::Menu;
 };

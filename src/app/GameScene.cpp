@@ -66,39 +66,39 @@ bool GameScene::init() {
     // Many fast small balls: a spatial hash about a ball's size beats the default tree.
     getPhysicsWorld()->useSpatialHash(BALL_HASH_CELL, BALL_HASH_COUNT);
 
-    bgLayer = LayerBg::create();
-    if (bgLayer) addChild(bgLayer, -1);
+    bgLayer_ = LayerBg::create();
+    if (bgLayer_) addChild(bgLayer_, -1);
     // A daily round is a round of its own: it neither continues the kept round nor is kept.
     if (DailyBoard::isDay(GlobalsData::dailyRoundDay)) keptAcrossRuns = false;
     std::unique_ptr<KeptRound> resumed = std::make_unique<KeptRound>();
     if (!continueKept || !keptAcrossRuns || !SavedRound::load(*resumed)) resumed.reset();
-    gameLayer = resumed ? GameRun::createContinuing(*resumed) : GameRun::create();
-    if (gameLayer) {
-        addChild(gameLayer, 0);
-        gameLayer->setKeptAcrossRuns(keptAcrossRuns);
-        gameLayer->setRestListener([this] {
+    gameLayer_ = resumed ? GameRun::createContinuing(*resumed) : GameRun::create();
+    if (gameLayer_) {
+        addChild(gameLayer_, 0);
+        gameLayer_->setKeptAcrossRuns(keptAcrossRuns);
+        gameLayer_->setRestListener([this] {
             kept = true;
             keepRound();
         });
         kept = resumed != nullptr;
     }
     // Over the field, under the HUD; it draws nothing unless the player switched it on.
-    if (gameLayer) {
-        if (AimGuide* guide = AimGuide::create(gameLayer)) addChild(guide, 0);
-        if (LineWarning* warning = LineWarning::create(gameLayer)) addChild(warning, 0);
+    if (gameLayer_) {
+        if (AimGuide* guide = AimGuide::create(gameLayer_)) addChild(guide, 0);
+        if (LineWarning* warning = LineWarning::create(gameLayer_)) addChild(warning, 0);
     }
-    dataLayer = LayerData::create(gameLayer);
-    if (dataLayer) addChild(dataLayer, 1);
-    if (resumed && dataLayer) {
-        dataLayer->resumeClocks(resumed->gameTimeLeft, resumed->doubleSkillCD,
-                                resumed->doubleSkillUseNum);
+    dataLayer_ = LayerData::create(gameLayer_);
+    if (dataLayer_) addChild(dataLayer_, 1);
+    if (resumed && dataLayer_) {
+        dataLayer_->resumeClocks(resumed->gameTimeLeft, resumed->doubleSkillCD,
+                                 resumed->doubleSkillUseNum);
     }
     // Both live as long as the scene: the round tells its HUD what happens.
-    if (gameLayer) gameLayer->setRoundEvents(dataLayer);
+    if (gameLayer_) gameLayer_->setRoundEvents(dataLayer_);
     // Over the HUD, and shown only while a shot flies.
     if (SpeedButton* speed = SpeedButton::create()) addChild(speed, 2);
-    if (gameLayer) {
-        if (RecallButton* recall = RecallButton::create(gameLayer)) addChild(recall, 2);
+    if (gameLayer_) {
+        if (RecallButton* recall = RecallButton::create(gameLayer_)) addChild(recall, 2);
     }
 
     refreshData();
@@ -144,19 +144,19 @@ void GameScene::playGame(float) {
 }
 
 void GameScene::keepRound() {
-    if (!kept || !gameLayer || !gameLayer->isKeptAcrossRuns() || !gameLayer->isAtRest()) return;
+    if (!kept || !gameLayer_ || !gameLayer_->isKeptAcrossRuns() || !gameLayer_->isAtRest()) return;
     // A round whose clock has run out is over, whatever else it shows.
-    if (dataLayer && dataLayer->getGameTimeLeft() <= 0) return;
+    if (dataLayer_ && dataLayer_->getGameTimeLeft() <= 0) return;
     saveRound();
 }
 
 void GameScene::saveRound() {
     KeptRound round;
-    gameLayer->captureRound(round);
-    if (dataLayer) {
-        round.gameTimeLeft = dataLayer->getGameTimeLeft();
-        round.doubleSkillCD = dataLayer->getDoubleSkillCD();
-        round.doubleSkillUseNum = dataLayer->getDoubleSkillUseNum();
+    gameLayer_->captureRound(round);
+    if (dataLayer_) {
+        round.gameTimeLeft = dataLayer_->getGameTimeLeft();
+        round.doubleSkillCD = dataLayer_->getDoubleSkillCD();
+        round.doubleSkillUseNum = dataLayer_->getDoubleSkillUseNum();
     }
     SavedRound::save(round);
 }
@@ -172,9 +172,9 @@ void GameScene::keepRoundInProgress() {
 }
 
 void GameScene::refreshData() {
-    if (bgLayer) bgLayer->refreshData();
-    if (gameLayer) gameLayer->refreshData();
-    if (dataLayer) dataLayer->refreshData();
+    if (bgLayer_) bgLayer_->refreshData();
+    if (gameLayer_) gameLayer_->refreshData();
+    if (dataLayer_) dataLayer_->refreshData();
 }
 
 void GameScene::update(float) { stepWorld(PHYSICS_SUB_STEPS, PHYSICS_STEP); }

@@ -18,9 +18,9 @@ public:
     static GameScene* createNewRound(bool keptAcrossRuns = true);
     bool init() override;
 
-    GameRun* getGameLayer() const { return gameLayer; }
-    LayerData* getDataLayer() const { return dataLayer; }
-    LayerBg* getBglayer() const { return bgLayer; }
+    GameRun* getGameLayer() const { return gameLayer_; }
+    LayerData* getDataLayer() const { return dataLayer_; }
+    LayerBg* getBgLayer() const { return bgLayer_; }
 
     /// Scheduler callback: builds a new menu scene with the store panel open and fades to it
     /// over 1 s. Uses nothing of the object it was scheduled on.
@@ -50,7 +50,7 @@ private:
     bool keptAcrossRuns = true;
     // A turn of this round has ended (or it goes on from a kept one): it is the kept round.
     bool kept = false;
-    GameRun* gameLayer = nullptr;
-    LayerData* dataLayer = nullptr;
-    LayerBg* bgLayer = nullptr;
+    GameRun* gameLayer_ = nullptr;
+    LayerData* dataLayer_ = nullptr;
+    LayerBg* bgLayer_ = nullptr;
 };

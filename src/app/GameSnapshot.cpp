@@ -17,7 +17,7 @@
 #include "objects/ObjBall.h"
 #include "objects/ObjBlock.h"
 #include "objects/ObjHero.h"
-#include "platform/MessageSMS.h"
+#include "platform/PlatformBridge.h"
 #include "ui/LayerData.h"
 
 #include <nlohmann/json.hpp>
@@ -131,7 +131,7 @@ std::string GameSnapshot::dump() {
     nlohmann::json state;
     state["frame"] = director->getTotalFrames();
     state["scene"] = sceneName(scene);
-    state["curLevel"] = GlobalsData::_curLevel;
+    state["curLevel"] = GlobalsData::currentLevel;
     state["maxLevel"] = data->getMaxLevel();
     state["preLevel"] = data->getPreLevel();
     state["coins"] = data->getMoneyNum();
@@ -149,7 +149,7 @@ std::string GameSnapshot::dump() {
         KeptRound kept;
         if (SavedRound::load(kept)) state["savedRound"] = {{"curLevel", kept.curLevel}};
     }
-    MessageSMS* bridge = MessageSMS::getInstance();
+    PlatformBridge* bridge = PlatformBridge::getInstance();
     state["bridge"] = {{"busy", bridge->getBusyCounter() != 0},
                        {"requestId", bridge->getRequestId()}};
     return state.dump();

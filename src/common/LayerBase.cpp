@@ -6,9 +6,9 @@
 
 #include "common/SceneFlow.h"
 #include "platform/Audio.h"
-#include "platform/MessageSMS.h"
+#include "platform/PlatformBridge.h"
 
-void LayerBase::cancelBreakResult(int id) {
+void LayerBase::onPopupDeclined(int id) {
     if (id != VIDEO_ID_REVIVE) return;
     scheduleOnce(&SceneFlow::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
 }
@@ -31,18 +31,18 @@ void LayerBase::onTouchEnded(eng::Touch*, eng::Event*) {}
 void LayerBase::onTouchCancelled(eng::Touch*, eng::Event*) {}
 
 void LayerBase::listenForTouches(bool swallow) {
-    touchListener = eng::EventListenerTouchOneByOne::create();
-    touchListener->setSwallowTouches(swallow);
-    touchListener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) {
+    touchListener_ = eng::EventListenerTouchOneByOne::create();
+    touchListener_->setSwallowTouches(swallow);
+    touchListener_->onTouchBegan = [this](eng::Touch* t, eng::Event* e) {
         return onTouchBegan(t, e);
     };
-    touchListener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
-    touchListener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-    touchListener->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) {
+    touchListener_->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
+    touchListener_->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
+    touchListener_->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) {
         onTouchCancelled(t, e);
     };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        touchListener.get(), this);
+        touchListener_.get(), this);
 }
 
 eng::ui::Widget* LayerBase::releasedButton(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
@@ -55,4 +55,4 @@ eng::ui::Widget* LayerBase::releasedButton(eng::Ref* sender, eng::ui::Widget::To
     return type == eng::ui::Widget::TouchEventType::ENDED ? button : nullptr;
 }
 
-void LayerBase::playPressSound(int) { Audio::getInstance()->playBtnM(); }
+void LayerBase::playPressSound(int) { Audio::getInstance()->playButtonSound(); }

@@ -25,10 +25,10 @@ public:
     /// Open (true) or close (false) the panel.
     virtual void setShowHide(bool show) { (void)show; }
     /// A rewarded video paid out (only the revive offer acts on it).
-    virtual void smsBreakResult(int id) { (void)id; }
+    virtual void onVideoReward(int id) { (void)id; }
     /// A pop-up was declined: for the revive offer the round is given up and the game returns to
     /// the menu at the next scheduler tick; any other id changes nothing.
-    virtual void cancelBreakResult(int id);
+    virtual void onPopupDeclined(int id);
 
     /// Touches reach the layer's own hooks; by default it claims every touch and does nothing.
     virtual bool onTouchBegan(eng::Touch* touch, eng::Event* event);
@@ -50,5 +50,5 @@ protected:
     eng::ui::Widget* releasedButton(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
     /// The sound of pressing the button tagged `tag`: the button sound unless the panel says else.
     virtual void playPressSound(int tag);
-    eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener;
+    eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener_;
 };

@@ -86,7 +86,7 @@ eng::LabelAtlas* NodeTool::createLabelAtlasStr(const std::string& text, const en
     return stripLabel(text, TEXT_STYLES[type], position);
 }
 
-void NodeTool::RefreshTextBMFontNum(eng::Node* parent, int tag, int value) {
+void NodeTool::refreshNumberText(eng::Node* parent, int tag, int value) {
     if (!parent) return;
     auto* text = dynamic_cast<eng::ui::TextBMFont*>(parent->getChildByTag(tag));
     if (text) text->setString(makeStr("%d", value));
@@ -99,7 +99,7 @@ void NodeTool::scaleSize(eng::Node* node) {
          eng::ScaleTo::create(0.1f, 1.0f)}));
 }
 
-void NodeTool::scaleSizeHideMySelf(eng::Node* node) {
+void NodeTool::popOutAndHide(eng::Node* node) {
     node->setScale(1.0f);
     node->runAction(eng::Sequence::create(
         {eng::Spawn::create({eng::ScaleTo::create(0.2f, 0.5f), eng::FadeOut::create(0.2f)}),

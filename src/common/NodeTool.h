@@ -47,11 +47,11 @@ public:
     static eng::LabelAtlas* createLabelAtlasStr(const std::string& text, const eng::Vec2& position,
                                                 int type);
     /// Sets the bitmap-font text that is the direct child `tag` of `parent` to `value`.
-    static void RefreshTextBMFontNum(eng::Node* parent, int tag, int value);
+    static void refreshNumberText(eng::Node* parent, int tag, int value);
     /// Pop-in: from half size to 1.1 while fading in, then settle at 1.0.
     static void scaleSize(eng::Node* node);
     /// Pop-out: to half size while fading out, then hidden (still in the tree).
-    static void scaleSizeHideMySelf(eng::Node* node);
+    static void popOutAndHide(eng::Node* node);
     /// A yellow message that floats up from the lower screen and fades away.
     static void setTip(eng::Node* parent, const std::string& text);
     /// "HH:MM:SS" (mode 0) or "MM:SS" (mode 1), two digits each; "" for any other mode.

@@ -5,7 +5,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/physics/PhysicsWorld.h"
 
-#include "platform/MessageSMS.h"
+#include "platform/PlatformBridge.h"
 
 namespace {
 void refreshRunningScene() {
@@ -15,7 +15,7 @@ void refreshRunningScene() {
 }
 }  // namespace
 
-SceneBase::SceneBase() { MessageSMS::setSceneRefresh(&refreshRunningScene); }
+SceneBase::SceneBase() { PlatformBridge::setSceneRefresh(&refreshRunningScene); }
 
 bool SceneBase::initWithHandSteppedWorld(const eng::Vec2& gravity) {
     if (!initWithPhysics()) return false;

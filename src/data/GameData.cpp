@@ -48,7 +48,7 @@ void GameData::unload() {
 void GameData::load() {
     if (!store()) {
         // Defaults of a fresh install, so a run without a store still plays normally.
-        isFirstTime = true;
+        isFirstTime_ = true;
         return;
     }
     readMoneyNum();
@@ -62,9 +62,9 @@ void GameData::load() {
 
 eng::KeyValueStore* GameData::store() {
     eng::KeyValueStore* kv = eng::Director::getInstance()->getKeyValueStore();
-    if (!kv && !warnedNoStore) {
+    if (!kv && !warnedNoStore_) {
         eng::log("data: no key-value store; saved progress is kept in memory only");
-        warnedNoStore = true;
+        warnedNoStore_ = true;
     }
     return kv;
 }
@@ -75,31 +75,31 @@ void GameData::writeInteger(const char* key, int value) {
 
 void GameData::saveMoneyNum(int delta) {
     // Clamped so that no amount can wrap the count around to the other sign.
-    long long sum = static_cast<long long>(moneyNum) + delta;
-    moneyNum = static_cast<int>(sum > INT_MAX ? INT_MAX : (sum < INT_MIN ? INT_MIN : sum));
-    writeInteger(KEY_MONEY, moneyNum);
+    long long sum = static_cast<long long>(moneyNum_) + delta;
+    moneyNum_ = static_cast<int>(sum > INT_MAX ? INT_MAX : (sum < INT_MIN ? INT_MIN : sum));
+    writeInteger(KEY_MONEY, moneyNum_);
 }
 
 void GameData::saveDoubleSkillNum(int value) {
-    doubleSkillNum = value;
-    writeInteger(KEY_DOUBLE_SKILL, doubleSkillNum);
+    doubleSkillNum_ = value;
+    writeInteger(KEY_DOUBLE_SKILL, doubleSkillNum_);
 }
 
 void GameData::saveMaxLevel(int value) {
-    if (value > maxLevel) newBest = true;
-    maxLevel = value;
-    writeInteger(KEY_MAX_LEVEL, maxLevel);
+    if (value > maxLevel_) newBest_ = true;
+    maxLevel_ = value;
+    writeInteger(KEY_MAX_LEVEL, maxLevel_);
 }
 
 bool GameData::takeNewBest() {
-    bool was = newBest;
-    newBest = false;
+    bool was = newBest_;
+    newBest_ = false;
     return was;
 }
 
 void GameData::savePreLevel(int value) {
-    preLevel = value;
-    writeInteger(KEY_PRE_LEVEL, preLevel);
+    preLevel_ = value;
+    writeInteger(KEY_PRE_LEVEL, preLevel_);
 }
 
 void GameData::savePlayedLevel(int curLevel) {
@@ -107,8 +107,8 @@ void GameData::savePlayedLevel(int curLevel) {
 }
 
 void GameData::saveIsFirstTime(bool value) {
-    isFirstTime = value;
-    if (eng::KeyValueStore* kv = store()) kv->setBoolForKey(KEY_FIRST_TIME, isFirstTime);
+    isFirstTime_ = value;
+    if (eng::KeyValueStore* kv = store()) kv->setBoolForKey(KEY_FIRST_TIME, isFirstTime_);
 }
 
 void GameData::saveOpenBallProp(int index, int value) {
@@ -116,12 +116,12 @@ void GameData::saveOpenBallProp(int index, int value) {
         eng::log("data: ball %d does not exist, not saved", index);
         return;
     }
-    openBallProp[index] = value;
+    openBallProp_[index] = value;
     writeInteger(indexedKey(KEY_BALL_FORMAT, index).c_str(), value);
 }
 
 int GameData::getOpenBallProp(int index) const {
-    return validIndex(index) ? openBallProp[index] : 0;
+    return validIndex(index) ? openBallProp_[index] : 0;
 }
 
 void GameData::saveOpenHeroProp(int index, int value) {
@@ -129,27 +129,27 @@ void GameData::saveOpenHeroProp(int index, int value) {
         eng::log("data: hero %d does not exist, not saved", index);
         return;
     }
-    openHeroProp[index] = value;
+    openHeroProp_[index] = value;
     writeInteger(indexedKey(KEY_HERO_FORMAT, index).c_str(), value);
 }
 
 int GameData::getOpenHeroProp(int index) const {
-    return validIndex(index) ? openHeroProp[index] : 0;
+    return validIndex(index) ? openHeroProp_[index] : 0;
 }
 
 void GameData::readMoneyNum() {
-    if (eng::KeyValueStore* kv = store()) moneyNum = kv->getIntegerForKey(KEY_MONEY, 0);
+    if (eng::KeyValueStore* kv = store()) moneyNum_ = kv->getIntegerForKey(KEY_MONEY, 0);
 }
 
 void GameData::readIsFirstTime() {
-    if (eng::KeyValueStore* kv = store()) isFirstTime = kv->getBoolForKey(KEY_FIRST_TIME, true);
+    if (eng::KeyValueStore* kv = store()) isFirstTime_ = kv->getBoolForKey(KEY_FIRST_TIME, true);
 }
 
 void GameData::readOpenBallProp() {
     eng::KeyValueStore* kv = store();
     if (!kv) return;
     for (int i = 0; i < PROP_COUNT; ++i) {
-        openBallProp[i] = kv->getIntegerForKey(indexedKey(KEY_BALL_FORMAT, i), 0);
+        openBallProp_[i] = kv->getIntegerForKey(indexedKey(KEY_BALL_FORMAT, i), 0);
     }
 }
 
@@ -157,19 +157,19 @@ void GameData::readOpenHeroProp() {
     eng::KeyValueStore* kv = store();
     if (!kv) return;
     for (int i = 0; i < PROP_COUNT; ++i) {
-        openHeroProp[i] = kv->getIntegerForKey(indexedKey(KEY_HERO_FORMAT, i), 0);
+        openHeroProp_[i] = kv->getIntegerForKey(indexedKey(KEY_HERO_FORMAT, i), 0);
     }
 }
 
 void GameData::readDoubleSkillNum() {
     if (eng::KeyValueStore* kv = store())
-        doubleSkillNum = kv->getIntegerForKey(KEY_DOUBLE_SKILL, 0);
+        doubleSkillNum_ = kv->getIntegerForKey(KEY_DOUBLE_SKILL, 0);
 }
 
 void GameData::readMaxLevel() {
-    if (eng::KeyValueStore* kv = store()) maxLevel = kv->getIntegerForKey(KEY_MAX_LEVEL, 0);
+    if (eng::KeyValueStore* kv = store()) maxLevel_ = kv->getIntegerForKey(KEY_MAX_LEVEL, 0);
 }
 
 void GameData::readPreLevel() {
-    if (eng::KeyValueStore* kv = store()) preLevel = kv->getIntegerForKey(KEY_PRE_LEVEL, 0);
+    if (eng::KeyValueStore* kv = store()) preLevel_ = kv->getIntegerForKey(KEY_PRE_LEVEL, 0);
 }

@@ -16,12 +16,12 @@ public:
     static void unload();
 
     void saveMoneyNum(int delta);
-    int getMoneyNum() const { return moneyNum; }
+    int getMoneyNum() const { return moneyNum_; }
     void saveDoubleSkillNum(int value);
-    int getDoubleSkillNum() const { return doubleSkillNum; }
+    int getDoubleSkillNum() const { return doubleSkillNum_; }
     /// Also remembers, in memory only, when `value` beats the best held until now.
     void saveMaxLevel(int value);
-    int getMaxLevel() const { return maxLevel; }
+    int getMaxLevel() const { return maxLevel_; }
     /// Whether a new best level was saved since the last call; the mark is cleared. The store
     /// panel asks when it shows a round's result.
     bool takeNewBest();
@@ -29,9 +29,9 @@ public:
     /// Saves the level last played, as the menu shows it, for a round that ended at level index
     /// `curLevel`: the first level stays 0, every later one is kept one past its index.
     void savePlayedLevel(int curLevel);
-    int getPreLevel() const { return preLevel; }
+    int getPreLevel() const { return preLevel_; }
     void saveIsFirstTime(bool value);
-    bool getIsFirstTime() const { return isFirstTime; }
+    bool getIsFirstTime() const { return isFirstTime_; }
 
     void saveOpenBallProp(int index, int value);
     int getOpenBallProp(int index) const;
@@ -53,13 +53,13 @@ private:
     eng::KeyValueStore* store();
     void writeInteger(const char* key, int value);
 
-    int openBallProp[PROP_COUNT] = {};
-    int openHeroProp[PROP_COUNT] = {};
-    int moneyNum = 0;
-    int doubleSkillNum = 0;
-    int maxLevel = 0;
-    int preLevel = 0;
-    bool isFirstTime = false;
-    bool warnedNoStore = false;
-    bool newBest = false;
+    int openBallProp_[PROP_COUNT] = {};
+    int openHeroProp_[PROP_COUNT] = {};
+    int moneyNum_ = 0;
+    int doubleSkillNum_ = 0;
+    int maxLevel_ = 0;
+    int preLevel_ = 0;
+    bool isFirstTime_ = false;
+    bool warnedNoStore_ = false;
+    bool newBest_ = false;
 };

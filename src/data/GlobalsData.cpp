@@ -10,22 +10,22 @@ constexpr int START_HERO_ID = 0;
 }  // namespace
 
 // Constant-initialised, so they hold these values before any other code runs.
-int GlobalsData::_curLevel = START_LEVEL;
-int GlobalsData::_curBallId = START_BALL_ID;
-int GlobalsData::curHeroId = START_HERO_ID;
-int GlobalsData::isCreateAdd = 0;
-bool GlobalsData::_isRevive = false;
-int GlobalsData::curWatchVideoSum = 0;
-bool GlobalsData::isShowUsedTips = false;
+int GlobalsData::currentLevel = START_LEVEL;
+int GlobalsData::currentBallId = START_BALL_ID;
+int GlobalsData::currentHeroId = START_HERO_ID;
+int GlobalsData::rowHasPlusOne = 0;
+bool GlobalsData::reviveEarned = false;
+int GlobalsData::storeVideosWatched = 0;
+bool GlobalsData::showDoubleSkillHint = false;
 int GlobalsData::dailyRoundDay = 0;
 
 void GlobalsData::resetAll() {
-    _curLevel = START_LEVEL;
-    _curBallId = START_BALL_ID;
-    curHeroId = START_HERO_ID;
-    isCreateAdd = 0;
-    _isRevive = false;
-    curWatchVideoSum = 0;
-    isShowUsedTips = false;
+    currentLevel = START_LEVEL;
+    currentBallId = START_BALL_ID;
+    currentHeroId = START_HERO_ID;
+    rowHasPlusOne = 0;
+    reviveEarned = false;
+    storeVideosWatched = 0;
+    showDoubleSkillHint = false;
     dailyRoundDay = 0;
 }

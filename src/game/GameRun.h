@@ -35,7 +35,7 @@ public:
     static GameRun* createContinuing(const KeptRound& kept);
     /// Who hears what the round tells (the HUD); null leaves the round talking to nobody. The
     /// listener must outlive the round or be taken away first.
-    void setRoundEvents(RoundEvents* listener) { events = listener; }
+    void setRoundEvents(RoundEvents* listener) { events_ = listener; }
     bool init() override;
     void update(float dt) override;
     void refreshData() override;
@@ -43,16 +43,16 @@ public:
     // --- round loop (GameRunLoop.cpp) -----------------------------------------------------
     void initData() override;
     void initView() override;
-    void undateTime(float dt);
+    void updateTime(float dt);
     void showFailView();
     bool judgeWin();
     void doNextLevel();
     void setRestartBallsData();
     void setRestartAddBallsPos();
     /// The loss check, 1.05 s after each row shift.
-    void setPopupFuHuo(float dt);
+    void checkForLoss(float dt);
     /// The revive: clears the lower field and most of the rest, then shifts once more.
-    void setFuHuo(float dt);
+    void revive(float dt);
 
     // --- the round kept across runs (GameRunKeeping.cpp) ----------------------------------
     /// No shot flies, no row is on its way, no check or offer waits and the round goes on: what
@@ -81,13 +81,13 @@ public:
     bool isAimingFinger(const eng::Touch* touch) const;
     /// The extra-ball stream: armed (and nothing more) at the end of a turn, ticked every frame
     /// of flight from the first.
-    void makePropCloneBall(int count, bool arm);
+    void streamExtraBalls(int count, bool arm);
 
     // --- block field (GameRunBlockField.cpp) ----------------------------------------------
-    void initMatx();
-    ObjBlock* creatObjBlock(int row, int column);
-    ObjBlock* creatSymmetryObjBlock(int kind, int row, int column);
-    eng::Vec2 getObjBlockPos(int row, int column) const;
+    void generateRow();
+    ObjBlock* createRandomBlock(int row, int column);
+    ObjBlock* createBlockOfKind(int kind, int row, int column);
+    eng::Vec2 getCellPosition(int row, int column) const;
     void changeBlockColor(ObjBlock* block);
     /// Moves the field down one row (fired items and low items go instead).
     void shiftBlocksDown();
@@ -97,35 +97,35 @@ public:
     bool onContactBegin(eng::PhysicsContact& contact);
     bool collision(eng::Node* block, eng::Node* ball);
     void ballCollision(eng::Node* ball);
-    void createEliminateUpDate(const eng::Vec2& position, int direction);
+    void createBeam(const eng::Vec2& position, int direction);
 
     // --- properties read by the HUD and the row generator -----------------------------------
-    virtual int getHasPropNum() const { return HasPropNum; }
-    virtual void setHasPropNum(int v) { HasPropNum = v; }
-    virtual int getPathHeight() const { return PathHeight; }
-    virtual void setPathHeight(int v) { PathHeight = v; }
-    virtual int getCurMoneyNum() const { return CurMoneyNum; }
-    virtual void setCurMoneyNum(int v) { CurMoneyNum = v; }
-    virtual int getCurBlockNum() const { return CurBlockNum; }
-    virtual void setCurBlockNum(int v) { CurBlockNum = v; }
-    virtual int getCurBlockNullNum() const { return CurBlockNullNum; }
-    virtual void setCurBlockNullNum(int v) { CurBlockNullNum = v; }
-    virtual bool getIsSwing() const { return IsSwing; }
-    virtual void setIsSwing(bool v) { IsSwing = v; }
+    virtual int getHasPropNum() const { return hasPropNum_; }
+    virtual void setHasPropNum(int v) { hasPropNum_ = v; }
+    virtual int getPathHeight() const { return pathHeight_; }
+    virtual void setPathHeight(int v) { pathHeight_ = v; }
+    virtual int getCurMoneyNum() const { return curMoneyNum_; }
+    virtual void setCurMoneyNum(int v) { curMoneyNum_ = v; }
+    virtual int getCurBlockNum() const { return curBlockNum_; }
+    virtual void setCurBlockNum(int v) { curBlockNum_ = v; }
+    virtual int getCurBlockNullNum() const { return curBlockNullNum_; }
+    virtual void setCurBlockNullNum(int v) { curBlockNullNum_ = v; }
+    virtual bool getIsSwing() const { return isSwing_; }
+    virtual void setIsSwing(bool v) { isSwing_ = v; }
 
     /// A shot is in flight (balls made now are born flying).
-    bool isStartGame() const { return startGame; }
+    bool isStartGame() const { return startGame_; }
     /// Puts the round in or out of flight without a shot, for tools that lay out a turn by hand.
-    void setStartGame(bool inFlight) { startGame = inFlight; }
+    void setStartGame(bool inFlight) { startGame_ = inFlight; }
     /// Bricks take two per hit while on; the HUD turns it on, and it ends with the level.
-    bool isDoubleSkill() const { return doubleSkill; }
-    void setDoubleSkill(bool on) { doubleSkill = on; }
+    bool isDoubleSkill() const { return doubleSkill_; }
+    void setDoubleSkill(bool on) { doubleSkill_ = on; }
     /// The revive was paid for: the lower field is cleared and the round goes on.
     void reviveGranted();
     /// This round's revive offer is open: the round waits.
     bool isReviveOfferOpen() const;
     /// Frames until the next extra ball of the stream leaves.
-    int getStreamCountdown() const { return streamCountdown; }
+    int getStreamCountdown() const { return streamCountdown_; }
 
     /// The day (YYYYMMDD) of a daily round, whose rows come from that day alone; 0 for a normal
     /// round. Set when the round is built (GlobalsData::dailyRoundDay) and kept to its end.
@@ -212,21 +212,21 @@ private:
     void placeBlock(ObjBlock* block);
     void hitByBeam(ObjBlock* item, bool row);
 
-    RoundEvents* events = nullptr;
+    RoundEvents* events_ = nullptr;
     int roundDay = 0;
     // Set only while init runs for createContinuing.
     const KeptRound* continuing = nullptr;
     std::function<void()> restListener;
     bool keptAcrossRuns = true;
     bool finished = false;
-    bool startGame = false;
-    bool doubleSkill = false;
-    int streamCountdown = 0;
+    bool startGame_ = false;
+    bool doubleSkill_ = false;
+    int streamCountdown_ = 0;
 
-    int HasPropNum = 0;
-    int PathHeight = 0;
-    int CurMoneyNum = 0;
-    int CurBlockNum = 0;
-    int CurBlockNullNum = 0;
-    bool IsSwing = false;
+    int hasPropNum_ = 0;
+    int pathHeight_ = 0;
+    int curMoneyNum_ = 0;
+    int curBlockNum_ = 0;
+    int curBlockNullNum_ = 0;
+    bool isSwing_ = false;
 };

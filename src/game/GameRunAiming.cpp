@@ -117,7 +117,7 @@ void GameRun::onTouchEnded(eng::Touch* touch, eng::Event*) {
     eng::Vec2 location = convertToNodeSpace(touch->getLocation());
     dragDx = location.x - touchStart.x;
 
-    if (events) events->touchEnded();
+    if (events_) events_->touchEnded();
 
     if (launchLock != 0.0f) {
         dragDx = 0;
@@ -131,8 +131,8 @@ void GameRun::onTouchEnded(eng::Touch* touch, eng::Event*) {
         if (powerArrow) powerArrow->setVisible(false);
         return;
     }
-    if (shoots && !startGame) {
-        startGame = true;
+    if (shoots && !startGame_) {
+        startGame_ = true;
         firstReturn = true;
         returnedNum = 0;
         // The list holds the one ball waiting at the launch point.
@@ -162,23 +162,23 @@ void GameRun::onTouchCancelled(eng::Touch* touch, eng::Event*) {
     if (powerArrow) powerArrow->setVisible(false);
 }
 
-void GameRun::makePropCloneBall(int count, bool arm) {
+void GameRun::streamExtraBalls(int count, bool arm) {
     if (arm) {
         // Arming only arms: the count starts on the first frame of flight, so the k-th extra
         // ball leaves on flight frame 6k.
         streamFrames = count * STREAM_GAP_FRAMES;
-        streamCountdown = STREAM_GAP_FRAMES;
+        streamCountdown_ = STREAM_GAP_FRAMES;
         return;
     }
     if (streamFrames <= 0) return;
-    if (streamCountdown-- == 1) {
+    if (streamCountdown_-- == 1) {
         ObjBall* ball = addBall(eng::Vec2(streamX, ballLineOffset + 100.0f));
         waitBallNum -= 1;
         if (ball) {
             ball->isStartGame(true, shotAngle);
             Statistics::getInstance().ballFired();
         }
-        streamCountdown = STREAM_GAP_FRAMES;
+        streamCountdown_ = STREAM_GAP_FRAMES;
     }
     streamFrames -= 1;
 }

@@ -33,9 +33,9 @@ int drawEmptyCells(int level) {
 }
 }  // namespace
 
-eng::Vec2 GameRun::getObjBlockPos(int row, int column) const {
+eng::Vec2 GameRun::getCellPosition(int row, int column) const {
     float w = static_cast<float>(ObjBlock::getContentWidth());
-    float h = static_cast<float>(ObjBlock::getContentHeigt());
+    float h = static_cast<float>(ObjBlock::getContentHeight());
     return eng::Vec2(static_cast<float>(column) * w + 40.0f,
                      visibleSize.height - static_cast<float>(row) * h - 209.0f - 80.0f);
 }
@@ -46,13 +46,13 @@ void GameRun::placeBlock(ObjBlock* block) {
     blocks.emplace_back(block);
 }
 
-ObjBlock* GameRun::creatObjBlock(int row, int column) {
+ObjBlock* GameRun::createRandomBlock(int row, int column) {
     int a = static_cast<int>(RoundRandom::draw() % 6);
     if (getCurBlockNullNum() <= 0) a = static_cast<int>(RoundRandom::draw() % 5);
     if (getCurBlockNum() < 1 || a == 5) return nullptr;
     ObjBlock* block = ObjBlock::create(static_cast<int>(RoundRandom::draw() % 5));
     if (!block) return nullptr;
-    eng::Vec2 cell = getObjBlockPos(row, column);
+    eng::Vec2 cell = getCellPosition(row, column);
     block->setPosition(cell.x, cell.y + SLIDE_IN_HEIGHT);
     // The row's bricks arriving ends the wait for the next shot, unless the loss check of a row
     // shift is still to come: then that check ends it.
@@ -63,27 +63,27 @@ ObjBlock* GameRun::creatObjBlock(int row, int column) {
     return block;
 }
 
-ObjBlock* GameRun::creatSymmetryObjBlock(int kind, int row, int column) {
+ObjBlock* GameRun::createBlockOfKind(int kind, int row, int column) {
     ObjBlock* block = ObjBlock::create(kind);
     if (!block) return nullptr;
-    eng::Vec2 cell = getObjBlockPos(row, column);
+    eng::Vec2 cell = getCellPosition(row, column);
     block->setPosition(cell.x, cell.y + SLIDE_IN_HEIGHT);
     block->runAction(eng::MoveTo::create(SLIDE_TIME, cell));
     return block;
 }
 
-void GameRun::initMatx() {
+void GameRun::generateRow() {
     // A daily round builds each row from the day and the level alone.
-    RoundRandom::beginRow(GlobalsData::_curLevel);
-    GlobalsData::isCreateAdd = 0;
-    int empty = drawEmptyCells(GlobalsData::_curLevel);
+    RoundRandom::beginRow(GlobalsData::currentLevel);
+    GlobalsData::rowHasPlusOne = 0;
+    int empty = drawEmptyCells(GlobalsData::currentLevel);
     setCurBlockNum(COLUMNS - empty);
     setCurBlockNullNum(empty);
     RoundRandom::seedFromClock();
     // The switches alternate across rounds; a daily row takes the pattern a fresh game gives
     // its row of that level, and leaves the switches of the normal rounds as they were.
-    int columnSwitch = (GlobalsData::_curLevel + 1) % 2;
-    int mirrorSwitch = GlobalsData::_curLevel % 2;
+    int columnSwitch = (GlobalsData::currentLevel + 1) % 2;
+    int mirrorSwitch = GlobalsData::currentLevel % 2;
     if (!isDailyRound()) {
         columnToggle = (columnToggle + 1) % 2;
         mirrorToggle = (mirrorToggle + 1) % 2;
@@ -95,33 +95,31 @@ void GameRun::initMatx() {
         int n = 3 - i;
         int p = columnSwitch == 1 ? n : i;
         int q = mirrorSwitch == 1 ? 7 - n : n + 3;
-        ObjBlock* b = creatObjBlock(0, p);
+        ObjBlock* b = createRandomBlock(0, p);
         if (b) {
             placeBlock(b);
             if (n >= 1 && getCurBlockNum() > 1) {
-                placeBlock(creatSymmetryObjBlock(b->getClassId(), 0, q));
+                placeBlock(createBlockOfKind(b->getClassId(), 0, q));
                 setCurBlockNum(getCurBlockNum() - 2);
             } else {
                 setCurBlockNum(getCurBlockNum() - 1);
             }
         } else if (n >= 1 && getCurBlockNullNum() > 1) {
-            if (GlobalsData::isCreateAdd == 0) {
-                placeBlock(creatSymmetryObjBlock(ObjBlock::KIND_PLUS_ONE, 0, p));
-                GlobalsData::isCreateAdd = 1;
+            if (GlobalsData::rowHasPlusOne == 0) {
+                placeBlock(createBlockOfKind(ObjBlock::KIND_PLUS_ONE, 0, p));
+                GlobalsData::rowHasPlusOne = 1;
             }
             if (chance(ITEM_CHANCE)) {
-                placeBlock(
-                    creatSymmetryObjBlock(6 + static_cast<int>(RoundRandom::draw() % 4), 0, q));
+                placeBlock(createBlockOfKind(6 + static_cast<int>(RoundRandom::draw() % 4), 0, q));
             }
             setCurBlockNullNum(getCurBlockNullNum() - 2);
         } else {
-            if (GlobalsData::isCreateAdd == 0) {
+            if (GlobalsData::rowHasPlusOne == 0) {
                 // Not marked: this pass leaves no pair free, and no later pass of the row can be
                 // empty again, so the row still gets only the one item.
-                placeBlock(creatSymmetryObjBlock(ObjBlock::KIND_PLUS_ONE, 0, p));
+                placeBlock(createBlockOfKind(ObjBlock::KIND_PLUS_ONE, 0, p));
             } else if (chance(ITEM_CHANCE)) {
-                placeBlock(
-                    creatSymmetryObjBlock(6 + static_cast<int>(RoundRandom::draw() % 4), 0, p));
+                placeBlock(createBlockOfKind(6 + static_cast<int>(RoundRandom::draw() % 4), 0, p));
             }
             setCurBlockNullNum(getCurBlockNullNum() - 1);
         }

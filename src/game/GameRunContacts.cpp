@@ -91,7 +91,7 @@ bool GameRun::collision(eng::Node* blockNode, eng::Node* ballNode) {
             audio->playEffect(EFFECT_HIT);
             return true;
         }
-        if (doubleSkill) {
+        if (doubleSkill_) {
             block->showMinusTwo();
             block->hitNum -= 2;
             if (block->hitNum < 0) {
@@ -126,7 +126,7 @@ bool GameRun::collision(eng::Node* blockNode, eng::Node* ballNode) {
         // A daily round's coins count toward nothing.
         if (!isDailyRound()) GameData::getInstance()->saveMoneyNum(1);
         audio->playEffect(EFFECT_COIN);
-        if (events) events->coinsChanged();
+        if (events_) events_->coinsChanged();
     } else if (kind == ObjBlock::KIND_ROW_BEAM || kind == ObjBlock::KIND_COLUMN_BEAM) {
         hitByBeam(block, kind == ObjBlock::KIND_ROW_BEAM);
     } else if (kind == ObjBlock::KIND_REDIRECT) {
@@ -152,7 +152,7 @@ void GameRun::hitByBeam(ObjBlock* item, bool row) {
     if (!item->isUsed) countItemTaken();
     item->isUsed = true;
     pop(item);
-    createEliminateUpDate(item->getPosition(), row ? 0 : 1);
+    createBeam(item->getPosition(), row ? 0 : 1);
     const eng::Vec2 at = item->getPosition();
     // A beam hit always takes one, double skill or not.
     std::vector<eng::RefPtr<ObjBlock>> field = blocks;
@@ -212,7 +212,7 @@ void GameRun::endTurnIfAllReturned() {
 }
 
 bool GameRun::mayRecall() const {
-    if (!startGame || streamFrames > 0 || isReviveOfferOpen()) return false;
+    if (!startGame_ || streamFrames > 0 || isReviveOfferOpen()) return false;
     for (const auto& ball : balls) {
         if (ball && !ball->hasLanded()) return true;
     }
@@ -246,7 +246,7 @@ void GameRun::countBrickBroken() { Statistics::getInstance().brickBroken(); }
 
 void GameRun::countItemTaken() { Statistics::getInstance().itemTaken(); }
 
-void GameRun::createEliminateUpDate(const eng::Vec2& position, int direction) {
+void GameRun::createBeam(const eng::Vec2& position, int direction) {
     Audio::getInstance()->playEffect(EFFECT_BEAM);
     ObjEliminate* beam = ObjEliminate::create(direction);
     if (!beam) return;

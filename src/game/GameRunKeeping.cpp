@@ -21,12 +21,12 @@ constexpr float COUNT_ABOVE_LAUNCH = 20.0f;
 }  // namespace
 
 bool GameRun::isAtRest() const {
-    return !startGame && launchLock == 0.0f && !lossCheckPending && !IsSwing && !finished &&
+    return !startGame_ && launchLock == 0.0f && !lossCheckPending && !isSwing_ && !finished &&
            !isReviveOfferOpen();
 }
 
 void GameRun::captureRound(KeptRound& out) const {
-    out.curLevel = GlobalsData::_curLevel;
+    out.curLevel = GlobalsData::currentLevel;
     out.reviveNum = reviveNum;
     out.extraBallNum = extraBallNum;
     out.waitBallNum = waitBallNum;
@@ -37,7 +37,7 @@ void GameRun::captureRound(KeptRound& out) const {
     out.launchAngle = launchAngle;
     out.shotAngle = shotAngle;
     out.timeCount = timeCount;
-    out.doubleSkill = doubleSkill;
+    out.doubleSkill = doubleSkill_;
     out.doubleSkillNum = GameData::getInstance()->getDoubleSkillNum();
     out.columnToggle = columnToggle;
     out.mirrorToggle = mirrorToggle;
@@ -59,7 +59,7 @@ void GameRun::captureRound(KeptRound& out) const {
 }
 
 void GameRun::continueFrom(const KeptRound& kept) {
-    GlobalsData::_curLevel = kept.curLevel;
+    GlobalsData::currentLevel = kept.curLevel;
     columnToggle = kept.columnToggle;
     mirrorToggle = kept.mirrorToggle;
     for (const KeptBlock& saved : kept.blocks) {
@@ -100,10 +100,10 @@ void GameRun::continueFrom(const KeptRound& kept) {
     launchAngle = kept.launchAngle;
     shotAngle = kept.shotAngle;
     timeCount = kept.timeCount;
-    doubleSkill = kept.doubleSkill;
+    doubleSkill_ = kept.doubleSkill;
     // The stream of the next shot, armed as the turn's end armed it.
     streamX = launchPos.x;
-    makePropCloneBall(extraBallNum, true);
+    streamExtraBalls(extraBallNum, true);
     eng::Vec2 countAt(launchPos.x, launchPos.y + COUNT_ABOVE_LAUNCH);
     if (ballNumCross) ballNumCross->setPosition(countAt);
     if (ballNumLabel) {

@@ -23,7 +23,7 @@
 #include "objects/ObjMath.h"
 #include "objects/ObjTags.h"
 #include "platform/Audio.h"
-#include "platform/MessageSMS.h"
+#include "platform/PlatformBridge.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,23 +70,23 @@ void GameRun::initData() {
     roundDay = DailyBoard::isDay(GlobalsData::dailyRoundDay) ? GlobalsData::dailyRoundDay : 0;
     RoundRandom::useDay(roundDay);
     Statistics::getInstance().roundStarted();
-    startGame = false;
-    doubleSkill = false;
-    streamCountdown = 0;
+    startGame_ = false;
+    doubleSkill_ = false;
+    streamCountdown_ = 0;
     launchAngle = shotAngle = launchLock = dragDx = aimAngle = 0.0f;
     launchPos = shotOrigin = eng::Vec2();
     streamX = 0.0f;
     streamFrames = extraBallNum = waitBallNum = returnedNum = 0;
     firstReturn = true;
     lossCheckPending = false;
-    GlobalsData::_curLevel = 0;
-    GlobalsData::isCreateAdd = 0;
-    GlobalsData::_isRevive = false;
+    GlobalsData::currentLevel = 0;
+    GlobalsData::rowHasPlusOne = 0;
+    GlobalsData::reviveEarned = false;
     timeCount = ROUND_FLIGHT_TIME;
     reviveNum = 1;
 
     eng::ArmatureDataManager& animations = *eng::ArmatureDataManager::getInstance();
-    int heroId = GlobalsData::curHeroId;
+    int heroId = GlobalsData::currentHeroId;
     animations.addArmatureFileInfo(
         NodeTool::makeStr("%s%s%d%s", "hero_0/", "hero_", heroId, "0.png"),
         NodeTool::makeStr("%s%s%d%s", "hero_0/", "hero_", heroId, "0.plist"),
@@ -132,7 +132,7 @@ void GameRun::initData() {
         addChild(ballNumLabel, 16);
     }
 
-    MessageSMS::sms_googleBannerAds();
+    PlatformBridge::showBanner();
     GameData::getInstance()->saveDoubleSkillNum(0);
 }
 
@@ -143,11 +143,11 @@ void GameRun::initView() {
         continueFrom(*continuing);
         return;
     }
-    initMatx();
+    generateRow();
     if (isDailyRound()) {
-        DailyBoard::getInstance().record(roundDay, GlobalsData::_curLevel + 1);
+        DailyBoard::getInstance().record(roundDay, GlobalsData::currentLevel + 1);
     } else {
-        Statistics::getInstance().levelReached(GlobalsData::_curLevel + 1);
+        Statistics::getInstance().levelReached(GlobalsData::currentLevel + 1);
     }
     ObjBall* first = addBall(FIRST_BALL);
     hero = ObjHero::create();
@@ -162,7 +162,7 @@ void GameRun::initView() {
 }
 
 ObjBall* GameRun::addBall(const eng::Vec2& position) {
-    ObjBall* ball = ObjBall::create(startGame);
+    ObjBall* ball = ObjBall::create(startGame_);
     if (!ball) return nullptr;
     ball->setPosition(position);
     addChild(ball, 2, TAG_BALL);
@@ -177,13 +177,13 @@ void GameRun::removeAllBalls() {
     for (auto& ball : old) ball->setState(OBJ_STATE_DIE);
 }
 
-bool GameRun::isReviveOfferOpen() const { return events && events->isReviveOfferOpen(); }
+bool GameRun::isReviveOfferOpen() const { return events_ && events_->isReviveOfferOpen(); }
 
 void GameRun::update(float dt) {
     Statistics::getInstance().roundFrame();
     if (isReviveOfferOpen()) return;
-    if (startGame) {
-        undateTime(dt);
+    if (startGame_) {
+        updateTime(dt);
         if (judgeWin()) doNextLevel();
         return;
     }
@@ -194,8 +194,8 @@ void GameRun::update(float dt) {
     }
 }
 
-void GameRun::undateTime(float dt) {
-    makePropCloneBall(0, false);
+void GameRun::updateTime(float dt) {
+    streamExtraBalls(0, false);
     if (ballNumLabel) ballNumLabel->setString(NodeTool::makeStr("%d", waitBallNum));
     if (timeCount > 0) {
         timeCount -= dt;
@@ -211,8 +211,8 @@ void GameRun::showFailView() {
         ball->setBallVelocity(eng::Vec2(0, 0));
         if (ball->getBallBody()) ball->getBallBody()->setEnabled(false);
     }
-    IsSwing = true;
-    if (events) events->failure();
+    isSwing_ = true;
+    if (events_) events_->failure();
 }
 
 bool GameRun::judgeWin() {
@@ -230,29 +230,29 @@ bool GameRun::judgeWin() {
 void GameRun::doNextLevel() {
     RoundRandom::seedFromClock();
     Audio::getInstance()->playEffect(EFFECT_LEVEL_UP);
-    GlobalsData::_curLevel += 1;
+    GlobalsData::currentLevel += 1;
     if (isDailyRound()) {
         // The day's board keeps the daily round's levels; the player's best is left alone.
-        DailyBoard::getInstance().record(roundDay, GlobalsData::_curLevel + 1);
+        DailyBoard::getInstance().record(roundDay, GlobalsData::currentLevel + 1);
     } else {
-        if (GlobalsData::_curLevel >= GameData::getInstance()->getMaxLevel()) {
-            GameData::getInstance()->saveMaxLevel(GlobalsData::_curLevel + 1);
+        if (GlobalsData::currentLevel >= GameData::getInstance()->getMaxLevel()) {
+            GameData::getInstance()->saveMaxLevel(GlobalsData::currentLevel + 1);
         }
-        Statistics::getInstance().levelReached(GlobalsData::_curLevel + 1);
+        Statistics::getInstance().levelReached(GlobalsData::currentLevel + 1);
     }
     timeCount = ROUND_FLIGHT_TIME;
-    if (events) events->levelWon();
-    doubleSkill = false;
-    initMatx();
+    if (events_) events_->levelWon();
+    doubleSkill_ = false;
+    generateRow();
 }
 
 void GameRun::setRestartBallsData() {
     removeAllBalls();
-    startGame = false;
+    startGame_ = false;
     addBall(launchPos);
     waitBallNum = extraBallNum + 1;
     streamX = launchPos.x;
-    makePropCloneBall(extraBallNum, true);
+    streamExtraBalls(extraBallNum, true);
     if (ballNumLabel) ballNumLabel->setString(NodeTool::makeStr("%d", waitBallNum));
 }
 
@@ -264,10 +264,10 @@ void GameRun::setRestartAddBallsPos() {
     shiftBlocksDown();
     doNextLevel();
     Statistics::getInstance().save();
-    scheduleOnce([this](float dt) { setPopupFuHuo(dt); }, LOSS_CHECK_DELAY, "setPopupFuHuo");
+    scheduleOnce([this](float dt) { checkForLoss(dt); }, LOSS_CHECK_DELAY, "setPopupFuHuo");
 }
 
-void GameRun::setPopupFuHuo(float) {
+void GameRun::checkForLoss(float) {
     lossCheckPending = false;
     bool reached = false;
     for (auto& block : blocks) {
@@ -285,7 +285,7 @@ void GameRun::setPopupFuHuo(float) {
     }
     if (reviveNum > 0) {
         reviveNum -= 1;
-        if (events) events->gameOver();
+        if (events_) events_->gameOver();
         return;
     }
     finishRound();
@@ -294,7 +294,7 @@ void GameRun::setPopupFuHuo(float) {
 
 void GameRun::saveLevelPlayed() const {
     if (isDailyRound()) return;
-    GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
+    GameData::getInstance()->savePlayedLevel(GlobalsData::currentLevel);
 }
 
 bool GameRun::isBrickNearLine() const {
@@ -322,16 +322,16 @@ float GameRun::nearLineRowY() const {
 }
 
 void GameRun::refreshData() {
-    if (!GlobalsData::_isRevive) return;
-    GlobalsData::_isRevive = false;
+    if (!GlobalsData::reviveEarned) return;
+    GlobalsData::reviveEarned = false;
     reviveGranted();
 }
 
 void GameRun::reviveGranted() {
-    scheduleOnce([this](float dt) { setFuHuo(dt); }, 0.0f, "setFuHuo");
+    scheduleOnce([this](float dt) { revive(dt); }, 0.0f, "setFuHuo");
 }
 
-void GameRun::setFuHuo(float) {
+void GameRun::revive(float) {
     for (auto& block : blocks) {
         if (!block || block->getState() == OBJ_STATE_DIE) continue;
         if (block->getPositionY() <= REVIVE_SAFE_Y) {

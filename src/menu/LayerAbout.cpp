@@ -5,7 +5,7 @@
 
 LayerAbout* LayerAbout::create(MenuScene* scene) {
     auto* panel = new LayerAbout();
-    panel->menuScene = scene;
+    panel->menuScene_ = scene;
     return eng::createWith(panel, panel->init());
 }
 
@@ -16,6 +16,6 @@ void LayerAbout::setShowHide(bool show) {
         setVisible(true);
         NodeTool::scaleSize(this);
     } else {
-        NodeTool::scaleSizeHideMySelf(this);
+        NodeTool::popOutAndHide(this);
     }
 }

@@ -16,5 +16,5 @@ public:
     void refreshData() override {}
 
 protected:
-    MenuScene* menuScene = nullptr;
+    MenuScene* menuScene_ = nullptr;
 };

@@ -32,7 +32,7 @@ LayerBuy::LayerBuy() : LayerShopBase(ballShop()) {}
 
 LayerBuy* LayerBuy::create(MenuScene* scene) {
     auto* panel = new LayerBuy();
-    panel->menuScene = scene;
+    panel->menuScene_ = scene;
     return eng::createWith(panel, panel->init());
 }
 
@@ -42,7 +42,7 @@ bool LayerBuy::isOwned(int index) const {
 
 void LayerBuy::markOwned(int index) { GameData::getInstance()->saveOpenBallProp(index, 1); }
 
-void LayerBuy::select(int index) { GlobalsData::_curBallId = index; }
+void LayerBuy::select(int index) { GlobalsData::currentBallId = index; }
 
 void LayerBuy::grantStarterItems() {
     GameData* data = GameData::getInstance();
@@ -57,7 +57,7 @@ std::string LayerBuy::pictureName(int index) const {
     return name;
 }
 
-int LayerBuy::getRandomBallIdnex() const {
+int LayerBuy::getRandomBallIndex() const {
     std::vector<int> owned;
     for (int i = 1; i < BALL_COUNT; ++i) {
         if (GameData::getInstance()->getOpenBallProp(i) > 0) owned.push_back(i);
@@ -71,11 +71,12 @@ int LayerBuy::getRandomBallIdnex() const {
 }
 
 void LayerBuy::onPlay() {
-    if (GlobalsData::_curBallId == 0) GlobalsData::_curBallId = getRandomBallIdnex();
+    if (GlobalsData::currentBallId == 0) GlobalsData::currentBallId = getRandomBallIndex();
     scheduleOnce(&SceneFlow::playGame, 0.0f, "playGame");
 }
 
 void LayerBuy::onSwap() {
     setShowHide(false);
-    if (menuScene && menuScene->getBuyHeroLayer()) menuScene->getBuyHeroLayer()->setShowHide(true);
+    if (menuScene_ && menuScene_->getBuyHeroLayer())
+        menuScene_->getBuyHeroLayer()->setShowHide(true);
 }

@@ -19,7 +19,7 @@ public:
     static LayerBuy* create(MenuScene* scene);
 
     /// A random owned ball from 1 to 10; any first draw other than ball 1 is drawn again.
-    int getRandomBallIdnex() const;
+    int getRandomBallIndex() const;
 
 protected:
     LayerBuy();

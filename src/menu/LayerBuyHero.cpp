@@ -27,7 +27,7 @@ LayerBuyHero::LayerBuyHero() : LayerShopBase(heroShop()) {}
 
 LayerBuyHero* LayerBuyHero::create(MenuScene* scene) {
     auto* panel = new LayerBuyHero();
-    panel->menuScene = scene;
+    panel->menuScene_ = scene;
     return eng::createWith(panel, panel->init());
 }
 
@@ -37,7 +37,7 @@ bool LayerBuyHero::isOwned(int index) const {
 
 void LayerBuyHero::markOwned(int index) { GameData::getInstance()->saveOpenHeroProp(index, 1); }
 
-void LayerBuyHero::select(int index) { GlobalsData::curHeroId = index; }
+void LayerBuyHero::select(int index) { GlobalsData::currentHeroId = index; }
 
 void LayerBuyHero::grantStarterItems() { GameData::getInstance()->saveOpenHeroProp(0, 1); }
 
@@ -54,5 +54,5 @@ void LayerBuyHero::onPlay() {
 
 void LayerBuyHero::onSwap() {
     setShowHide(false);
-    if (menuScene && menuScene->getBuyLayer()) menuScene->getBuyLayer()->setShowHide(true);
+    if (menuScene_ && menuScene_->getBuyLayer()) menuScene_->getBuyLayer()->setShowHide(true);
 }

@@ -16,7 +16,7 @@ constexpr float CLOSE_FROM_EDGE = 40.0f;
 void LayerCard::registerTouch() { listenForTouches(false); }
 
 void LayerCard::setShowHide(bool show) {
-    if (touchListener) touchListener->setSwallowTouches(show);
+    if (touchListener_) touchListener_->setSwallowTouches(show);
     if (show) refreshData();
     setVisible(show);
 }

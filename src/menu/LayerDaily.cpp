@@ -63,10 +63,10 @@ void LayerDaily::refreshData() {
 void LayerDaily::pressed(int tag) {
     if (tag != TAG_PLAY) return;
     // As the menu's PLAY: the first ball and hero; the round is today's.
-    GlobalsData::_curBallId = 1;
-    GlobalsData::curHeroId = 0;
+    GlobalsData::currentBallId = 1;
+    GlobalsData::currentHeroId = 0;
     GlobalsData::dailyRoundDay = today_;
-    Audio::getInstance()->stopAllBGM();
+    Audio::getInstance()->stopMusic();
     scheduleOnce(&SceneFlow::playDaily, 0.0f, "playDaily");
 }
 

@@ -19,7 +19,7 @@
 #include "data/GameData.h"
 #include "menu/MenuScene.h"
 #include "platform/Audio.h"
-#include "platform/MessageSMS.h"
+#include "platform/PlatformBridge.h"
 
 #include <cstdlib>
 
@@ -62,7 +62,7 @@ std::string prizePicture(int ball) { return NodeTool::makeStr("ball/ball00%d.png
 
 LayerLottery* LayerLottery::create(MenuScene* scene) {
     auto* panel = new LayerLottery();
-    panel->menuScene = scene;
+    panel->menuScene_ = scene;
     return eng::createWith(panel, panel->init());
 }
 
@@ -70,10 +70,10 @@ bool LayerLottery::init() { return initPanel(); }
 
 void LayerLottery::initView() {
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();
-    visibleWidth = visible.width;
-    visibleHeight = visible.height;
-    float w = visibleWidth;
-    float h = visibleHeight;
+    visibleWidth_ = visible.width;
+    visibleHeight_ = visible.height;
+    float w = visibleWidth_;
+    float h = visibleHeight_;
     setContentSize(visible);
 
     if (auto* black = eng::LayerColor::create(eng::Color4B(0, 0, 0, 255), w, h)) {
@@ -87,18 +87,18 @@ void LayerLottery::initView() {
     // Without the bottle (its files missing, logged) a draw goes straight to its prize.
     if (eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(BOTTLE_IMAGE, BOTTLE_SHEET,
                                                                      BOTTLE_EXPORT)) {
-        bottle = eng::Armature::create(BOTTLE_ARMATURE);
+        bottle_ = eng::Armature::create(BOTTLE_ARMATURE);
     }
-    if (bottle) {
-        bottle->getAnimation()->playWithIndex(BOTTLE_IDLE);
-        bottle->getAnimation()->setMovementEventCallFunc(
+    if (bottle_) {
+        bottle_->getAnimation()->playWithIndex(BOTTLE_IDLE);
+        bottle_->getAnimation()->setMovementEventCallFunc(
             [this](eng::Armature* armature, eng::MovementEventType type, const std::string& id) {
-                bome_end(armature, type, id);
+                onMovementEvent(armature, type, id);
             });
-        addChild(bottle, BOTTLE_Z);
-        bottle->setPosition(240, 200);
+        addChild(bottle_, BOTTLE_Z);
+        bottle_->setPosition(240, 200);
     }
-    drawState = STATE_IDLE;
+    drawState_ = STATE_IDLE;
 
     if (eng::Sprite* backdrop = eng::Sprite::create(COIN_BACKDROP)) {
         addChild(backdrop, COINS_Z);
@@ -129,11 +129,11 @@ void LayerLottery::initView() {
     }
 
     float coins = static_cast<float>(GameData::getInstance()->getMoneyNum());
-    moneyLabel = NodeTool::createLabelAtlas(coins, eng::Vec2(w - 150, h - 34), LABEL_TINY);
-    if (moneyLabel) {
-        moneyLabel->setAnchorPoint(eng::Vec2(0, 0.5f));
-        moneyLabel->setColor(eng::Color3B::yellow());
-        addChild(moneyLabel, COINS_Z);
+    moneyLabel_ = NodeTool::createLabelAtlas(coins, eng::Vec2(w - 150, h - 34), LABEL_TINY);
+    if (moneyLabel_) {
+        moneyLabel_->setAnchorPoint(eng::Vec2(0, 0.5f));
+        moneyLabel_->setColor(eng::Color3B::yellow());
+        addChild(moneyLabel_, COINS_Z);
     }
 
     refreshData();
@@ -143,20 +143,20 @@ void LayerLottery::registerTouch() { listenForTouches(false); }
 
 void LayerLottery::setShowHide(bool show) {
     // While shown, the panel keeps every touch from the panels beneath it.
-    if (touchListener) touchListener->setSwallowTouches(show);
+    if (touchListener_) touchListener_->setSwallowTouches(show);
     setVisible(show);
 }
 
 void LayerLottery::refreshData() {
-    if (moneyLabel) {
-        moneyLabel->setString(NodeTool::makeStr("%d", GameData::getInstance()->getMoneyNum()));
+    if (moneyLabel_) {
+        moneyLabel_->setString(NodeTool::makeStr("%d", GameData::getInstance()->getMoneyNum()));
     }
 }
 
 void LayerLottery::update(float) { refreshData(); }
 
 void LayerLottery::playBottle(int movement) {
-    if (bottle) bottle->getAnimation()->playWithIndex(movement);
+    if (bottle_) bottle_->getAnimation()->playWithIndex(movement);
 }
 
 void LayerLottery::playPressSound(int tag) {
@@ -181,24 +181,24 @@ void LayerLottery::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType 
             // One draw at a time, and only over the menu as it shows: a second press in the
             // same frame, during the shake or an ending, or with a prize page on its way,
             // neither pays nor opens anything. The state is taken before the coins.
-            if (drawState != STATE_IDLE || !isMenuShowing()) break;
+            if (drawState_ != STATE_IDLE || !isMenuShowing()) break;
             GameData* data = GameData::getInstance();
             if (data->getMoneyNum() < DRAW_PRICE) {
                 stopWatchViewPage();
                 break;
             }
-            drawState = STATE_SHAKING;
+            drawState_ = STATE_SHAKING;
             data->saveMoneyNum(-DRAW_PRICE);
             // Every coin number of the menu (shops, store panel) shows the new total.
-            if (menuScene) {
-                menuScene->refreshData();
+            if (menuScene_) {
+                menuScene_->refreshData();
             } else {
                 refreshData();
             }
-            if (bottle) {
+            if (bottle_) {
                 playBottle(BOTTLE_SHAKE);
             } else {
-                drawState = STATE_IDLE;
+                drawState_ = STATE_IDLE;
                 Audio::getInstance()->playEffect(EFFECT_PRIZE);
                 openTakeBall();
             }
@@ -209,44 +209,44 @@ void LayerLottery::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType 
             break;
         case TAG_WATCH:
             if (popPage(widget))
-                MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_LOTTERY);
+                PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_LOTTERY);
             break;
         case TAG_COLLECT:
             if (!popPage(widget)) break;
             playBottle(BOTTLE_IDLE);
-            drawState = STATE_IDLE;
-            prizePage = nullptr;
+            drawState_ = STATE_IDLE;
+            prizePage_ = nullptr;
             break;
         default:
             break;
     }
 }
 
-void LayerLottery::bome_end(eng::Armature*, eng::MovementEventType movementType,
-                            const std::string&) {
-    if (movementType == eng::MovementEventType::LOOP_COMPLETE && drawState == STATE_SHAKING) {
+void LayerLottery::onMovementEvent(eng::Armature*, eng::MovementEventType movementType,
+                                   const std::string&) {
+    if (movementType == eng::MovementEventType::LOOP_COMPLETE && drawState_ == STATE_SHAKING) {
         if (draw01() < ENDING_A_SHARE) {
             playBottle(BOTTLE_ENDING_A);
-            drawState = STATE_ENDING_A;
+            drawState_ = STATE_ENDING_A;
         } else {
             playBottle(BOTTLE_ENDING_B);
-            drawState = STATE_ENDING_B;
+            drawState_ = STATE_ENDING_B;
         }
         return;
     }
     if (movementType == eng::MovementEventType::COMPLETE &&
-        (drawState == STATE_ENDING_A || drawState == STATE_ENDING_B)) {
-        drawState = STATE_IDLE;
+        (drawState_ == STATE_ENDING_A || drawState_ == STATE_ENDING_B)) {
+        drawState_ = STATE_IDLE;
         Audio::getInstance()->playEffect(EFFECT_PRIZE);
         openTakeBall();
     }
 }
 
-eng::Scene* LayerLottery::getTwoScene(PanelName name) {
+eng::Scene* LayerLottery::createBackdropScene(PanelName name) {
     eng::Scene* page = DialogScene::create(name);
     if (!page) return nullptr;
-    int width = static_cast<int>(visibleWidth);
-    int height = static_cast<int>(visibleHeight);
+    int width = static_cast<int>(visibleWidth_);
+    int height = static_cast<int>(visibleHeight_);
     eng::Layer* still = eng::Layer::create();
     if (still) page->addChild(still);
     // A frozen picture of the menu scene as it stands: the scene itself is paused beneath.
@@ -258,12 +258,12 @@ eng::Scene* LayerLottery::getTwoScene(PanelName name) {
         target->end();
         if (eng::Sprite* picture = eng::Sprite::createWithTexture(target->getTexture())) {
             picture->setFlippedY(true);
-            picture->setPosition(visibleWidth * 0.5f, visibleHeight * 0.5f);
+            picture->setPosition(visibleWidth_ * 0.5f, visibleHeight_ * 0.5f);
             still->addChild(picture);
         }
     }
-    if (auto* veil = eng::LayerColor::create(eng::Color4B(0, 0, 0, PAGE_VEIL_OPACITY), visibleWidth,
-                                             visibleHeight)) {
+    if (auto* veil = eng::LayerColor::create(eng::Color4B(0, 0, 0, PAGE_VEIL_OPACITY),
+                                             visibleWidth_, visibleHeight_)) {
         page->addChild(veil);
     }
     return page;
@@ -301,10 +301,10 @@ bool LayerLottery::isMenuShowing() const {
 void LayerLottery::stopAboutView() {
     // A second release in the frame the first one pushed the page would push another.
     if (!isMenuShowing()) return;
-    eng::Scene* page = getTwoScene(PanelName::LOTTERY_RULES);
+    eng::Scene* page = createBackdropScene(PanelName::LOTTERY_RULES);
     if (!page) return;
-    float w = visibleWidth;
-    float h = visibleHeight;
+    float w = visibleWidth_;
+    float h = visibleHeight_;
     addPageItem(page, eng::Sprite::create("ball/lottery.png"), eng::Vec2(w * 0.5f, h * 0.5f), -1);
     addPageItem(page, eng::ui::Button::create("ball/back0.png"), eng::Vec2(50, h - 40),
                 TAG_PAGE_CLOSE);
@@ -313,10 +313,10 @@ void LayerLottery::stopAboutView() {
 
 void LayerLottery::stopWatchViewPage() {
     if (!isMenuShowing()) return;
-    eng::Scene* page = getTwoScene(PanelName::LOTTERY_VIDEO);
+    eng::Scene* page = createBackdropScene(PanelName::LOTTERY_VIDEO);
     if (!page) return;
-    float w = visibleWidth;
-    float h = visibleHeight;
+    float w = visibleWidth_;
+    float h = visibleHeight_;
     addPageItem(page, eng::Sprite::create("ball/yj_3.png"), eng::Vec2(w * 0.5f, h * 0.5f), -1);
     addPageItem(page, eng::ui::Button::create("ball/x34.png"), eng::Vec2(w - 60, h * 0.5f + 160),
                 TAG_PAGE_CLOSE);
@@ -334,11 +334,11 @@ void LayerLottery::addBurst(eng::Node* parent, const eng::Vec2& position, int z)
 }
 
 void LayerLottery::openTakeBall() {
-    eng::Scene* page = getTwoScene(PanelName::LOTTERY_PRIZE);
+    eng::Scene* page = createBackdropScene(PanelName::LOTTERY_PRIZE);
     if (!page) return;
-    float w = visibleWidth;
-    float h = visibleHeight;
-    prizePage = page;
+    float w = visibleWidth_;
+    float h = visibleHeight_;
+    prizePage_ = page;
 
     addBurst(page, eng::Vec2(400, 250), PAGE_Z);
     page->schedule([this](float dt) { updateQuads(dt); }, LOWER_BURST_INTERVAL, "updateQuads");
@@ -347,7 +347,7 @@ void LayerLottery::openTakeBall() {
                    "updateFlowerQuads");
 
     int prize = static_cast<int>(lrand48() % PRIZE_BALLS) + 1;
-    lastPrize = prize;
+    lastPrize_ = prize;
     addPageItem(page, eng::Sprite::create(prizePicture(prize)), eng::Vec2(w * 0.5f, h * 0.5f), -1);
     addPageItem(page, eng::ui::Button::create("ball/xxx3.png"), eng::Vec2(w * 0.5f, h * 0.5f),
                 TAG_COLLECT);
@@ -360,11 +360,11 @@ void LayerLottery::openTakeBall() {
 void LayerLottery::updateQuads(float) {
     auto r1 = static_cast<float>(draw01());
     auto r2 = static_cast<float>(draw01());
-    addBurst(prizePage, eng::Vec2(100 + 300 * r1, 200 + 100 * r2), BURST_Z);
+    addBurst(prizePage_, eng::Vec2(100 + 300 * r1, 200 + 100 * r2), BURST_Z);
 }
 
 void LayerLottery::updateFlowerQuads(float) {
     auto r1 = static_cast<float>(draw01());
     auto r2 = static_cast<float>(draw01());
-    addBurst(prizePage, eng::Vec2(100 + 300 * r1, visibleHeight - 200 - 100 * r2), BURST_Z);
+    addBurst(prizePage_, eng::Vec2(100 + 300 * r1, visibleHeight_ - 200 - 100 * r2), BURST_Z);
 }

@@ -38,11 +38,11 @@ public:
 
     /// The bottle's movement events: the end of a shake picks an ending, the end of an ending
     /// opens the prize page.
-    void bome_end(eng::Armature* armature, eng::MovementEventType movementType,
-                  const std::string& movementName);
+    void onMovementEvent(eng::Armature* armature, eng::MovementEventType movementType,
+                         const std::string& movementName);
 
     /// A new scene showing a frozen, dimmed picture of the menu scene, for a page to go on.
-    eng::Scene* getTwoScene(PanelName name);
+    eng::Scene* createBackdropScene(PanelName name);
     /// Pages pushed over the menu scene: the rules, the video offer and the prize. The rules
     /// and the video offer open only while the menu shows with no change of scene waiting
     /// (one tap, one page); the prize page always opens, as it ends a paid draw.
@@ -76,11 +76,11 @@ public:
     static constexpr int STATE_ENDING_A = 2;  // playing the first ending
     static constexpr int STATE_ENDING_B = 3;  // playing the second ending
 
-    int getDrawState() const { return drawState; }
-    eng::Armature* getBottle() const { return bottle; }
-    eng::LabelAtlas* getMoneyLabel() const { return moneyLabel; }
+    int getDrawState() const { return drawState_; }
+    eng::Armature* getBottle() const { return bottle_; }
+    eng::LabelAtlas* getMoneyLabel() const { return moneyLabel_; }
     /// The ball the last prize page showed (0 before any).
-    int getLastPrize() const { return lastPrize; }
+    int getLastPrize() const { return lastPrize_; }
 
 protected:
     /// Adds a picture or button of a page at z-order 1 with the pop-in effect.
@@ -93,13 +93,13 @@ protected:
     /// The menu scene is the one showing and no scene change waits over it.
     bool isMenuShowing() const;
 
-    eng::Armature* bottle = nullptr;
-    MenuScene* menuScene = nullptr;
+    eng::Armature* bottle_ = nullptr;
+    MenuScene* menuScene_ = nullptr;
     // Held so that showing or hiding stays safe even after the dispatcher has let it go.
-    eng::LabelAtlas* moneyLabel = nullptr;
-    float visibleWidth = 0;
-    float visibleHeight = 0;
-    int drawState = STATE_IDLE;
-    eng::Scene* prizePage = nullptr;  // the prize page while it is pushed; not owned
-    int lastPrize = 0;
+    eng::LabelAtlas* moneyLabel_ = nullptr;
+    float visibleWidth_ = 0;
+    float visibleHeight_ = 0;
+    int drawState_ = STATE_IDLE;
+    eng::Scene* prizePage_ = nullptr;  // the prize page while it is pushed; not owned
+    int lastPrize_ = 0;
 };

@@ -23,7 +23,7 @@
 #include "menu/LayerStatistics.h"
 #include "menu/MenuScene.h"
 #include "platform/Audio.h"
-#include "platform/MessageSMS.h"
+#include "platform/PlatformBridge.h"
 #include "ui/LayerSettings.h"
 
 #include <string>
@@ -59,7 +59,7 @@ void showLevel(eng::LabelAtlas* label, int level) {
 
 LayerMenu* LayerMenu::create(MenuScene* scene) {
     auto* panel = new LayerMenu();
-    panel->menuScene = scene;
+    panel->menuScene_ = scene;
     return eng::createWith(panel, panel->init());
 }
 
@@ -70,18 +70,18 @@ void LayerMenu::initView() {
     setContentSize(visible);
 
     // Either file may be missing: the reader logs it and the panel goes on without it.
-    titleRoot = eng::ui::SceneReader::getInstance()->createNodeWithSceneFile(TITLE_FILE);
-    if (titleRoot) addChild(titleRoot);
+    titleRoot_ = eng::ui::SceneReader::getInstance()->createNodeWithSceneFile(TITLE_FILE);
+    if (titleRoot_) addChild(titleRoot_);
 
-    uiRoot = eng::ui::GUIReader::getInstance()->widgetFromJsonFile(UI_FILE);
-    if (uiRoot) {
-        addChild(uiRoot, UI_Z);
+    uiRoot_ = eng::ui::GUIReader::getInstance()->widgetFromJsonFile(UI_FILE);
+    if (uiRoot_) {
+        addChild(uiRoot_, UI_Z);
         auto onTouch = [this](eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
             touchEvent(sender, type);
         };
         for (int tag :
              {TAG_SHARE, TAG_MORE, TAG_LOTTERY, TAG_BUY_BALL, TAG_PLAY, TAG_RANK, TAG_BUY_HERO}) {
-            if (auto* button = eng::ui::findChildByTag<eng::ui::Widget>(uiRoot, tag)) {
+            if (auto* button = eng::ui::findChildByTag<eng::ui::Widget>(uiRoot_, tag)) {
                 button->addTouchEventListener(onTouch);
             }
         }
@@ -104,30 +104,30 @@ void LayerMenu::initView() {
         addChild(button, UI_Z, tag);
     }
 
-    Audio::getInstance()->playBGM();
-    GlobalsData::curHeroId = 0;
+    Audio::getInstance()->playMusic();
+    GlobalsData::currentHeroId = 0;
 
     // Both show the level being played until the scene's first refresh writes the saved ones.
-    float level = static_cast<float>(GlobalsData::_curLevel + 1);
-    preLevelLabel = addLevelLabel(this, level,
-                                  eng::Vec2(visible.width * 0.5f + PRE_LEVEL_X_FROM_CENTRE,
-                                            visible.height - LEVEL_Y_FROM_TOP));
-    maxLevelLabel = addLevelLabel(
+    float level = static_cast<float>(GlobalsData::currentLevel + 1);
+    preLevelLabel_ = addLevelLabel(this, level,
+                                   eng::Vec2(visible.width * 0.5f + PRE_LEVEL_X_FROM_CENTRE,
+                                             visible.height - LEVEL_Y_FROM_TOP));
+    maxLevelLabel_ = addLevelLabel(
         this, level,
         eng::Vec2(visible.width - MAX_LEVEL_X_FROM_RIGHT, visible.height - LEVEL_Y_FROM_TOP));
 
-    MessageSMS::sms_googleRemoveBannerAds();
+    PlatformBridge::removeBanner();
 }
 
 void LayerMenu::registerTouch() { listenForTouches(true); }
 
 void LayerMenu::refreshData() {
     GameData* data = GameData::getInstance();
-    showLevel(preLevelLabel, data->getPreLevel());
-    showLevel(maxLevelLabel, data->getMaxLevel());
+    showLevel(preLevelLabel_, data->getPreLevel());
+    showLevel(maxLevelLabel_, data->getMaxLevel());
     // PLAY goes on with a kept round; its picture says so. A menu is built anew after every
     // round, so it never has to turn back.
-    auto* play = uiRoot ? eng::ui::findChildByTag<eng::ui::Button>(uiRoot, TAG_PLAY) : nullptr;
+    auto* play = uiRoot_ ? eng::ui::findChildByTag<eng::ui::Button>(uiRoot_, TAG_PLAY) : nullptr;
     if (play && !playContinues && SavedRound::exists()) {
         playContinues = play->loadTextures(CONTINUE_IMAGE, CONTINUE_PRESSED_IMAGE, "");
     }
@@ -136,9 +136,9 @@ void LayerMenu::refreshData() {
 void LayerMenu::setShowHide(bool show) {
     if (show) {
         setVisible(true);
-        if (touchListener) touchListener->setSwallowTouches(true);
+        if (touchListener_) touchListener_->setSwallowTouches(true);
     } else {
-        if (touchListener) touchListener->setSwallowTouches(false);
+        if (touchListener_) touchListener_->setSwallowTouches(false);
         setVisible(false);
     }
 }
@@ -149,39 +149,39 @@ void LayerMenu::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType typ
     switch (button->getTag()) {
         case TAG_PLAY:
             // Quick play always takes the first ball and hero, whatever the shops chose.
-            GlobalsData::_curBallId = 1;
-            GlobalsData::curHeroId = 0;
-            Audio::getInstance()->stopAllBGM();
+            GlobalsData::currentBallId = 1;
+            GlobalsData::currentHeroId = 0;
+            Audio::getInstance()->stopMusic();
             scheduleOnce(&SceneFlow::playGame, 0.0f, "playGame");
             break;
         case TAG_BUY_BALL:
-            showPanel(menuScene ? menuScene->getBuyLayer() : nullptr);
+            showPanel(menuScene_ ? menuScene_->getBuyLayer() : nullptr);
             break;
         case TAG_BUY_HERO:
-            showPanel(menuScene ? menuScene->getBuyHeroLayer() : nullptr);
+            showPanel(menuScene_ ? menuScene_->getBuyHeroLayer() : nullptr);
             break;
         case TAG_LOTTERY:
-            showPanel(menuScene ? menuScene->getLotteryLayer() : nullptr);
+            showPanel(menuScene_ ? menuScene_->getLotteryLayer() : nullptr);
             break;
         case TAG_RANK:
-            showPanel(menuScene ? menuScene->getRankLayer() : nullptr);
+            showPanel(menuScene_ ? menuScene_->getRankLayer() : nullptr);
             // The leaderboard itself is the platform's, as from the store panel.
-            MessageSMS::sms_googlePlayRank(GameData::getInstance()->getMaxLevel());
+            PlatformBridge::showRank(GameData::getInstance()->getMaxLevel());
             break;
         case TAG_SHARE:
-            MessageSMS::sms_fbShare(GameData::getInstance()->getPreLevel());
+            PlatformBridge::share(GameData::getInstance()->getPreLevel());
             break;
         case TAG_MORE:
-            MessageSMS::sms_openUrl(URL_TYPE_MORE_GAMES);
+            PlatformBridge::openUrl(URL_MORE_GAMES);
             break;
         case TAG_SETTINGS:
             LayerSettings::open();
             break;
         case TAG_DAILY:
-            showPanel(menuScene ? menuScene->getDailyLayer() : nullptr);
+            showPanel(menuScene_ ? menuScene_->getDailyLayer() : nullptr);
             break;
         case TAG_STATISTICS:
-            showPanel(menuScene ? menuScene->getStatisticsLayer() : nullptr);
+            showPanel(menuScene_ ? menuScene_->getStatisticsLayer() : nullptr);
             break;
         default:
             break;

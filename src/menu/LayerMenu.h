@@ -31,11 +31,11 @@ public:
     /// Button sound on press; on release the button's action, by tag.
     void touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
 
-    eng::Node* getTitleRoot() const { return titleRoot; }
-    eng::Node* getUiRoot() const { return uiRoot; }
-    eng::EventListenerTouchOneByOne* getTouchListener() const { return touchListener.get(); }
-    eng::LabelAtlas* getPreLevelLabel() const { return preLevelLabel; }
-    eng::LabelAtlas* getMaxLevelLabel() const { return maxLevelLabel; }
+    eng::Node* getTitleRoot() const { return titleRoot_; }
+    eng::Node* getUiRoot() const { return uiRoot_; }
+    eng::EventListenerTouchOneByOne* getTouchListener() const { return touchListener_.get(); }
+    eng::LabelAtlas* getPreLevelLabel() const { return preLevelLabel_; }
+    eng::LabelAtlas* getMaxLevelLabel() const { return maxLevelLabel_; }
 
     /// PLAY's pictures while it continues a kept round.
     static constexpr const char* CONTINUE_IMAGE = "menu/btnContinue.png";
@@ -60,10 +60,10 @@ public:
     static constexpr int TAG_STATISTICS = 530002;
 
 protected:
-    MenuScene* menuScene = nullptr;
-    eng::Node* titleRoot = nullptr;
-    eng::Node* uiRoot = nullptr;
-    eng::LabelAtlas* preLevelLabel = nullptr;
-    eng::LabelAtlas* maxLevelLabel = nullptr;
+    MenuScene* menuScene_ = nullptr;
+    eng::Node* titleRoot_ = nullptr;
+    eng::Node* uiRoot_ = nullptr;
+    eng::LabelAtlas* preLevelLabel_ = nullptr;
+    eng::LabelAtlas* maxLevelLabel_ = nullptr;
     bool playContinues = false;
 };

@@ -15,6 +15,6 @@ void LayerRank::setShowHide(bool show) {
         setVisible(true);
         NodeTool::scaleSize(this);
     } else {
-        NodeTool::scaleSizeHideMySelf(this);
+        NodeTool::popOutAndHide(this);
     }
 }

@@ -69,22 +69,22 @@ std::string LayerShopBase::nameOfNamePicture(int index) {
 }
 
 void LayerShopBase::initView() {
-    visibleSize = eng::Director::getInstance()->getVisibleSize();
-    const float w = visibleSize.width;
-    const float h = visibleSize.height;
-    setContentSize(visibleSize);
+    visibleSize_ = eng::Director::getInstance()->getVisibleSize();
+    const float w = visibleSize_.width;
+    const float h = visibleSize_.height;
+    setContentSize(visibleSize_);
 
     grantStarterItems();
 
     addChild(eng::LayerColor::create(eng::Color4B(0, 0, 0, 255)), Z_UNDER);
-    sceneRoot = eng::ui::SceneReader::getInstance()->createNodeWithSceneFile(SCENE_FILE);
-    if (sceneRoot) addChild(sceneRoot, Z_UNDER);
-    uiRoot = eng::ui::GUIReader::getInstance()->widgetFromJsonFile(UI_FILE);
-    if (uiRoot) addChild(uiRoot, Z_UNDER);
+    sceneRoot_ = eng::ui::SceneReader::getInstance()->createNodeWithSceneFile(SCENE_FILE);
+    if (sceneRoot_) addChild(sceneRoot_, Z_UNDER);
+    uiRoot_ = eng::ui::GUIReader::getInstance()->widgetFromJsonFile(UI_FILE);
+    if (uiRoot_) addChild(uiRoot_, Z_UNDER);
 
     // Without the UI file the shop still opens and drags; it just has no buttons to press.
     auto bind = [this](int tag) {
-        auto* button = eng::ui::findChildByTag<eng::ui::Widget>(uiRoot, tag);
+        auto* button = eng::ui::findChildByTag<eng::ui::Widget>(uiRoot_, tag);
         if (button) {
             button->addTouchEventListener(
                 [this](eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
@@ -94,98 +94,98 @@ void LayerShopBase::initView() {
         return button;
     };
     bind(TAG_CLOSE);
-    buyBtn = bind(TAG_BUY);
-    playBtn = bind(TAG_PLAY);
-    bind(definition.swapTag);
-    setShown(eng::ui::findChildByTag(uiRoot, definition.hiddenSwapTag), false);
-    setShown(playBtn, false);
+    buyBtn_ = bind(TAG_BUY);
+    playBtn_ = bind(TAG_PLAY);
+    bind(definition_.swapTag);
+    setShown(eng::ui::findChildByTag(uiRoot_, definition_.hiddenSwapTag), false);
+    setShown(playBtn_, false);
 
-    priceLabel = NodeTool::createLabelAtlas(
+    priceLabel_ = NodeTool::createLabelAtlas(
         PRICE_FIRST_TEXT, eng::Vec2(w * 0.5f + PRICE_X_FROM_CENTRE, PRICE_Y), LABEL_SMALL_LIGHT);
-    if (priceLabel) {
-        priceLabel->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-        priceLabel->setColor(eng::Color3B(255, 255, 0));
-        addChild(priceLabel, Z_UNDER);
+    if (priceLabel_) {
+        priceLabel_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+        priceLabel_->setColor(eng::Color3B(255, 255, 0));
+        addChild(priceLabel_, Z_UNDER);
     }
-    coinLabel = NodeTool::createLabelAtlas(
+    coinLabel_ = NodeTool::createLabelAtlas(
         GameData::getInstance()->getMoneyNum(),
         eng::Vec2(w * 0.5f + COIN_X_FROM_CENTRE, h - COIN_Y_FROM_TOP), LABEL_SMALL);
-    if (coinLabel) {
-        coinLabel->setAnchorPoint(eng::Vec2(0, 0.5f));
-        coinLabel->setScale(COIN_SCALE);
-        addChild(coinLabel, Z_UNDER);
+    if (coinLabel_) {
+        coinLabel_->setAnchorPoint(eng::Vec2(0, 0.5f));
+        coinLabel_->setScale(COIN_SCALE);
+        addChild(coinLabel_, Z_UNDER);
     }
 
     const eng::Vec2 picturePlace(w * 0.5f, h * 0.5f + PICTURE_Y_FROM_MIDDLE);
-    for (int i = 0; i < definition.itemCount; ++i) {
+    for (int i = 0; i < definition_.itemCount; ++i) {
         const std::string picture = pictureName(i);
         // A picture that cannot be loaded leaves its slot empty (the sprite logs it).
-        if ((rowSprites[i] = eng::Sprite::create(picture))) {
-            rowSprites[i]->setPosition(picturePlace);
-            addChild(rowSprites[i], Z_ROW);
+        if ((rowSprites_[i] = eng::Sprite::create(picture))) {
+            rowSprites_[i]->setPosition(picturePlace);
+            addChild(rowSprites_[i], Z_ROW);
         }
-        if ((featuredSprites[i] = eng::Sprite::create(picture))) {
-            featuredSprites[i]->setPosition(picturePlace);
-            featuredSprites[i]->setOpacity(FEATURED_OPACITY);
-            featuredSprites[i]->setVisible(false);
-            featuredSprites[i]->setScale(1.0f);
-            featuredSprites[i]->runAction(eng::RepeatForever::create(
+        if ((featuredSprites_[i] = eng::Sprite::create(picture))) {
+            featuredSprites_[i]->setPosition(picturePlace);
+            featuredSprites_[i]->setOpacity(FEATURED_OPACITY);
+            featuredSprites_[i]->setVisible(false);
+            featuredSprites_[i]->setScale(1.0f);
+            featuredSprites_[i]->runAction(eng::RepeatForever::create(
                 eng::JumpBy::create(JUMP_TIME, eng::Vec2(0, 0), JUMP_HEIGHT, JUMP_COUNT)));
-            addChild(featuredSprites[i], Z_FEATURED);
+            addChild(featuredSprites_[i], Z_FEATURED);
         }
-        if ((miniSprites[i] = eng::Sprite::create(picture))) {
-            miniSprites[i]->setPosition(w * 0.5f, h - MINI_Y_FROM_TOP);
-            miniSprites[i]->setScale(MINI_SCALE);
-            addChild(miniSprites[i], Z_ROW);
+        if ((miniSprites_[i] = eng::Sprite::create(picture))) {
+            miniSprites_[i]->setPosition(w * 0.5f, h - MINI_Y_FROM_TOP);
+            miniSprites_[i]->setScale(MINI_SCALE);
+            addChild(miniSprites_[i], Z_ROW);
         }
-        if ((nameSprites[i] = eng::Sprite::create(nameOfNamePicture(i)))) {
-            nameSprites[i]->setPosition(w * 0.5f, NAME_Y);
-            nameSprites[i]->setVisible(false);
-            addChild(nameSprites[i], Z_NAME);
+        if ((nameSprites_[i] = eng::Sprite::create(nameOfNamePicture(i)))) {
+            nameSprites_[i]->setPosition(w * 0.5f, NAME_Y);
+            nameSprites_[i]->setVisible(false);
+            addChild(nameSprites_[i], Z_NAME);
         }
     }
 
-    scrollOffset = SCROLL_START;
-    curIndex = 0;
-    lastIndex = -1;
+    scrollOffset_ = SCROLL_START;
+    curIndex_ = 0;
+    lastIndex_ = -1;
     select(0);
 }
 
 void LayerShopBase::registerTouch() { listenForTouches(false); }
 
 bool LayerShopBase::isSwallowingTouches() const {
-    return touchListener && touchListener->isSwallowTouches();
+    return touchListener_ && touchListener_->isSwallowTouches();
 }
 
 void LayerShopBase::update(float) {
     if (!isVisible()) return;
-    const float w = visibleSize.width;
-    const float h = visibleSize.height;
-    const float w0 = rowSprites[0] ? rowSprites[0]->getContentSize().width : 0.0f;
-    for (int i = 0; i < definition.itemCount; ++i) {
-        eng::Sprite* row = rowSprites[i];
+    const float w = visibleSize_.width;
+    const float h = visibleSize_.height;
+    const float w0 = rowSprites_[0] ? rowSprites_[0]->getContentSize().width : 0.0f;
+    for (int i = 0; i < definition_.itemCount; ++i) {
+        eng::Sprite* row = rowSprites_[i];
         const float offset = w0 * 0.5f + ITEM_PITCH * i;
-        const float x = w * 0.5f + offset + scrollOffset;
+        const float x = w * 0.5f + offset + scrollOffset_;
         if (row) row->setPosition(x, h * 0.5f);
-        if (miniSprites[i]) {
-            miniSprites[i]->setPosition(w * 0.5f + (offset + scrollOffset) * 0.5f,
-                                        h - MINI_Y_FROM_TOP);
+        if (miniSprites_[i]) {
+            miniSprites_[i]->setPosition(w * 0.5f + (offset + scrollOffset_) * 0.5f,
+                                         h - MINI_Y_FROM_TOP);
         }
         if (x > WINDOW_LEFT && x < WINDOW_RIGHT) {
-            curIndex = i;
+            curIndex_ = i;
             if (row) row->setScale(1.0f);
-            if (curIndex != lastIndex) {
+            if (curIndex_ != lastIndex_) {
                 setShown(row, false);
-                setShown(featuredSprites[i], true);
-                setShown(nameSprites[i], definition.showsNames);
-                lastIndex = i;
+                setShown(featuredSprites_[i], true);
+                setShown(nameSprites_[i], definition_.showsNames);
+                lastIndex_ = i;
                 select(i);
                 showBuyOrPlay(i);
             }
         } else {
             setShown(row, true);
-            setShown(featuredSprites[i], false);
-            setShown(nameSprites[i], false);
+            setShown(featuredSprites_[i], false);
+            setShown(nameSprites_[i], false);
             if (row) {
                 const float width = row->getContentSize().width;
                 const float fit = width > ITEM_PITCH ? ITEM_PITCH / width : 1.0f;
@@ -197,10 +197,10 @@ void LayerShopBase::update(float) {
 
 void LayerShopBase::showBuyOrPlay(int index) {
     const bool owned = isOwned(index);
-    setShown(buyBtn, !owned);
-    setShown(priceLabel, !owned);
-    setShown(playBtn, owned);
-    if (!owned && priceLabel) priceLabel->setString(decimal(definition.prices[index]));
+    setShown(buyBtn_, !owned);
+    setShown(priceLabel_, !owned);
+    setShown(playBtn_, owned);
+    if (!owned && priceLabel_) priceLabel_->setString(decimal(definition_.prices[index]));
 }
 
 void LayerShopBase::onTouchMoved(eng::Touch* touch, eng::Event*) {
@@ -208,11 +208,11 @@ void LayerShopBase::onTouchMoved(eng::Touch* touch, eng::Event*) {
     // another panel must not move this carousel behind the player's back.
     if (!isVisible()) return;
     const float d = touch->getLocation().x - touch->getPreviousLocation().x;
-    scrollOffset += std::trunc(d);
-    if (scrollOffset >= SCROLL_START) {
-        scrollOffset = SCROLL_START;
-    } else if (scrollOffset < definition.scrollMin) {
-        scrollOffset = definition.scrollMin;
+    scrollOffset_ += std::trunc(d);
+    if (scrollOffset_ >= SCROLL_START) {
+        scrollOffset_ = SCROLL_START;
+    } else if (scrollOffset_ < definition_.scrollMin) {
+        scrollOffset_ = definition_.scrollMin;
     }
 }
 
@@ -225,8 +225,8 @@ void LayerShopBase::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType
     } else if (tag == TAG_CLOSE) {
         setShowHide(false);
     } else if (tag == TAG_BUY) {
-        buyBallProp(lastIndex);
-    } else if (tag == definition.swapTag) {
+        buyBallProp(lastIndex_);
+    } else if (tag == definition_.swapTag) {
         onSwap();
     }
 }
@@ -236,35 +236,35 @@ void LayerShopBase::buyBallProp(int index) {
     // frame the shop opens).
     if (!inRange(index)) return;
     GameData* data = GameData::getInstance();
-    const int price = definition.prices[index];
+    const int price = definition_.prices[index];
     if (data->getMoneyNum() < price) {
         NodeTool::setTip(this, TIP_NOT_ENOUGH);
     } else if (!isOwned(index)) {
         data->saveMoneyNum(-price);
         markOwned(index);
-        setShown(buyBtn, false);
-        setShown(priceLabel, false);
-        setShown(playBtn, true);
+        setShown(buyBtn_, false);
+        setShown(priceLabel_, false);
+        setShown(playBtn_, true);
     }
     // Every coin number of the menu (the other shop, the store panel, the lottery) shows the
     // new total, not only this shop's.
-    if (menuScene) {
-        menuScene->refreshData();
+    if (menuScene_) {
+        menuScene_->refreshData();
     } else {
         refreshData();
     }
 }
 
 void LayerShopBase::refreshData() {
-    if (coinLabel) coinLabel->setString(decimal(GameData::getInstance()->getMoneyNum()));
+    if (coinLabel_) coinLabel_->setString(decimal(GameData::getInstance()->getMoneyNum()));
 }
 
 void LayerShopBase::setShowHide(bool show) {
     if (show) {
         setVisible(true);
-        if (touchListener) touchListener->setSwallowTouches(true);
+        if (touchListener_) touchListener_->setSwallowTouches(true);
     } else {
-        if (touchListener) touchListener->setSwallowTouches(false);
+        if (touchListener_) touchListener_->setSwallowTouches(false);
         setVisible(false);
     }
 }

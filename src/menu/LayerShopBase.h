@@ -58,25 +58,25 @@ public:
     void setShowHide(bool show) override;
 
     // Read-outs of what the player sees, for tests and tools.
-    int getItemCount() const { return definition.itemCount; }
-    int getCurIndex() const { return curIndex; }
-    int getLastIndex() const { return lastIndex; }
-    float getScrollOffset() const { return scrollOffset; }
-    eng::Sprite* getRowSprite(int i) const { return inRange(i) ? rowSprites[i] : nullptr; }
+    int getItemCount() const { return definition_.itemCount; }
+    int getCurIndex() const { return curIndex_; }
+    int getLastIndex() const { return lastIndex_; }
+    float getScrollOffset() const { return scrollOffset_; }
+    eng::Sprite* getRowSprite(int i) const { return inRange(i) ? rowSprites_[i] : nullptr; }
     eng::Sprite* getFeaturedSprite(int i) const {
-        return inRange(i) ? featuredSprites[i] : nullptr;
+        return inRange(i) ? featuredSprites_[i] : nullptr;
     }
-    eng::Sprite* getMiniSprite(int i) const { return inRange(i) ? miniSprites[i] : nullptr; }
-    eng::Sprite* getNameSprite(int i) const { return inRange(i) ? nameSprites[i] : nullptr; }
-    eng::LabelAtlas* getPriceLabel() const { return priceLabel; }
-    eng::LabelAtlas* getCoinLabel() const { return coinLabel; }
-    eng::ui::Widget* getBuyButton() const { return buyBtn; }
-    eng::ui::Widget* getPlayButton() const { return playBtn; }
-    eng::ui::Widget* getUiRoot() const { return uiRoot; }
+    eng::Sprite* getMiniSprite(int i) const { return inRange(i) ? miniSprites_[i] : nullptr; }
+    eng::Sprite* getNameSprite(int i) const { return inRange(i) ? nameSprites_[i] : nullptr; }
+    eng::LabelAtlas* getPriceLabel() const { return priceLabel_; }
+    eng::LabelAtlas* getCoinLabel() const { return coinLabel_; }
+    eng::ui::Widget* getBuyButton() const { return buyBtn_; }
+    eng::ui::Widget* getPlayButton() const { return playBtn_; }
+    eng::ui::Widget* getUiRoot() const { return uiRoot_; }
     bool isSwallowingTouches() const;
 
 protected:
-    explicit LayerShopBase(const ShopDefinition& def) : definition(def) {}
+    explicit LayerShopBase(const ShopDefinition& def) : definition_(def) {}
 
     // The shop's own choices.
     virtual bool isOwned(int index) const = 0;
@@ -92,25 +92,25 @@ protected:
     static std::string nameOfNamePicture(int index);
     /// The owned-or-not state of the centred item decides between buy (with its price) and play.
     void showBuyOrPlay(int index);
-    bool inRange(int i) const { return i >= 0 && i < definition.itemCount; }
+    bool inRange(int i) const { return i >= 0 && i < definition_.itemCount; }
 
-    MenuScene* menuScene = nullptr;
-    eng::Node* sceneRoot = nullptr;
+    MenuScene* menuScene_ = nullptr;
+    eng::Node* sceneRoot_ = nullptr;
     // Held so that showing or hiding stays safe even after the dispatcher has let it go.
-    eng::ui::Widget* uiRoot = nullptr;
-    eng::LabelAtlas* priceLabel = nullptr;
-    eng::LabelAtlas* coinLabel = nullptr;
-    eng::ui::Widget* buyBtn = nullptr;
-    eng::ui::Widget* playBtn = nullptr;
-    int curIndex = 0;
-    int lastIndex = -1;
-    float scrollOffset = SCROLL_START;
-    eng::Sprite* rowSprites[GameData::PROP_COUNT] = {};
-    eng::Sprite* nameSprites[GameData::PROP_COUNT] = {};
-    eng::Sprite* featuredSprites[GameData::PROP_COUNT] = {};
-    eng::Sprite* miniSprites[GameData::PROP_COUNT] = {};
-    eng::Size visibleSize;
+    eng::ui::Widget* uiRoot_ = nullptr;
+    eng::LabelAtlas* priceLabel_ = nullptr;
+    eng::LabelAtlas* coinLabel_ = nullptr;
+    eng::ui::Widget* buyBtn_ = nullptr;
+    eng::ui::Widget* playBtn_ = nullptr;
+    int curIndex_ = 0;
+    int lastIndex_ = -1;
+    float scrollOffset_ = SCROLL_START;
+    eng::Sprite* rowSprites_[GameData::PROP_COUNT] = {};
+    eng::Sprite* nameSprites_[GameData::PROP_COUNT] = {};
+    eng::Sprite* featuredSprites_[GameData::PROP_COUNT] = {};
+    eng::Sprite* miniSprites_[GameData::PROP_COUNT] = {};
+    eng::Size visibleSize_;
 
 private:
-    ShopDefinition definition;
+    ShopDefinition definition_;
 };

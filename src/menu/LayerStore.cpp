@@ -20,7 +20,7 @@
 #include "menu/LayerBuy.h"
 #include "menu/MenuScene.h"
 #include "platform/Audio.h"
-#include "platform/MessageSMS.h"
+#include "platform/PlatformBridge.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ eng::LabelAtlas* addNumber(eng::Node* parent, int style, const eng::Vec2& positi
 
 LayerStore* LayerStore::create(MenuScene* scene) {
     auto* panel = new LayerStore();
-    panel->menuScene = scene;
+    panel->menuScene_ = scene;
     return eng::createWith(panel, panel->init());
 }
 
@@ -87,31 +87,31 @@ void LayerStore::initView() {
     }
 
     // Either file may be missing (the readers log it): the panel then shows its numbers only.
-    sceneRoot = eng::ui::SceneReader::getInstance()->createNodeWithSceneFile(SCENE_FILE);
-    if (sceneRoot) addChild(sceneRoot, PANEL_Z);
-    uiRoot = eng::ui::GUIReader::getInstance()->widgetFromJsonFile(UI_FILE);
-    if (uiRoot) {
-        addChild(uiRoot, PANEL_Z);
+    sceneRoot_ = eng::ui::SceneReader::getInstance()->createNodeWithSceneFile(SCENE_FILE);
+    if (sceneRoot_) addChild(sceneRoot_, PANEL_Z);
+    uiRoot_ = eng::ui::GUIReader::getInstance()->widgetFromJsonFile(UI_FILE);
+    if (uiRoot_) {
+        addChild(uiRoot_, PANEL_Z);
         auto onTouch = [this](eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
             touchEvent(sender, type);
         };
         for (int tag : {TAG_VIDEO_PLATE, TAG_FIRST_VIDEO, TAG_BALL_SHOP, TAG_CLOSE, TAG_RANK,
                         TAG_SHARE, TAG_SECOND_VIDEO}) {
-            if (auto* button = eng::ui::findChildByTag<eng::ui::Widget>(uiRoot, tag)) {
+            if (auto* button = eng::ui::findChildByTag<eng::ui::Widget>(uiRoot_, tag)) {
                 button->addTouchEventListener(onTouch);
             }
         }
-        videoPlate = eng::ui::findChildByTag(uiRoot, TAG_VIDEO_PLATE);
-        firstWatchedMark = eng::ui::findChildByTag(uiRoot, TAG_FIRST_WATCHED);
-        secondVideoBtn = eng::ui::findChildByTag(uiRoot, TAG_SECOND_VIDEO);
-        firstVideoBtn = eng::ui::findChildByTag(uiRoot, TAG_FIRST_VIDEO);
-        if (firstWatchedMark) firstWatchedMark->setVisible(false);
-        if (secondVideoBtn) secondVideoBtn->setVisible(false);
+        videoPlate_ = eng::ui::findChildByTag(uiRoot_, TAG_VIDEO_PLATE);
+        firstWatchedMark_ = eng::ui::findChildByTag(uiRoot_, TAG_FIRST_WATCHED);
+        secondVideoBtn_ = eng::ui::findChildByTag(uiRoot_, TAG_SECOND_VIDEO);
+        firstVideoBtn_ = eng::ui::findChildByTag(uiRoot_, TAG_FIRST_VIDEO);
+        if (firstWatchedMark_) firstWatchedMark_->setVisible(false);
+        if (secondVideoBtn_) secondVideoBtn_->setVisible(false);
     }
 
-    moneyLabel = addNumber(this, LABEL_SMALL, eng::Vec2(200, h - 398), SMALL_NUMBER_SCALE);
-    levelLabel = addNumber(this, LABEL_LARGE, eng::Vec2(w * 0.5f, h - 325), LEVEL_SCALE);
-    maxLevelLabel = addNumber(this, LABEL_SMALL, eng::Vec2(w - 140, h - 398), SMALL_NUMBER_SCALE);
+    moneyLabel_ = addNumber(this, LABEL_SMALL, eng::Vec2(200, h - 398), SMALL_NUMBER_SCALE);
+    levelLabel_ = addNumber(this, LABEL_LARGE, eng::Vec2(w * 0.5f, h - 325), LEVEL_SCALE);
+    maxLevelLabel_ = addNumber(this, LABEL_SMALL, eng::Vec2(w - 140, h - 398), SMALL_NUMBER_SCALE);
     if (eng::Sprite* ribbon = eng::Sprite::create(RIBBON)) {
         // Pinned on the top right corner of the level well.
         ribbon->setPosition(w * 0.5f + 145, h - 246);
@@ -119,78 +119,78 @@ void LayerStore::initView() {
         ribbon->setRotation(RIBBON_ROTATION);
         ribbon->setVisible(false);
         addChild(ribbon, MOMENT_Z);
-        newBestRibbon = ribbon;
+        newBestRibbon_ = ribbon;
     }
 
     refreshData();
     // Both videos are offered again with every menu scene, that is after every round.
-    GlobalsData::curWatchVideoSum = 0;
+    GlobalsData::storeVideosWatched = 0;
 }
 
 void LayerStore::registerTouch() { listenForTouches(false); }
 
 void LayerStore::setShowHide(bool show) {
     // While shown, the panel keeps every touch from the main menu beneath it.
-    if (touchListener) touchListener->setSwallowTouches(show);
+    if (touchListener_) touchListener_->setSwallowTouches(show);
     setVisible(show);
     // Shown with a round's result: a best level beaten in that round gets its moment. Its
     // number counts up from 0 once the panel is on screen, so it shows 0 until then.
     if (show && GameData::getInstance()->takeNewBest()) {
-        newBestPending = true;
-        setText(levelLabel, 0);
+        newBestPending_ = true;
+        setText(levelLabel_, 0);
     }
 }
 
 void LayerStore::startNewBestMoment() {
     bool reduced = Settings::getInstance().get().reducedMotion;
     Audio::getInstance()->playEffect(EFFECT_PRIZE);
-    countElapsed = 0.0f;
-    setText(levelLabel, 0);
-    if (newBestRibbon) {
-        newBestRibbon->setVisible(true);
+    countElapsed_ = 0.0f;
+    setText(levelLabel_, 0);
+    if (newBestRibbon_) {
+        newBestRibbon_->setVisible(true);
         if (!reduced) {
-            newBestRibbon->setScale(0.0f);
-            newBestRibbon->runAction(eng::ScaleTo::create(POP_SECONDS, RIBBON_SCALE));
+            newBestRibbon_->setScale(0.0f);
+            newBestRibbon_->runAction(eng::ScaleTo::create(POP_SECONDS, RIBBON_SCALE));
         }
     }
-    if (reduced || !levelLabel) return;
-    levelLabel->setScale(POP_SCALE);
-    levelLabel->runAction(eng::ScaleTo::create(POP_SECONDS, LEVEL_SCALE));
+    if (reduced || !levelLabel_) return;
+    levelLabel_->setScale(POP_SCALE);
+    levelLabel_->runAction(eng::ScaleTo::create(POP_SECONDS, LEVEL_SCALE));
     if (eng::ParticleBurst* burst = eng::ParticleBurst::create(SPARKS_FILE, SPARKS_PICTURE)) {
-        burst->setPosition(levelLabel->getPosition());
+        burst->setPosition(levelLabel_->getPosition());
         addChild(burst, MOMENT_Z);
     }
 }
 
 void LayerStore::refreshData() {
     GameData* data = GameData::getInstance();
-    countElapsed = -1.0f;  // fresh numbers end a count-up at its goal
-    setText(moneyLabel, data->getMoneyNum());
-    setText(levelLabel, newBestPending ? 0 : GlobalsData::_curLevel + 1);
-    setText(maxLevelLabel, data->getMaxLevel());
+    countElapsed_ = -1.0f;  // fresh numbers end a count-up at its goal
+    setText(moneyLabel_, data->getMoneyNum());
+    setText(levelLabel_, newBestPending_ ? 0 : GlobalsData::currentLevel + 1);
+    setText(maxLevelLabel_, data->getMaxLevel());
 }
 
 void LayerStore::update(float dt) {
     // The moment waits until the panel is on screen, past the fade from the round.
-    if (newBestPending && isVisible() && menuScene &&
-        eng::Director::getInstance()->getRunningScene() == menuScene) {
-        newBestPending = false;
+    if (newBestPending_ && isVisible() && menuScene_ &&
+        eng::Director::getInstance()->getRunningScene() == menuScene_) {
+        newBestPending_ = false;
         startNewBestMoment();
-    } else if (countElapsed >= 0.0f) {
-        countElapsed += dt;
-        int goal = GlobalsData::_curLevel + 1;
-        float t = countElapsed >= COUNT_SECONDS ? 1.0f : countElapsed / COUNT_SECONDS;
+    } else if (countElapsed_ >= 0.0f) {
+        countElapsed_ += dt;
+        int goal = GlobalsData::currentLevel + 1;
+        float t = countElapsed_ >= COUNT_SECONDS ? 1.0f : countElapsed_ / COUNT_SECONDS;
         float eased = 1.0f - (1.0f - t) * (1.0f - t);
-        setText(levelLabel, static_cast<int>(static_cast<float>(goal) * eased + 0.5f));
-        if (t >= 1.0f) countElapsed = -1.0f;
+        setText(levelLabel_, static_cast<int>(static_cast<float>(goal) * eased + 0.5f));
+        if (t >= 1.0f) countElapsed_ = -1.0f;
     }
-    int watched = GlobalsData::curWatchVideoSum;
+    int watched = GlobalsData::storeVideosWatched;
     if (watched > 0) {
-        if (firstWatchedMark) firstWatchedMark->setVisible(true);
-        if (secondVideoBtn) secondVideoBtn->setVisible(true);
-        if (firstVideoBtn) firstVideoBtn->setVisible(false);
+        if (firstWatchedMark_) firstWatchedMark_->setVisible(true);
+        if (secondVideoBtn_) secondVideoBtn_->setVisible(true);
+        if (firstVideoBtn_) firstVideoBtn_->setVisible(false);
     }
-    if (watched > 1 && videoPlate) videoPlate->setColor(USED_UP);
+    if (watched > 1 && videoPlate_) videoPlate_->setColor(USED_UP);
 }
 
 void LayerStore::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
@@ -201,24 +201,25 @@ void LayerStore::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType ty
         case TAG_VIDEO_PLATE:
         case TAG_FIRST_VIDEO:
         case TAG_SECOND_VIDEO: {
-            int watched = GlobalsData::curWatchVideoSum;
+            int watched = GlobalsData::storeVideosWatched;
             if (watched > 1) break;  // both videos of this round are used up
             int id = watched == 0 ? VIDEO_ID_STORE_FIRST : VIDEO_ID_STORE_SECOND;
-            MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, id);
+            PlatformBridge::getInstance()->requestVideo(nullptr, id);
             break;
         }
         case TAG_BALL_SHOP:
             // The ball shop opens over this panel, which stays shown beneath it.
-            if (menuScene && menuScene->getBuyLayer()) menuScene->getBuyLayer()->setShowHide(true);
+            if (menuScene_ && menuScene_->getBuyLayer())
+                menuScene_->getBuyLayer()->setShowHide(true);
             break;
         case TAG_CLOSE:
             setShowHide(false);
             break;
         case TAG_RANK:
-            MessageSMS::sms_googlePlayRank(GameData::getInstance()->getMaxLevel());
+            PlatformBridge::showRank(GameData::getInstance()->getMaxLevel());
             break;
         case TAG_SHARE:
-            MessageSMS::sms_fbShare(GameData::getInstance()->getPreLevel());
+            PlatformBridge::share(GameData::getInstance()->getPreLevel());
             break;
         default:
             break;

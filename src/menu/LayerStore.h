@@ -40,32 +40,32 @@ public:
     static constexpr int TAG_RANK = 520005;
     static constexpr int TAG_SHARE = 520006;
 
-    eng::LabelAtlas* getMoneyLabel() const { return moneyLabel; }
-    eng::LabelAtlas* getLevelLabel() const { return levelLabel; }
-    eng::LabelAtlas* getMaxLevelLabel() const { return maxLevelLabel; }
-    eng::ui::Widget* getUiRoot() const { return uiRoot; }
+    eng::LabelAtlas* getMoneyLabel() const { return moneyLabel_; }
+    eng::LabelAtlas* getLevelLabel() const { return levelLabel_; }
+    eng::LabelAtlas* getMaxLevelLabel() const { return maxLevelLabel_; }
+    eng::ui::Widget* getUiRoot() const { return uiRoot_; }
     /// The "NEW BEST" ribbon, shown with the moment of a new best level.
-    eng::Node* getNewBestRibbon() const { return newBestRibbon; }
+    eng::Node* getNewBestRibbon() const { return newBestRibbon_; }
     /// Whether the level number is still counting up to the level of the round.
-    bool isCountingUp() const { return countElapsed >= 0.0f; }
+    bool isCountingUp() const { return countElapsed_ >= 0.0f; }
 
 protected:
     /// A new best level's moment, once the panel is on screen: ribbon, sound, the number
     /// counting up, and (unless motion is reduced) a burst and a pop. Visual only.
     void startNewBestMoment();
 
-    MenuScene* menuScene = nullptr;
-    eng::Node* sceneRoot = nullptr;
+    MenuScene* menuScene_ = nullptr;
+    eng::Node* sceneRoot_ = nullptr;
     // Held so that showing or hiding stays safe even after the dispatcher has let it go.
-    eng::ui::Widget* uiRoot = nullptr;
-    eng::LabelAtlas* moneyLabel = nullptr;
-    eng::LabelAtlas* levelLabel = nullptr;
-    eng::LabelAtlas* maxLevelLabel = nullptr;
-    eng::Node* videoPlate = nullptr;
-    eng::Node* firstWatchedMark = nullptr;
-    eng::Node* secondVideoBtn = nullptr;
-    eng::Node* firstVideoBtn = nullptr;
-    eng::Node* newBestRibbon = nullptr;
-    bool newBestPending = false;
-    float countElapsed = -1.0f;  // seconds into the count-up; negative when not counting
+    eng::ui::Widget* uiRoot_ = nullptr;
+    eng::LabelAtlas* moneyLabel_ = nullptr;
+    eng::LabelAtlas* levelLabel_ = nullptr;
+    eng::LabelAtlas* maxLevelLabel_ = nullptr;
+    eng::Node* videoPlate_ = nullptr;
+    eng::Node* firstWatchedMark_ = nullptr;
+    eng::Node* secondVideoBtn_ = nullptr;
+    eng::Node* firstVideoBtn_ = nullptr;
+    eng::Node* newBestRibbon_ = nullptr;
+    bool newBestPending_ = false;
+    float countElapsed_ = -1.0f;  // seconds into the count-up; negative when not counting
 };

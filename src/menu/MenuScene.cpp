@@ -14,7 +14,7 @@
 #include "menu/LayerStatistics.h"
 #include "menu/LayerStore.h"
 #include "platform/Audio.h"
-#include "platform/MessageSMS.h"
+#include "platform/PlatformBridge.h"
 
 MenuScene* MenuScene::createScene() { return createWithWorld<MenuScene>(eng::Vec2(0, -980)); }
 
@@ -22,41 +22,41 @@ bool MenuScene::init() {
     Audio::getInstance()->prepare();
 
     // Built once, in this order; the main menu stays under the others for the scene's life.
-    menuLayer = LayerMenu::create(this);
-    buyLayer = LayerBuy::create(this);
-    buyHeroLayer = LayerBuyHero::create(this);
-    lotteryLayer = LayerLottery::create(this);
-    storeLayer = LayerStore::create(this);
-    rankLayer = LayerRank::create();
-    aboutLayer = LayerAbout::create(this);
+    menuLayer_ = LayerMenu::create(this);
+    buyLayer_ = LayerBuy::create(this);
+    buyHeroLayer_ = LayerBuyHero::create(this);
+    lotteryLayer_ = LayerLottery::create(this);
+    storeLayer_ = LayerStore::create(this);
+    rankLayer_ = LayerRank::create();
+    aboutLayer_ = LayerAbout::create(this);
     dailyLayer = LayerDaily::create(this);
     statisticsLayer = LayerStatistics::create(this);
     const std::pair<LayerBase*, int> panels[] = {
-        {menuLayer, 0},     {buyLayer, 10},   {buyHeroLayer, 10},
-        {lotteryLayer, 10}, {storeLayer, 0},  {rankLayer, 12},
-        {aboutLayer, 12},   {dailyLayer, 12}, {statisticsLayer, 12}};
+        {menuLayer_, 0},     {buyLayer_, 10},  {buyHeroLayer_, 10},
+        {lotteryLayer_, 10}, {storeLayer_, 0}, {rankLayer_, 12},
+        {aboutLayer_, 12},   {dailyLayer, 12}, {statisticsLayer, 12}};
     for (const auto& [panel, z] : panels) {
         if (panel) addChild(panel, z);
     }
 
     for (LayerBase* panel : std::initializer_list<LayerBase*>{
-             menuLayer, buyLayer, buyHeroLayer, lotteryLayer, storeLayer, rankLayer, aboutLayer,
-             dailyLayer, statisticsLayer}) {
-        if (panel) panel->setVisible(panel == menuLayer);
+             menuLayer_, buyLayer_, buyHeroLayer_, lotteryLayer_, storeLayer_, rankLayer_,
+             aboutLayer_, dailyLayer, statisticsLayer}) {
+        if (panel) panel->setVisible(panel == menuLayer_);
     }
 
     refreshData();
 
     // Any key released on the menu (on a phone: the back key) asks for the exit dialog.
-    listenForKeyReleases([] { MessageSMS::getInstance()->sms_exitGame(); });
+    listenForKeyReleases([] { PlatformBridge::getInstance()->askToExit(); });
     scheduleUpdate();
     return true;
 }
 
 void MenuScene::refreshData() {
-    for (LayerBase* panel :
-         std::initializer_list<LayerBase*>{menuLayer, rankLayer, aboutLayer, buyLayer, buyHeroLayer,
-                                           lotteryLayer, storeLayer, dailyLayer, statisticsLayer}) {
+    for (LayerBase* panel : std::initializer_list<LayerBase*>{
+             menuLayer_, rankLayer_, aboutLayer_, buyLayer_, buyHeroLayer_, lotteryLayer_,
+             storeLayer_, dailyLayer, statisticsLayer}) {
         if (panel) panel->refreshData();
     }
 }

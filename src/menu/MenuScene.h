@@ -18,13 +18,13 @@ public:
     static MenuScene* createScene();
     bool init() override;
 
-    LayerMenu* getMenuLayer() const { return menuLayer; }
-    LayerRank* getRankLayer() const { return rankLayer; }
-    LayerAbout* getAboutLayer() const { return aboutLayer; }
-    LayerBuy* getBuyLayer() const { return buyLayer; }
-    LayerBuyHero* getBuyHeroLayer() const { return buyHeroLayer; }
-    LayerLottery* getLotteryLayer() const { return lotteryLayer; }
-    LayerStore* getStoreLayer() const { return storeLayer; }
+    LayerMenu* getMenuLayer() const { return menuLayer_; }
+    LayerRank* getRankLayer() const { return rankLayer_; }
+    LayerAbout* getAboutLayer() const { return aboutLayer_; }
+    LayerBuy* getBuyLayer() const { return buyLayer_; }
+    LayerBuyHero* getBuyHeroLayer() const { return buyHeroLayer_; }
+    LayerLottery* getLotteryLayer() const { return lotteryLayer_; }
+    LayerStore* getStoreLayer() const { return storeLayer_; }
     LayerDaily* getDailyLayer() const { return dailyLayer; }
     LayerStatistics* getStatisticsLayer() const { return statisticsLayer; }
 
@@ -35,13 +35,13 @@ public:
     static constexpr float PHYSICS_STEP = 1.0f / 180.0f;
 
 private:
-    LayerMenu* menuLayer = nullptr;
-    LayerRank* rankLayer = nullptr;
-    LayerAbout* aboutLayer = nullptr;
-    LayerBuy* buyLayer = nullptr;
-    LayerBuyHero* buyHeroLayer = nullptr;
-    LayerLottery* lotteryLayer = nullptr;
-    LayerStore* storeLayer = nullptr;
+    LayerMenu* menuLayer_ = nullptr;
+    LayerRank* rankLayer_ = nullptr;
+    LayerAbout* aboutLayer_ = nullptr;
+    LayerBuy* buyLayer_ = nullptr;
+    LayerBuyHero* buyHeroLayer_ = nullptr;
+    LayerLottery* lotteryLayer_ = nullptr;
+    LayerStore* storeLayer_ = nullptr;
     LayerDaily* dailyLayer = nullptr;
     LayerStatistics* statisticsLayer = nullptr;
 };

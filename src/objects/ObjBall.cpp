@@ -30,28 +30,28 @@ std::string ObjBall::imagePath(int ballId) {
 
 ObjBall* ObjBall::create(bool inFlight) {
     auto* ball = new ObjBall();
-    ball->bornInFlight = inFlight;
+    ball->bornInFlight_ = inFlight;
     return eng::createWith(ball, ball->init());
 }
 
 bool ObjBall::init() {
     if (!eng::Sprite::init()) return false;
-    std::string picture = imagePath(GlobalsData::_curBallId);
-    ballSprite = eng::Sprite::create(picture);
+    std::string picture = imagePath(GlobalsData::currentBallId);
+    ballSprite_ = eng::Sprite::create(picture);
     eng::Size size(DESIGN_PICTURE_HEIGHT, DESIGN_PICTURE_HEIGHT);
-    if (ballSprite && !(bodyRadius(ballSprite->getContentSize().height) > 0.0f)) {
+    if (ballSprite_ && !(bodyRadius(ballSprite_->getContentSize().height) > 0.0f)) {
         eng::log(
             "ball: picture '%s' is %g pixels tall, too small for a body; flying unseen at "
             "the designed size",
-            picture.c_str(), static_cast<double>(ballSprite->getContentSize().height));
-        ballSprite = nullptr;  // never added, so the pool lets it go
-    } else if (!ballSprite) {
-        eng::log("ball: no picture for ball %d, flying unseen", GlobalsData::_curBallId);
+            picture.c_str(), static_cast<double>(ballSprite_->getContentSize().height));
+        ballSprite_ = nullptr;  // never added, so the pool lets it go
+    } else if (!ballSprite_) {
+        eng::log("ball: no picture for ball %d, flying unseen", GlobalsData::currentBallId);
     }
-    if (ballSprite) {
-        size = ballSprite->getContentSize();
-        ballSprite->setPosition(size.width / 2, size.height / 2);
-        addChild(ballSprite);
+    if (ballSprite_) {
+        size = ballSprite_->getContentSize();
+        ballSprite_->setPosition(size.width / 2, size.height / 2);
+        addChild(ballSprite_);
     }
     setContentSize(size);
     setScale(BALL_SCALE);
@@ -66,62 +66,62 @@ float ObjBall::bodyRadius(float pictureHeight) { return sizeOffset(pictureHeight
 float ObjBall::sizeOffset(float pictureHeight) { return (pictureHeight * 0.5f - 90.0f) * 0.12f; }
 
 void ObjBall::setState(int s) {
-    state = s;
-    if (s == OBJ_STATE_IDLE) doTypeCommon();
-    if (s == OBJ_STATE_DIE) doTypeDie();
+    state_ = s;
+    if (s == OBJ_STATE_IDLE) enterIdle();
+    if (s == OBJ_STATE_DIE) enterDeath();
 }
 
-void ObjBall::doTypeDie() { removeFromParentAndCleanup(true); }
+void ObjBall::enterDeath() { removeFromParentAndCleanup(true); }
 
 void ObjBall::setPhysicsShape() {
     float radius = bodyRadius(getContentSize().height);
     // A size set from outside may be too small for a body too; the ball keeps its designed one.
     if (!(radius > 0.0f)) radius = bodyRadius(DESIGN_PICTURE_HEIGHT);
-    ballBody = eng::PhysicsBody::createCircle(radius);
-    if (!ballBody) return;
-    for (eng::PhysicsShape* shape : ballBody->getShapes()) {
+    ballBody_ = eng::PhysicsBody::createCircle(radius);
+    if (!ballBody_) return;
+    for (eng::PhysicsShape* shape : ballBody_->getShapes()) {
         shape->setDensity(1.0f);
         shape->setRestitution(1.0f);
         shape->setFriction(0.0f);
     }
-    ballBody->setDynamic(true);
-    ballBody->setGravityEnable(false);
-    if (bornInFlight) isStartGame(true, 45.0f);
-    setPhysicsBody(ballBody);
+    ballBody_->setDynamic(true);
+    ballBody_->setGravityEnable(false);
+    if (bornInFlight_) isStartGame(true, 45.0f);
+    setPhysicsBody(ballBody_);
 }
 
 void ObjBall::isStartGame(bool start, float angle) {
-    if (!ballBody) return;
+    if (!ballBody_) return;
     if (start) {
         float a = angle * DEG_TO_RAD;
-        ballBody->setVelocity(
+        ballBody_->setVelocity(
             eng::Vec2(static_cast<float>(std::cos(static_cast<double>(a)) * LAUNCH_SPEED),
                       static_cast<float>(std::sin(static_cast<double>(a)) * LAUNCH_SPEED)));
-        ballBody->setKeptSpeed(LAUNCH_SPEED);
-        ballBody->setGroup(-1);
-        ballBody->setCategoryBitmask(1);
-        ballBody->setCollisionBitmask(1);
-        ballBody->setContactTestBitmask(1);
+        ballBody_->setKeptSpeed(LAUNCH_SPEED);
+        ballBody_->setGroup(-1);
+        ballBody_->setCategoryBitmask(1);
+        ballBody_->setCollisionBitmask(1);
+        ballBody_->setContactTestBitmask(1);
     } else {
-        ballBody->setVelocity(eng::Vec2(0, 0));
-        ballBody->setKeptSpeed(0.0f);
-        ballBody->setGroup(-1);
-        ballBody->setCategoryBitmask(0);
-        ballBody->setCollisionBitmask(0);
-        ballBody->setContactTestBitmask(0);
+        ballBody_->setVelocity(eng::Vec2(0, 0));
+        ballBody_->setKeptSpeed(0.0f);
+        ballBody_->setGroup(-1);
+        ballBody_->setCategoryBitmask(0);
+        ballBody_->setCollisionBitmask(0);
+        ballBody_->setContactTestBitmask(0);
     }
 }
 
 void ObjBall::setBallVelocity(const eng::Vec2& velocity) {
-    if (!ballBody) return;
-    ballBody->setVelocity(velocity);
+    if (!ballBody_) return;
+    ballBody_->setVelocity(velocity);
     // Bounces never add energy: this speed is held until the next change (0 stops holding).
-    ballBody->setKeptSpeed(velocity.length());
+    ballBody_->setKeptSpeed(velocity.length());
 }
 
 void ObjBall::changeBallVelocity() {
-    if (!ballBody) return;
-    eng::Vec2 v = ballBody->getVelocity();
+    if (!ballBody_) return;
+    eng::Vec2 v = ballBody_->getVelocity();
     float x = v.x >= 0 ? FLAT_SPEED_X : -FLAT_SPEED_X;
     if (v.y >= 0 && v.y < FLAT_SPEED_Y) {
         setBallVelocity(eng::Vec2(x, FLAT_SPEED_Y));

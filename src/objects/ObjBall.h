@@ -17,12 +17,12 @@ public:
     bool init() override;
     void update(float dt) override;
 
-    virtual int getClassId() const { return classId; }
-    virtual void setClassId(int id) { classId = id; }
-    int getState() const { return state; }
+    virtual int getClassId() const { return classId_; }
+    virtual void setClassId(int id) { classId_ = id; }
+    int getState() const { return state_; }
     void setState(int s);
-    void doTypeCommon() {}
-    void doTypeDie();
+    void enterIdle() {}
+    void enterDeath();
 
     /// Builds the circle body; a ball made in flight leaves at 45 degrees.
     void setPhysicsShape();
@@ -36,8 +36,8 @@ public:
     bool hasLanded() const { return landed; }
     void setLanded() { landed = true; }
 
-    eng::Sprite* getBallSprite() const { return ballSprite; }
-    eng::PhysicsBody* getBallBody() const { return ballBody; }
+    eng::Sprite* getBallSprite() const { return ballSprite_; }
+    eng::PhysicsBody* getBallBody() const { return ballBody_; }
     /// The body's radius for a picture `pictureHeight` pixels tall; 0 or less for pictures of 13
     /// pixels or less, which are refused.
     static float bodyRadius(float pictureHeight);
@@ -51,10 +51,10 @@ public:
     static constexpr float BALL_SCALE = 0.12f;
 
 private:
-    int classId = 0;
-    bool bornInFlight = false;
+    int classId_ = 0;
+    bool bornInFlight_ = false;
     bool landed = false;
-    int state = 0;
-    eng::Sprite* ballSprite = nullptr;
-    eng::PhysicsBody* ballBody = nullptr;
+    int state_ = 0;
+    eng::Sprite* ballSprite_ = nullptr;
+    eng::PhysicsBody* ballBody_ = nullptr;
 };

@@ -91,18 +91,18 @@ ObjBlock* ObjBlock::create(int kind) {
     return eng::createWith(block, block->init(kind));
 }
 
-ObjBlock* ObjBlock::createKept(int kind, int hitNum, int startHitNum, int state) {
+ObjBlock* ObjBlock::createKept(int kind, int hitNum, int startHitNum, int keptState) {
     if (kind < KIND_SQUARE || kind > KIND_COIN || hitNum < 0 || startHitNum < 0 ||
-        (state != OBJ_STATE_IDLE && state != OBJ_STATE_COLLECTED)) {
+        (keptState != OBJ_STATE_IDLE && keptState != OBJ_STATE_COLLECTED)) {
         return nullptr;
     }
     auto* made = new ObjBlock();
     const int hits[2] = {hitNum, startHitNum};
     ObjBlock* block = eng::createWith(made, made->eng::Sprite::init() && made->setUp(kind, hits));
     if (!block) return nullptr;
-    if (state == OBJ_STATE_COLLECTED) {
+    if (keptState == OBJ_STATE_COLLECTED) {
         // As the collect movement's end left it: off the field, its pictures and timers gone.
-        block->state = OBJ_STATE_COLLECTED;
+        block->state_ = OBJ_STATE_COLLECTED;
         if (block->getPhysicsBody()) block->getPhysicsBody()->setEnabled(false);
         block->dropLook();
         block->cleanup();
@@ -122,18 +122,18 @@ bool ObjBlock::init(int kind) {
 }
 
 bool ObjBlock::setUp(int kind, const int* keptHits) {
-    classId = kind;
+    classId_ = kind;
     isUsed = false;
 
-    marked = wantsMarkedLook();
-    armature = createBlockArmature(marked);
+    marked_ = wantsMarkedLook();
+    armature_ = createBlockArmature(marked_);
     eng::Size size(BLOCK_CELL, BLOCK_CELL);
-    if (armature) size = armature->getContentSize();
+    if (armature_) size = armature_->getContentSize();
     setContentSize(size);
     eng::Vec2 centre(size.width / 2, size.height / 2);
-    if (armature) attachArmature(armature, 0);
+    if (armature_) attachArmature(armature_, 0);
 
-    int level = GlobalsData::_curLevel;
+    int level = GlobalsData::currentLevel;
     if (keptHits) {
         hitNum = keptHits[0];
     } else if (randomUnit() * 100.0f < 70.0f && (level + 1) % 10 == 0) {
@@ -143,17 +143,17 @@ bool ObjBlock::setUp(int kind, const int* keptHits) {
     }
     startHitNum = keptHits ? keptHits[1] : hitNum;
 
-    numberLabel = NodeTool::createLabelAtlas(static_cast<float>(hitNum + 1), centre, LABEL_SMALL);
-    if (numberLabel) {
-        numberLabel->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-        addChild(numberLabel);
+    numberLabel_ = NodeTool::createLabelAtlas(static_cast<float>(hitNum + 1), centre, LABEL_SMALL);
+    if (numberLabel_) {
+        numberLabel_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+        addChild(numberLabel_);
     }
-    badge = eng::Sprite::create("ball/2222.png");
-    if (badge) {
-        badge->setScale(0.8f);
-        badge->setVisible(false);
-        badge->setPosition(centre);
-        addChild(badge, 1);
+    badge_ = eng::Sprite::create("ball/2222.png");
+    if (badge_) {
+        badge_->setScale(0.8f);
+        badge_->setVisible(false);
+        badge_->setPosition(centre);
+        addChild(badge_, 1);
     }
 
     setState(OBJ_STATE_IDLE);
@@ -166,20 +166,20 @@ void ObjBlock::setPhysicsShape() {
     const eng::Size& size = getContentSize();
     eng::Vec2 centre(size.width / 2, size.height / 2);
     eng::PhysicsBody* body = nullptr;
-    if (classId == KIND_SQUARE) {
+    if (classId_ == KIND_SQUARE) {
         body = eng::PhysicsBody::createBox(size);
     } else if (isBrick()) {
-        eng::Vec2 place = centre + NUMBER_OFFSET[classId];
-        if (numberLabel) numberLabel->setPosition(place);
-        if (badge) badge->setPosition(place);
-        body = eng::PhysicsBody::createPolygon(TRIANGLES[classId], 3);
+        eng::Vec2 place = centre + NUMBER_OFFSET[classId_];
+        if (numberLabel_) numberLabel_->setPosition(place);
+        if (badge_) badge_->setPosition(place);
+        body = eng::PhysicsBody::createPolygon(TRIANGLES[classId_], 3);
     } else {
         hitNum = 0;
-        if (numberLabel) numberLabel->setVisible(false);
-        if (badge) badge->setVisible(false);
-        if (armature) armature->setScale(ITEM_SCALE);
-        body = eng::PhysicsBody::createCircle(classId == KIND_REDIRECT ? REDIRECT_RADIUS
-                                                                       : ITEM_RADIUS);
+        if (numberLabel_) numberLabel_->setVisible(false);
+        if (badge_) badge_->setVisible(false);
+        if (armature_) armature_->setScale(ITEM_SCALE);
+        body = eng::PhysicsBody::createCircle(classId_ == KIND_REDIRECT ? REDIRECT_RADIUS
+                                                                        : ITEM_RADIUS);
     }
     for (eng::PhysicsShape* shape : body->getShapes()) {
         shape->setDensity(0.0f);
@@ -197,7 +197,7 @@ void ObjBlock::setPhysicsShape() {
 void ObjBlock::attachArmature(eng::Armature* a, int z) {
     a->getAnimation()->setMovementEventCallFunc(
         [this](eng::Armature* from, eng::MovementEventType type, const std::string& id) {
-            bome_end(from, type, id);
+            onMovementEvent(from, type, id);
         });
     const eng::Size& size = getContentSize();
     a->setPosition(eng::Vec2(size.width / 2, size.height / 2));
@@ -206,88 +206,88 @@ void ObjBlock::attachArmature(eng::Armature* a, int z) {
 
 void ObjBlock::setMarkedLook(bool on) {
     // A dying or collected block keeps its look for the few frames it has left.
-    if (on == marked || state != OBJ_STATE_IDLE || !armature) return;
+    if (on == marked_ || state_ != OBJ_STATE_IDLE || !armature_) return;
     eng::Armature* next = createBlockArmature(on);
     if (!next) return;
-    next->setScaleX(armature->getScaleX());
-    next->setScaleY(armature->getScaleY());
-    armature->removeFromParentAndCleanup(true);
-    armature = next;
-    marked = on;
+    next->setScaleX(armature_->getScaleX());
+    next->setScaleY(armature_->getScaleY());
+    armature_->removeFromParentAndCleanup(true);
+    armature_ = next;
+    marked_ = on;
     // Below the number and badge, which were added after the first armature at the same depth.
-    attachArmature(armature, -1);
-    if (movementIndex >= 0) armature->getAnimation()->playWithIndex(movementIndex);
+    attachArmature(armature_, -1);
+    if (movementIndex_ >= 0) armature_->getAnimation()->playWithIndex(movementIndex_);
 }
 
 void ObjBlock::update(float) {
     // The colour-blind switch is followed live, also in the middle of a round.
-    if (wantsMarkedLook() != marked) setMarkedLook(!marked);
-    if (!numberLabel) return;
+    if (wantsMarkedLook() != marked_) setMarkedLook(!marked_);
+    if (!numberLabel_) return;
     // The number is written out again only when it changed: formatting it for every block in
     // every frame was a visible share of a round's time.
-    if (writtenHitNum != hitNum) {
+    if (writtenHitNum_ != hitNum) {
         std::string text = NodeTool::makeStr("%d", hitNum + 1);
-        if (text != numberLabel->getString()) numberLabel->setString(text);
-        writtenHitNum = hitNum;
+        if (text != numberLabel_->getString()) numberLabel_->setString(text);
+        writtenHitNum_ = hitNum;
     }
     // As large as the brick allows; longer numbers shrink so they stay inside it. An item keeps
     // its hidden label as it is.
-    if (isBrick()) numberLabel->setScale(numberScale(classId, numberLabel->getContentSize()));
+    if (isBrick()) numberLabel_->setScale(numberScale(classId_, numberLabel_->getContentSize()));
 }
 
 void ObjBlock::setState(int s) {
-    state = s;
-    if (s == OBJ_STATE_IDLE) doTypeCommon();
-    if (s == OBJ_STATE_DIE) doTypeDie();
-    if (s == OBJ_STATE_COLLECTED) doTypeDiePlus();
+    state_ = s;
+    if (s == OBJ_STATE_IDLE) enterIdle();
+    if (s == OBJ_STATE_DIE) enterDeath();
+    if (s == OBJ_STATE_COLLECTED) enterCollected();
 }
 
 void ObjBlock::playMovement(int index) {
-    movementIndex = index;
-    if (armature) armature->getAnimation()->playWithIndex(index);
+    movementIndex_ = index;
+    if (armature_) armature_->getAnimation()->playWithIndex(index);
 }
 
-void ObjBlock::doTypeCommon() { playMovement(2 * classId); }
+void ObjBlock::enterIdle() { playMovement(2 * classId_); }
 
-void ObjBlock::doTypeDie() {
-    if (numberLabel) numberLabel->setVisible(false);
+void ObjBlock::enterDeath() {
+    if (numberLabel_) numberLabel_->setVisible(false);
     if (getPhysicsBody()) getPhysicsBody()->setEnabled(false);
-    playMovement(2 * classId + 1);
+    playMovement(2 * classId_ + 1);
     // Without an animation nothing would ever finish the death: leave at once.
-    if (!armature) removeFromParentAndCleanup(true);
+    if (!armature_) removeFromParentAndCleanup(true);
 }
 
-void ObjBlock::doTypeDiePlus() {
-    if (numberLabel) numberLabel->setVisible(false);
+void ObjBlock::enterCollected() {
+    if (numberLabel_) numberLabel_->setVisible(false);
     if (getPhysicsBody()) getPhysicsBody()->setEnabled(false);
     playMovement(MOVEMENT_COLLECT);
-    if (!armature) removeFromParentAndCleanup(true);
+    if (!armature_) removeFromParentAndCleanup(true);
 }
 
 void ObjBlock::showMinusTwo() {
-    if (badge) badge->setVisible(true);
-    scheduleOnce([this](float dt) { setShowState(dt); }, 0.1f, "setShowState");
+    if (badge_) badge_->setVisible(true);
+    scheduleOnce([this](float dt) { hideBadge(dt); }, 0.1f, "setShowState");
 }
 
-void ObjBlock::setShowState(float) {
-    if (badge) badge->setVisible(false);
+void ObjBlock::hideBadge(float) {
+    if (badge_) badge_->setVisible(false);
 }
 
 void ObjBlock::showDamageColor() {
-    if (state != OBJ_STATE_IDLE || !isBrick()) return;
-    int level = GlobalsData::_curLevel;
+    if (state_ != OBJ_STATE_IDLE || !isBrick()) return;
+    int level = GlobalsData::currentLevel;
     int d = startHitNum / 5 + (level % 5 != 0 ? 1 : 0);
     int step = 0;
     if (d > 0) {
         step = hitNum / d;
         if (step >= 5) step = 4;
     }
-    playMovement(step == 0 ? 2 * classId : 20 + 4 * classId + step);
+    playMovement(step == 0 ? 2 * classId_ : 20 + 4 * classId_ + step);
 }
 
-void ObjBlock::bome_end(eng::Armature*, eng::MovementEventType type, const std::string&) {
+void ObjBlock::onMovementEvent(eng::Armature*, eng::MovementEventType type, const std::string&) {
     if (type != eng::MovementEventType::COMPLETE) return;
-    if (state != OBJ_STATE_DIE && state != OBJ_STATE_COLLECTED) return;
+    if (state_ != OBJ_STATE_DIE && state_ != OBJ_STATE_COLLECTED) return;
     removeFromParentAndCleanup(true);
     dropLook();
 }
@@ -296,8 +296,8 @@ void ObjBlock::dropLook() {
     // The round keeps every block it ever placed; one that has left the field keeps its state
     // and place but needs no pictures, and a long round would otherwise hold every one of them.
     // The armature may be the caller: it keeps itself alive until its callback returns.
-    armature = nullptr;
-    numberLabel = nullptr;
-    badge = nullptr;
+    armature_ = nullptr;
+    numberLabel_ = nullptr;
+    badge_ = nullptr;
     removeAllChildrenWithCleanup(true);
 }

@@ -28,35 +28,36 @@ public:
     /// Kinds 5 to 9 stay as given; any other kind draws a brick shape (70 % square).
     static ObjBlock* create(int kind);
     /// A block of a round kept across runs, as it was saved, with no random draw: `kind` 0 to
-    /// 9, its hits left and at creation, `state` idle or collected. A collected one had left the
+    /// 9, its hits left and at creation, `keptState` idle or collected. A collected one had left the
     /// field: it keeps its state and place, with no pictures, body or updates, and is not to be
     /// added to the field. Null for values no block can have.
-    static ObjBlock* createKept(int kind, int hitNum, int startHitNum, int state);
+    static ObjBlock* createKept(int kind, int hitNum, int startHitNum, int keptState);
     using eng::Sprite::init;  // the sprite's own set-up stays reachable beside this one
     virtual bool init(int kind);
     void update(float dt) override;
 
-    virtual int getClassId() const { return classId; }
-    virtual void setClassId(int id) { classId = id; }
-    int getState() const { return state; }
+    virtual int getClassId() const { return classId_; }
+    virtual void setClassId(int id) { classId_ = id; }
+    int getState() const { return state_; }
     void setState(int s);
-    void doTypeCommon();
-    void doTypeDie();
-    void doTypeDiePlus();
+    void enterIdle();
+    void enterDeath();
+    void enterCollected();
     void setPhysicsShape();
 
     /// Shows the "-2" badge for 0.1 s.
     void showMinusTwo();
-    void setShowState(float dt);
+    void hideBadge(float dt);
     /// Picks the look after a hit that left the brick alive: a stronger colour while many hits
     /// remain, the idle look for the last few.
     void showDamageColor();
     /// Movement events of the block animation: a finished death or collect removes the block.
-    void bome_end(eng::Armature* from, eng::MovementEventType type, const std::string& movement);
+    void onMovementEvent(eng::Armature* from, eng::MovementEventType type,
+                         const std::string& movement);
 
-    bool isBrick() const { return classId >= KIND_SQUARE && classId <= KIND_LAST_BRICK; }
+    bool isBrick() const { return classId_ >= KIND_SQUARE && classId_ <= KIND_LAST_BRICK; }
     static int getContentWidth() { return BLOCK_CELL; }
-    static int getContentHeigt() { return BLOCK_CELL; }
+    static int getContentHeight() { return BLOCK_CELL; }
 
     int hitNum = 0;
     int startHitNum = 0;
@@ -65,13 +66,13 @@ public:
     /// The colour-blind look (patterned damage bands, an own shape per item) or the default
     /// one; `update` follows the player's setting. A block that is not idle keeps its look.
     void setMarkedLook(bool on);
-    bool isMarkedLook() const { return marked; }
+    bool isMarkedLook() const { return marked_; }
     /// The block movement playing now (idle, death, collect or a damage step), -1 before any.
-    int getMovementIndex() const { return movementIndex; }
+    int getMovementIndex() const { return movementIndex_; }
 
-    eng::Armature* getArmature() const { return armature; }
-    eng::LabelAtlas* getNumberLabel() const { return numberLabel; }
-    eng::Sprite* getBadge() const { return badge; }
+    eng::Armature* getArmature() const { return armature_; }
+    eng::LabelAtlas* getNumberLabel() const { return numberLabel_; }
+    eng::Sprite* getBadge() const { return badge_; }
 
 private:
     // The set-up after the draws: `kind` is final, the hit count is drawn unless `keptHits`
@@ -81,13 +82,13 @@ private:
     void dropLook();
     void attachArmature(eng::Armature* a, int z);
 
-    int classId = 0;
-    int state = 0;
-    int movementIndex = -1;
-    bool marked = false;
-    eng::Armature* armature = nullptr;
-    eng::LabelAtlas* numberLabel = nullptr;
+    int classId_ = 0;
+    int state_ = 0;
+    int movementIndex_ = -1;
+    bool marked_ = false;
+    eng::Armature* armature_ = nullptr;
+    eng::LabelAtlas* numberLabel_ = nullptr;
     // The hit count the number label was last written for (none yet).
-    int writtenHitNum = std::numeric_limits<int>::min();
-    eng::Sprite* badge = nullptr;
+    int writtenHitNum_ = std::numeric_limits<int>::min();
+    eng::Sprite* badge_ = nullptr;
 };

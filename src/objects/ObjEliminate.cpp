@@ -24,6 +24,6 @@ bool ObjEliminate::init(int direction) {
 void ObjEliminate::update(float) {}
 
 void ObjEliminate::setState(int s) {
-    state = s;
+    state_ = s;
     if (s == OBJ_STATE_DIE) removeFromParentAndCleanup(true);
 }

@@ -11,12 +11,12 @@ public:
     virtual bool init(int direction);
     void update(float dt) override;
 
-    virtual int getClassId() const { return classId; }
-    virtual void setClassId(int id) { classId = id; }
-    int getState() const { return state; }
+    virtual int getClassId() const { return classId_; }
+    virtual void setClassId(int id) { classId_ = id; }
+    int getState() const { return state_; }
     void setState(int s);
 
 private:
-    int classId = 0;
-    int state = 0;
+    int classId_ = 0;
+    int state_ = 0;
 };

@@ -22,10 +22,11 @@ ObjHero* ObjHero::create() { return eng::createNode<ObjHero>(); }
 
 bool ObjHero::init() {
     if (!eng::Sprite::init()) return false;
-    armature = eng::Armature::create(NodeTool::makeStr("%s%d", "hero_", GlobalsData::curHeroId));
-    if (armature) {
-        armature->getAnimation()->playWithIndex(POSE_STAND);
-        addChild(armature);
+    armature_ =
+        eng::Armature::create(NodeTool::makeStr("%s%d", "hero_", GlobalsData::currentHeroId));
+    if (armature_) {
+        armature_->getAnimation()->playWithIndex(POSE_STAND);
+        addChild(armature_);
     }
     setState(POSE_STAND);
     return true;
@@ -34,53 +35,53 @@ bool ObjHero::init() {
 void ObjHero::update(float) {}
 
 void ObjHero::setState(int s) {
-    if (s == POSE_STAND) doTypeStand();
-    if (s == POSE_RUN) doTypeRun();
-    if (s == POSE_HANDS) doTypeHands();
-    state = s;
-    setSkillShow0();
-    setSkillShow1();
+    if (s == POSE_STAND) enterStand();
+    if (s == POSE_RUN) enterRun();
+    if (s == POSE_HANDS) enterHands();
+    state_ = s;
+    refreshHeadsetBone();
+    hideLayer6Bone();
 }
 
-void ObjHero::doTypeStand() {
-    if (armature) armature->getAnimation()->playWithIndex(POSE_STAND);
+void ObjHero::enterStand() {
+    if (armature_) armature_->getAnimation()->playWithIndex(POSE_STAND);
 }
 
-void ObjHero::doTypeRun() {
-    if (armature) armature->getAnimation()->playWithIndex(POSE_RUN);
+void ObjHero::enterRun() {
+    if (armature_) armature_->getAnimation()->playWithIndex(POSE_RUN);
 }
 
-void ObjHero::doTypeHands() {
-    if (armature) armature->getAnimation()->playWithIndex(POSE_HANDS);
+void ObjHero::enterHands() {
+    if (armature_) armature_->getAnimation()->playWithIndex(POSE_HANDS);
 }
 
 void ObjHero::setBoneShown(const char* boneName, bool shown) {
-    if (!armature) return;
-    const eng::AnimationData* data = armature->getAnimation()->getAnimationData();
+    if (!armature_) return;
+    const eng::AnimationData* data = armature_->getAnimation()->getAnimationData();
     if (!data || data->movementNames.empty()) return;
     // Only a bone the first movement really animates counts as present.
     const eng::MovementData* first = data->getMovement(data->movementNames.front());
     const eng::MovementBoneData* boneData = first ? first->getMovementBoneData(boneName) : nullptr;
     if (!boneData || boneData->frames.empty()) return;
-    eng::Bone* bone = armature->getBone(boneName);
+    eng::Bone* bone = armature_->getBone(boneName);
     if (!bone || !bone->getDisplayRenderNode()) return;
     bone->getDisplayRenderNode()->setVisible(shown);
 }
 
-void ObjHero::setSkillShow0() { setBoneShown(BONE_HEADSET, isSkill0Show); }
+void ObjHero::refreshHeadsetBone() { setBoneShown(BONE_HEADSET, headsetShown_); }
 
-void ObjHero::setSkillShow1() { setBoneShown(BONE_LAYER6, false); }
+void ObjHero::hideLayer6Bone() { setBoneShown(BONE_LAYER6, false); }
 
-void ObjHero::setIsSkill0Show(bool show) {
-    isSkill0Show = show;
-    setSkillShow0();
+void ObjHero::setHeadsetShown(bool show) {
+    headsetShown_ = show;
+    refreshHeadsetBone();
 }
 
 float ObjHero::insideOffset(float x) const {
-    if (!armature) return 0.0f;
+    if (!armature_) return 0.0f;
     float fieldWidth = eng::Director::getInstance()->getVisibleSize().width;
-    const eng::Size& figure = armature->getContentSize();
-    float left = x - figure.width * armature->getAnchorPoint().x;
+    const eng::Size& figure = armature_->getContentSize();
+    float left = x - figure.width * armature_->getAnchorPoint().x;
     float right = left + figure.width;
     if (left < 0.0f) return -left;
     if (right > fieldWidth) return fieldWidth - right;
@@ -92,9 +93,9 @@ void ObjHero::setPositionXY(const eng::Vec2& position) {
     // Beside the left wall the rules' place (the landing point less 50) is half off the field.
     // Only the figure steps inside, in step with the walk; the place itself, which the round and
     // its dump read, stays the rules'.
-    if (!armature) return;
-    armature->stopActionByTag(TAG_STEP_INSIDE);
+    if (!armature_) return;
+    armature_->stopActionByTag(TAG_STEP_INSIDE);
     auto* step = eng::MoveTo::create(WALK_TIME, eng::Vec2(insideOffset(position.x), 0.0f));
     step->setTag(TAG_STEP_INSIDE);
-    armature->runAction(step);
+    armature_->runAction(step);
 }

@@ -22,33 +22,33 @@ public:
     bool init() override;
     void update(float dt) override;
 
-    int getState() const { return state; }
+    int getState() const { return state_; }
     /// Plays the pose's movement (0 stand, 1 run, 2 hands; others play nothing), stores the
     /// state and refreshes the two decoration bones.
     void setState(int s);
-    void doTypeStand();
-    void doTypeRun();
-    void doTypeHands();
+    void enterStand();
+    void enterRun();
+    void enterHands();
 
-    /// Shows or hides the headset bone as `isSkill0Show` says, when the animation has it.
-    void setSkillShow0();
+    /// Shows or hides the headset bone as `headsetShown_` says, when the animation has it.
+    void refreshHeadsetBone();
     /// Always hides the "Layer6" bone, when the animation has it.
-    void setSkillShow1();
-    void setIsSkill0Show(bool show);
-    bool getIsSkill0Show() const { return isSkill0Show; }
+    void hideLayer6Bone();
+    void setHeadsetShown(bool show);
+    bool isHeadsetShown() const { return headsetShown_; }
 
     /// Walks to `position` in 0.1 s, leaving the hero's other actions alone. The figure is
     /// drawn shifted inside the field where the place would put part of it outside.
     void setPositionXY(const eng::Vec2& position);
 
-    eng::Armature* getArmature() const { return armature; }
+    eng::Armature* getArmature() const { return armature_; }
 
 private:
     void setBoneShown(const char* boneName, bool shown);
     /// How far the figure is drawn from the hero's place `x` to stand wholly inside the field.
     float insideOffset(float x) const;
 
-    int state = 0;
-    bool isSkill0Show = false;
-    eng::Armature* armature = nullptr;
+    int state_ = 0;
+    bool headsetShown_ = false;
+    eng::Armature* armature_ = nullptr;
 };

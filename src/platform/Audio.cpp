@@ -75,13 +75,13 @@ void playOnce(const Effect& effect) {
 
 }  // namespace
 
-Audio* Audio::m_instance = nullptr;
-bool Audio::isNoMusic = true;
-bool Audio::isNoEffe = true;
+Audio* Audio::instance_ = nullptr;
+bool Audio::musicOn = true;
+bool Audio::effectsOn = true;
 
 Audio* Audio::getInstance() {
-    if (!m_instance) m_instance = new Audio();
-    return m_instance;
+    if (!instance_) instance_ = new Audio();
+    return instance_;
 }
 
 void Audio::prepare() {
@@ -91,27 +91,27 @@ void Audio::prepare() {
     for (const char* file : PRELOAD_EFFECTS) p->preloadEffect(file);
 }
 
-void Audio::playBGM() {
+void Audio::playMusic() {
     eng::AudioPlayer* p = player();
     if (!p) return;
     p->playBackgroundMusic(BGM_FILE, true);
-    if (!isNoMusic) p->pauseBackgroundMusic();
+    if (!musicOn) p->pauseBackgroundMusic();
 }
 
-void Audio::stopAllBGM() {
+void Audio::stopMusic() {
     if (eng::AudioPlayer* p = player()) p->stopBackgroundMusic(false);
 }
 
-void Audio::playBtnM() {
-    if (isNoEffe) playOnce(BUTTON);
+void Audio::playButtonSound() {
+    if (effectsOn) playOnce(BUTTON);
 }
 
 void Audio::playEffect(int id) {
-    if (!isNoEffe || id < 0 || id >= EFFECT_COUNT || !EFFECTS[id].file) return;
+    if (!effectsOn || id < 0 || id >= EFFECT_COUNT || !EFFECTS[id].file) return;
     playOnce(EFFECTS[id]);
 }
 
-void Audio::pauseAllEffe(bool on) {
-    isNoMusic = on;
-    isNoEffe = on;
+void Audio::setSoundOn(bool on) {
+    musicOn = on;
+    effectsOn = on;
 }

@@ -26,27 +26,27 @@ public:
     /// The one object, made on first use and never destroyed.
     static Audio* getInstance();
 
-    // True means ON, whatever the names say: the music (isNoMusic) and the effects (isNoEffe)
+    // True means ON, whatever the names say: the music (musicOn) and the effects (effectsOn)
     // are heard. Both start on at every start of the game and are never saved.
-    static bool isNoMusic;
-    static bool isNoEffe;
+    static bool musicOn;
+    static bool effectsOn;
 
     /// Preloads the tune and every effect file.
     void prepare();
     /// Starts the tune, looping; with the music switched off it is paused at once.
-    void playBGM();
+    void playMusic();
     /// Stops the tune; its data stays loaded.
-    void stopAllBGM();
+    void stopMusic();
     /// The button sound, when effects are on.
-    void playBtnM();
+    void playButtonSound();
     /// The effect numbered `id`, when effects are on and the number has a sound. The sounds of
     /// play (hits, pickups, beams, coins) play at a level under the menu's, a little higher or
     /// lower in pitch and quieter each time, from random numbers of the sound's own.
     void playEffect(int id);
     /// Sets both switches; what is already playing goes on.
-    void pauseAllEffe(bool on);
+    void setSoundOn(bool on);
 
 private:
     Audio() = default;
-    static Audio* m_instance;
+    static Audio* instance_;
 };

@@ -21,7 +21,7 @@
 #include "data/GlobalsData.h"
 #include "game/GameRun.h"
 #include "platform/Audio.h"
-#include "platform/MessageSMS.h"
+#include "platform/PlatformBridge.h"
 #include "ui/LayerSettings.h"
 #include "ui/ReviveOfferFrame.h"
 
@@ -104,7 +104,7 @@ eng::Sprite* addHint(eng::Node* parent, const char* image, const eng::Vec2& posi
 
 LayerData* LayerData::create(GameRun* round) {
     auto* layer = new LayerData();
-    layer->run = round;
+    layer->run_ = round;
     return eng::createWith(layer, layer->init());
 }
 
@@ -144,7 +144,7 @@ void LayerData::initView() {
     schedule([this](float dt) { changeSkillBtn(dt); }, PULSE_INTERVAL, "changeSkillBtn");
 
     GameData* data = GameData::getInstance();
-    float level = static_cast<float>(GlobalsData::_curLevel + 1);
+    float level = static_cast<float>(GlobalsData::currentLevel + 1);
     levelLabel = NodeTool::createLabelAtlas(level, eng::Vec2(w * 0.5f, h - 130), LABEL_LARGE);
     addLabel(this, levelLabel, CENTRE_ANCHOR);
     // Shows the level until the first refresh writes the best one.
@@ -155,14 +155,14 @@ void LayerData::initView() {
     addLabel(this, moneyLabel, LEFT_MIDDLE_ANCHOR);
     if (moneyLabel) moneyLabel->setColor(eng::Color3B::yellow());
 
-    gameTimeLeft = ROUND_FRAMES;
+    gameTimeLeft_ = ROUND_FRAMES;
     std::string clock = NodeTool::timeStr(ROUND_FRAMES / FRAMES_PER_SECOND, 1);
     gameTimeLabel =
         NodeTool::createLabelAtlasStr(clock, eng::Vec2(w * 0.5f - 100, h - 50), TEXT_ROUND_CLOCK);
     addLabel(this, gameTimeLabel, LEFT_MIDDLE_ANCHOR);
 
-    doubleSkillCD = FIRST_COOLDOWN_FRAMES;
-    doubleSkillUseNum = 0;
+    doubleSkillCD_ = FIRST_COOLDOWN_FRAMES;
+    doubleSkillUseNum_ = 0;
     std::string cooldown = NodeTool::timeStr(FIRST_COOLDOWN_FRAMES / FRAMES_PER_SECOND, 1);
     // Beside the greyed button, not over its x2, which neither could then be read.
     skillTimeLabel = NodeTool::createLabelAtlasStr(cooldown, eng::Vec2(w - COOLDOWN_FROM_RIGHT, 40),
@@ -178,7 +178,7 @@ void LayerData::initView() {
         doubleSkillNumLabel->setScale(0.6f);
         doubleSkillNumLabel->setVisible(false);
     }
-    if (run && run->isDailyRound()) {
+    if (run_ && run_->isDailyRound()) {
         // The day's round says so over its best, which is the day's own.
         if (auto* daily = eng::LabelBMFont::create("DAILY", DAILY_FONT)) {
             daily->setScale(DAILY_SCALE);
@@ -212,36 +212,36 @@ ReviveOfferFrame* LayerData::getReviveOffer() const {
 void LayerData::update(float) {
     if (getReviveOffer()) return;
 
-    if (gameTimeLeft > 0) {
-        gameTimeLeft -= 1;
-        setText(gameTimeLabel, NodeTool::timeStr(gameTimeLeft / FRAMES_PER_SECOND, 1));
-        if (gameTimeLeft == 0) {
+    if (gameTimeLeft_ > 0) {
+        gameTimeLeft_ -= 1;
+        setText(gameTimeLabel, NodeTool::timeStr(gameTimeLeft_ / FRAMES_PER_SECOND, 1));
+        if (gameTimeLeft_ == 0) {
             finishRound();
             scheduleOnce(&SceneFlow::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
         }
     }
 
-    if (doubleSkillCD > 0) {
-        doubleSkillCD -= 1;
+    if (doubleSkillCD_ > 0) {
+        doubleSkillCD_ -= 1;
         if (skillTimeLabel) {
             skillTimeLabel->setVisible(true);
-            skillTimeLabel->setString(NodeTool::timeStr(doubleSkillCD / FRAMES_PER_SECOND, 1));
+            skillTimeLabel->setString(NodeTool::timeStr(doubleSkillCD_ / FRAMES_PER_SECOND, 1));
         }
-        if (doubleSkillCD == 0) {
+        if (doubleSkillCD_ == 0) {
             if (doubleSkillBtn) doubleSkillBtn->setColor(eng::Color3B::white());
             setVisibleIf(GameData::getInstance()->getIsFirstTime() ? firstTipSprite : tipSprite,
                          true);
         }
     }
-    if (doubleSkillCD <= 0) setVisibleIf(skillTimeLabel, false);
+    if (doubleSkillCD_ <= 0) setVisibleIf(skillTimeLabel, false);
 
     if (GameData::getInstance()->getDoubleSkillNum() >= 1) {
         setVisibleIf(crossSprite, true);
         setVisibleIf(doubleSkillNumLabel, true);
         if (doubleSkillBtn) doubleSkillBtn->setColor(eng::Color3B::white());
-        if (GlobalsData::isShowUsedTips) {
+        if (GlobalsData::showDoubleSkillHint) {
             setVisibleIf(usedTipSprite, true);
-            GlobalsData::isShowUsedTips = false;
+            GlobalsData::showDoubleSkillHint = false;
         }
     }
 
@@ -252,57 +252,57 @@ void LayerData::update(float) {
         isGameOver_ = false;
     }
 
-    NodeTool::RefreshTextBMFontNum(uiRoot, TAG_ROUND_COINS, getCurMoney());
+    NodeTool::refreshNumberText(uiRoot, TAG_ROUND_COINS, getCurMoney());
     refreshData();
 }
 
 void LayerData::refreshData() {
     GameData* data = GameData::getInstance();
-    setText(levelLabel, NodeTool::makeStr("%d", GlobalsData::_curLevel + 1));
+    setText(levelLabel, NodeTool::makeStr("%d", GlobalsData::currentLevel + 1));
     // A daily round shows the day's best: the player's own is not at stake in it.
-    int best = run && run->isDailyRound() ? DailyBoard::getInstance().best(run->getRoundDay())
-                                          : data->getMaxLevel();
+    int best = run_ && run_->isDailyRound() ? DailyBoard::getInstance().best(run_->getRoundDay())
+                                            : data->getMaxLevel();
     setText(maxLevelLabel, NodeTool::makeStr("%d", best));
     setText(moneyLabel, NodeTool::makeStr("%d", data->getMoneyNum()));
     setText(doubleSkillNumLabel, NodeTool::makeStr("%d", data->getDoubleSkillNum()));
 }
 
 void LayerData::finishRound() {
-    if (run) {
-        run->finishRound();
+    if (run_) {
+        run_->finishRound();
     } else {
-        GameData::getInstance()->savePlayedLevel(GlobalsData::_curLevel);
+        GameData::getInstance()->savePlayedLevel(GlobalsData::currentLevel);
     }
 }
 
 void LayerData::resumeClocks(int timeLeft, int cooldownFrames, int uses) {
-    gameTimeLeft = timeLeft;
-    doubleSkillCD = cooldownFrames;
-    doubleSkillUseNum = uses;
-    setText(gameTimeLabel, NodeTool::timeStr(gameTimeLeft / FRAMES_PER_SECOND, 1));
+    gameTimeLeft_ = timeLeft;
+    doubleSkillCD_ = cooldownFrames;
+    doubleSkillUseNum_ = uses;
+    setText(gameTimeLabel, NodeTool::timeStr(gameTimeLeft_ / FRAMES_PER_SECOND, 1));
     if (skillTimeLabel) {
-        skillTimeLabel->setString(NodeTool::timeStr(doubleSkillCD / FRAMES_PER_SECOND, 1));
-        skillTimeLabel->setVisible(doubleSkillCD > 0);
+        skillTimeLabel->setString(NodeTool::timeStr(doubleSkillCD_ / FRAMES_PER_SECOND, 1));
+        skillTimeLabel->setVisible(doubleSkillCD_ > 0);
     }
     if (!doubleSkillBtn) return;
     if (isDoubleSkill()) {
         doubleSkillBtn->setColor(ACTIVE);
-    } else if (doubleSkillCD <= 0) {
+    } else if (doubleSkillCD_ <= 0) {
         doubleSkillBtn->setColor(eng::Color3B::white());
     }
 }
 
-int LayerData::getCurMoney() const { return run ? run->getCurMoneyNum() : 0; }
+int LayerData::getCurMoney() const { return run_ ? run_->getCurMoneyNum() : 0; }
 
-bool LayerData::isDoubleSkill() const { return run && run->isDoubleSkill(); }
+bool LayerData::isDoubleSkill() const { return run_ && run_->isDoubleSkill(); }
 
 void LayerData::levelWon() {
     refreshData();
     setVisibleIf(crossSprite, false);
     setVisibleIf(doubleSkillNumLabel, false);
-    if (isDoubleSkill() && doubleSkillCD <= 0) {
+    if (isDoubleSkill() && doubleSkillCD_ <= 0) {
         if (doubleSkillBtn) doubleSkillBtn->setColor(GREYED);
-        doubleSkillCD = doubleSkillUseNum > 1 ? LONG_COOLDOWN_FRAMES : FIRST_COOLDOWN_FRAMES;
+        doubleSkillCD_ = doubleSkillUseNum_ > 1 ? LONG_COOLDOWN_FRAMES : FIRST_COOLDOWN_FRAMES;
     }
 }
 
@@ -340,7 +340,7 @@ void LayerData::pauseFromKey() {
         !button->isTouchEnabled()) {
         return;
     }
-    Audio::getInstance()->playBtnM();
+    Audio::getInstance()->playButtonSound();
     stopView();
 }
 
@@ -352,7 +352,7 @@ void LayerData::resumeFromKey() {
 void LayerData::pressResume(eng::Scene* dialog) {
     eng::Node* button = dialog->getChildByTag(TAG_RESUME);
     if (!button || button->getScene() != eng::Director::getInstance()->getRunningScene()) return;
-    Audio::getInstance()->playBtnM();
+    Audio::getInstance()->playButtonSound();
     popDialog(button);
 }
 
@@ -367,7 +367,7 @@ void LayerData::closeOnBackKey(eng::Scene* dialog) {
 }
 
 void LayerData::useDoubleSkill() {
-    if (isDoubleSkill() || doubleSkillCD > 0) return;
+    if (isDoubleSkill() || doubleSkillCD_ > 0) return;
     GameData* data = GameData::getInstance();
     if (data->getIsFirstTime()) {
         if (shown(firstTipSprite)) {
@@ -381,17 +381,17 @@ void LayerData::useDoubleSkill() {
 
     if (data->getDoubleSkillNum() < 1) {
         // The video's reward gives the charge; the next update shows it.
-        MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_DOUBLE_SKILL);
+        PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_DOUBLE_SKILL);
         return;
     }
-    doubleSkillUseNum += 1;
+    doubleSkillUseNum_ += 1;
     data->saveDoubleSkillNum(0);
     refreshData();
     if (doubleSkillBtn) doubleSkillBtn->setColor(ACTIVE);
-    if (run) run->setDoubleSkill(true);
+    if (run_) run_->setDoubleSkill(true);
 }
 
-eng::Scene* LayerData::getTwoScene(PanelName name) {
+eng::Scene* LayerData::createBackdropScene(PanelName name) {
     // A still picture of the round: the round itself is paused under the dialog.
     return DialogScene::createOver(name, getScene(), eng::Color4B(0, 0, 0, VEIL_OPACITY));
 }
@@ -420,7 +420,7 @@ bool LayerData::mayOpenDialog() const {
 
 void LayerData::stopView() {
     if (!mayOpenDialog()) return;
-    eng::Scene* dialog = getTwoScene(PanelName::PAUSE);
+    eng::Scene* dialog = createBackdropScene(PanelName::PAUSE);
     if (!dialog) return;
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     float w = visible.width;
@@ -430,7 +430,7 @@ void LayerData::stopView() {
     addDialogItem(dialog, eng::ui::Button::create("block/stop03.png"), eng::Vec2(50, h - 130),
                   TAG_RESUME);
     eng::ui::Button* sound = eng::ui::Button::create("block/stop04.png", "", "block/stop05.png");
-    if (sound) sound->setBright(Audio::isNoMusic);
+    if (sound) sound->setBright(Audio::musicOn);
     addDialogItem(dialog, sound, eng::Vec2(150, h - 130), TAG_SOUND);
     addDialogItem(dialog, eng::ui::Button::create("ui/gearPause.png"), eng::Vec2(250, h - 130),
                   TAG_SETTINGS);
@@ -442,7 +442,7 @@ void LayerData::stopView() {
 
 void LayerData::stopAboutView() {
     if (!mayOpenDialog()) return;
-    eng::Scene* dialog = getTwoScene(PanelName::HELP);
+    eng::Scene* dialog = createBackdropScene(PanelName::HELP);
     if (!dialog) return;
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     addDialogItem(dialog, eng::Sprite::create("ball/about.png"),
@@ -464,9 +464,9 @@ bool LayerData::popDialog(eng::Node* button) {
     return true;
 }
 
-void LayerData::cancelBreakResult(int id) {
+void LayerData::onPopupDeclined(int id) {
     if (id == VIDEO_ID_REVIVE) finishRound();
-    LayerBase::cancelBreakResult(id);
+    LayerBase::onPopupDeclined(id);
 }
 
 void LayerData::stopTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
@@ -478,11 +478,11 @@ void LayerData::stopTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType
             break;
         case TAG_SOUND:
             // True means the sound is on: the button turns it off and shows it dimmed.
-            if (Audio::isNoMusic) {
-                Audio::getInstance()->pauseAllEffe(false);
+            if (Audio::musicOn) {
+                Audio::getInstance()->setSoundOn(false);
                 widget->setBright(false);
             } else {
-                Audio::getInstance()->pauseAllEffe(true);
+                Audio::getInstance()->setSoundOn(true);
                 widget->setBright(true);
             }
             break;

@@ -30,7 +30,7 @@ public:
     void update(float dt) override;
     void refreshData() override;
     /// Declining the revive ends the round: the level last played is saved as at the other ends.
-    void cancelBreakResult(int id) override;
+    void onPopupDeclined(int id) override;
 
     /// Pause, help and double-skill buttons.
     void touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
@@ -46,7 +46,7 @@ public:
     void resumeFromKey();
     void stopAboutView();
     /// A new scene showing the round behind a dark veil, for the dialogs.
-    eng::Scene* getTwoScene(PanelName name);
+    eng::Scene* createBackdropScene(PanelName name);
     int getCurMoney() const;
     /// This round's revive offer while it is open, else null. The offer is the HUD's child, so
     /// it cannot outlive the round.
@@ -70,18 +70,18 @@ public:
     /// The double skill is on for this level.
     bool isDoubleSkill() const;
     /// Frames until the double skill can be used again.
-    int getDoubleSkillCD() const { return doubleSkillCD; }
+    int getDoubleSkillCD() const { return doubleSkillCD_; }
     /// Times the double skill was used this round.
-    int getDoubleSkillUseNum() const { return doubleSkillUseNum; }
+    int getDoubleSkillUseNum() const { return doubleSkillUseNum_; }
     /// Frames left on the round clock.
-    int getGameTimeLeft() const { return gameTimeLeft; }
+    int getGameTimeLeft() const { return gameTimeLeft_; }
     /// The clocks of a kept round, as it goes on: frames left on the round clock and on the
     /// double skill's cooldown, and the skill's uses so far; the button shows what they mean.
     void resumeClocks(int timeLeft, int cooldownFrames, int uses);
     /// Set the clocks, for tools and tests that need a round near one of its ends.
-    void setDoubleSkillCD(int frames) { doubleSkillCD = frames; }
-    void setDoubleSkillUseNum(int uses) { doubleSkillUseNum = uses; }
-    void setGameTimeLeft(int frames) { gameTimeLeft = frames; }
+    void setDoubleSkillCD(int frames) { doubleSkillCD_ = frames; }
+    void setDoubleSkillUseNum(int uses) { doubleSkillUseNum_ = uses; }
+    void setGameTimeLeft(int frames) { gameTimeLeft_ = frames; }
 
     // The HUD's pictures and labels, read by tests.
     eng::Node* uiRoot = nullptr;
@@ -98,11 +98,11 @@ public:
     eng::LabelAtlas* gameTimeLabel = nullptr;
 
 private:
-    GameRun* run = nullptr;
+    GameRun* run_ = nullptr;
     bool isGameOver_ = false;
-    int doubleSkillCD = 0;
-    int doubleSkillUseNum = 0;
-    int gameTimeLeft = 0;
+    int doubleSkillCD_ = 0;
+    int doubleSkillUseNum_ = 0;
+    int gameTimeLeft_ = 0;
 
     /// The double-skill button released: spend a charge, or ask for a video that gives one.
     void useDoubleSkill();

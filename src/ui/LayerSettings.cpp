@@ -104,7 +104,7 @@ void LayerSettings::addControl(Control control, const char* picture, const eng::
     if (!button) return;
     button->setPosition(at);
     button->addTouchEventListener([this, control](eng::Ref*, eng::ui::Widget::TouchEventType type) {
-        if (type == eng::ui::Widget::TouchEventType::BEGAN) Audio::getInstance()->playBtnM();
+        if (type == eng::ui::Widget::TouchEventType::BEGAN) Audio::getInstance()->playButtonSound();
         if (type == eng::ui::Widget::TouchEventType::ENDED) press(control);
     });
     addChild(button, 1);

@@ -21,7 +21,7 @@ bool RecallButton::init() {
     button_->setPosition(X, visible.height - Y_FROM_TOP);
     button_->setScale(SCALE);
     button_->addTouchEventListener([this](eng::Ref*, eng::ui::Widget::TouchEventType type) {
-        if (type == eng::ui::Widget::TouchEventType::BEGAN) Audio::getInstance()->playBtnM();
+        if (type == eng::ui::Widget::TouchEventType::BEGAN) Audio::getInstance()->playButtonSound();
         // Asked again at the release: the shot may have come down while the finger was on it.
         if (type == eng::ui::Widget::TouchEventType::ENDED && run_) run_->recallBalls();
     });

@@ -10,7 +10,7 @@
 #include "engine/ui/Button.h"
 
 #include "platform/Audio.h"
-#include "platform/MessageSMS.h"
+#include "platform/PlatformBridge.h"
 
 namespace {
 
@@ -70,13 +70,13 @@ void ReviveOfferFrame::showPopup(LayerBase* layer, int id) {
     eng::RefPtr<ReviveOfferFrame> keep(this);
     if (getParent()) removeFromParentAndCleanup(false);
     ownerLayer = layer;
-    isExitIng = false;
+    exiting = false;
     popupId = id;
     addFrameCount();
     openOffer() = this;
     // Every reward closes the open offer; with none open there is nothing to close.
-    MessageSMS::setRewardHook([](int reward) {
-        if (ReviveOfferFrame* open = openOffer()) open->smsBreakResult(reward);
+    PlatformBridge::setRewardHook([](int reward) {
+        if (ReviveOfferFrame* open = openOffer()) open->onVideoReward(reward);
     });
     setVisible(true);
     buildView();
@@ -85,17 +85,17 @@ void ReviveOfferFrame::showPopup(LayerBase* layer, int id) {
 
 void ReviveOfferFrame::buildView() {
     // A reused offer must not stack a second view on the first.
-    for (eng::Node* old : {panel, giveUpButton, watchButton}) {
+    for (eng::Node* old : {panel_, giveUpButton_, watchButton_}) {
         if (old) old->removeFromParent();
     }
-    panel = giveUpButton = watchButton = nullptr;
+    panel_ = giveUpButton_ = watchButton_ = nullptr;
 
     eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     float buttonY = visible.height - BUTTON_Y_FROM_TOP;
     if (eng::Sprite* picture = eng::Sprite::create("block/replay03.png")) {
         picture->setPosition(visible.width * 0.5f, visible.height * 0.5f);
         addChild(picture, VIEW_Z);
-        panel = picture;
+        panel_ = picture;
     }
     auto bind = [this](eng::ui::Button* button) {
         button->addTouchEventListener(
@@ -107,39 +107,39 @@ void ReviveOfferFrame::buildView() {
         button->setPosition(GIVE_UP_X, buttonY);
         addChild(button, VIEW_Z, TAG_GIVE_UP);
         bind(button);
-        giveUpButton = button;
+        giveUpButton_ = button;
     }
     if (eng::ui::Button* button = eng::ui::Button::create("block/replay02.png")) {
         button->setPosition(visible.width * 0.5f + WATCH_X_FROM_MIDDLE, buttonY);
         addChild(button, VIEW_Z, TAG_WATCH);
         bind(button);
-        watchButton = button;
+        watchButton_ = button;
     }
 }
 
 void ReviveOfferFrame::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
-    if (isExitIng) return;
+    if (exiting) return;
     auto* widget = releasedButton(sender, type);
     if (!widget) return;
     if (widget->getTag() == TAG_WATCH) {
         // The offer stays open: the reward (or the player giving up) closes it.
-        MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_REVIVE);
+        PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_REVIVE);
     } else if (widget->getTag() == TAG_GIVE_UP) {
-        cancelBreakResult(popupId);
+        onPopupDeclined(popupId);
     }
 }
 
-void ReviveOfferFrame::cancelBreakResult(int id) {
-    if (isExitIng) return;
-    isExitIng = true;
-    if (LayerBase* owner = liveOwner()) owner->cancelBreakResult(id);
+void ReviveOfferFrame::onPopupDeclined(int id) {
+    if (exiting) return;
+    exiting = true;
+    if (LayerBase* owner = liveOwner()) owner->onPopupDeclined(id);
     close();
 }
 
-void ReviveOfferFrame::smsBreakResult(int id) {
-    if (isExitIng) return;
-    isExitIng = true;
-    if (LayerBase* owner = liveOwner()) owner->smsBreakResult(id);
+void ReviveOfferFrame::onVideoReward(int id) {
+    if (exiting) return;
+    exiting = true;
+    if (LayerBase* owner = liveOwner()) owner->onVideoReward(id);
     close();
 }
 

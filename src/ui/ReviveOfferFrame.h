@@ -28,11 +28,11 @@ public:
     /// Opens the offer over `layer` for video `id`.
     void showPopup(LayerBase* layer, int id);
     void touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
-    void cancelBreakResult(int id) override;
-    void smsBreakResult(int id) override;
+    void onPopupDeclined(int id) override;
+    void onVideoReward(int id) override;
 
     /// True while some round's offer is open; a round asks its own HUD (`getReviveOffer`).
-    static bool isHasFrame() { return getOpen() != nullptr; }
+    static bool isAnyOpen() { return getOpen() != nullptr; }
     /// True while this offer is open: its round and the round's clock wait.
     bool isOpen() const { return frameCount > 0; }
     void addFrameCount() { frameCount += 1; }
@@ -40,7 +40,7 @@ public:
 
     int popupId = -1;
     LayerBase* ownerLayer = nullptr;
-    bool isExitIng = false;
+    bool exiting = false;
     /// Opens of this offer not yet closed (0 or 1).
     int frameCount = 0;
 
@@ -57,7 +57,7 @@ private:
     void buildView();
 
     // The view of the current offer, children of this layer.
-    eng::Node* panel = nullptr;
-    eng::Node* giveUpButton = nullptr;
-    eng::Node* watchButton = nullptr;
+    eng::Node* panel_ = nullptr;
+    eng::Node* giveUpButton_ = nullptr;
+    eng::Node* watchButton_ = nullptr;
 };

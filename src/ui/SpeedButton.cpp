@@ -23,7 +23,7 @@ bool SpeedButton::init() {
     button_->setPosition(X, visible.height - Y_FROM_TOP);
     button_->setScale(SCALE);
     button_->addTouchEventListener([](eng::Ref*, eng::ui::Widget::TouchEventType type) {
-        if (type == eng::ui::Widget::TouchEventType::BEGAN) Audio::getInstance()->playBtnM();
+        if (type == eng::ui::Widget::TouchEventType::BEGAN) Audio::getInstance()->playButtonSound();
         if (type == eng::ui::Widget::TouchEventType::ENDED) FastForward::getInstance().cycleSpeed();
     });
     addChild(button_);

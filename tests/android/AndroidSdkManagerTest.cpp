@@ -47,7 +47,7 @@ std::regex declaration(const std::string& name, const std::string& signature,
 
 // The SDK methods the game calls, by name and signature, from the bridge's source.
 std::set<std::pair<std::string, std::string>> calledMethods() {
-    std::string source = readFile(QUOBO_SOURCE_DIR "/src/platform/MessageSMS.cpp");
+    std::string source = readFile(QUOBO_SOURCE_DIR "/src/platform/PlatformBridge.cpp");
     std::set<std::pair<std::string, std::string>> methods;
     std::regex call(R"re((?:callSdk\(|hasStaticMethod\(SDK_CLASS,\s*)"(\w+)",\s*"([^"]+)")re");
     for (std::sregex_iterator it(source.begin(), source.end(), call), end; it != end; ++it) {
@@ -58,7 +58,7 @@ std::set<std::pair<std::string, std::string>> calledMethods() {
 
 // The natives the library exports for the SDK class.
 std::set<std::string> exportedNatives() {
-    std::string source = readFile(QUOBO_SOURCE_DIR "/src/platform/MessageSMS.cpp");
+    std::string source = readFile(QUOBO_SOURCE_DIR "/src/platform/PlatformBridge.cpp");
     std::set<std::string> natives;
     std::regex exported(R"(Java_com_ravine_quobo_sdk_SdkManager_(\w+)\s*\()");
     for (std::sregex_iterator it(source.begin(), source.end(), exported), end; it != end; ++it) {

@@ -91,13 +91,13 @@ TEST_F(BotTest, LeftAloneInARoundItShootsAndTheLevelGoesUp) {
             dispatcher->dispatchTouch(phase, 0, at);
         },
         [dispatcher](eng::KeyCode key, bool pressed) { dispatcher->dispatchKey(key, pressed); });
-    int level = GlobalsData::_curLevel;
-    for (int i = 0; i < 1500 && GlobalsData::_curLevel < level + 2; ++i) {
+    int level = GlobalsData::currentLevel;
+    for (int i = 0; i < 1500 && GlobalsData::currentLevel < level + 2; ++i) {
         bot.beforeFrame();
         frames(1);
     }
     EXPECT_GE(bot.shots(), 2);
-    EXPECT_GE(GlobalsData::_curLevel, level + 2);
+    EXPECT_GE(GlobalsData::currentLevel, level + 2);
 }
 
 TEST_F(BotTest, APlayedRunStopsAtTheFirstLineItsRecordingCannotKeep) {
@@ -147,7 +147,7 @@ TEST_F(BotTest, ALongRunOnASmallDiskEndsWithAllItsProgressSaved) {
         director->setKeyValueStore(store.get());
         GameData::unload();
         // The program's stand-in answers the videos, the board and the rest, in memory.
-        MessageSMS::resetRequests();
+        PlatformBridge::resetRequests();
         eng::JavaBridgeRegistry::getInstance().unregisterAll();
         SdkStandIn::getInstance().resetForTests();
         SdkStandIn::install(eng::JavaBridgeRegistry::getInstance(), false);
@@ -180,7 +180,7 @@ TEST_F(BotTest, ALongRunOnASmallDiskEndsWithAllItsProgressSaved) {
         store.reset();
         SdkStandIn::getInstance().resetForTests();
         eng::JavaBridgeRegistry::getInstance().unregisterAll();
-        MessageSMS::resetRequests();
+        PlatformBridge::resetRequests();
         auto saved = eng::KeyValueStore::open(path);
         EXPECT_EQ(saved->getIntegerForKey("z_moneynum", -1), coins);
         EXPECT_EQ(saved->getIntegerForKey("maxlevel", -1), best);

@@ -63,7 +63,7 @@ protected:
 
     void SetUp() override {
         GameTest::SetUp();
-        MessageSMS::resetRequests();
+        PlatformBridge::resetRequests();
         eng::JavaBridgeRegistry::getInstance().unregisterAll();
         SdkStandIn::getInstance().resetForTests();
         SdkStandIn::install(eng::JavaBridgeRegistry::getInstance(), false);
@@ -79,7 +79,7 @@ protected:
         SdkStandIn::getInstance().setClipboardWriter(nullptr);
         AppDelegate::setRoundEndListener(nullptr);
         eng::JavaBridgeRegistry::getInstance().unregisterAll();
-        MessageSMS::resetRequests();
+        PlatformBridge::resetRequests();
         GameTest::TearDown();
     }
 
@@ -100,14 +100,14 @@ protected:
         definition.height = 960;
         return definition;
     }
-    static bool busy() { return MessageSMS::getInstance()->getBusyCounter() != 0; }
+    static bool busy() { return PlatformBridge::getInstance()->getBusyCounter() != 0; }
 
     CountingScene* scene = nullptr;
 };
 
 TEST_F(SdkStandInTest, WatchedVideoPaysOnTheMainLoopOnceTheGameSceneIsBack) {
     GameData* data = GameData::getInstance();
-    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_DOUBLE_SKILL);
+    PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_DOUBLE_SKILL);
     EXPECT_TRUE(busy()) << "no answer inside the call that asked";
 
     frames(1);
@@ -129,7 +129,7 @@ TEST_F(SdkStandInTest, WatchedVideoPaysOnTheMainLoopOnceTheGameSceneIsBack) {
     EXPECT_EQ(running(), scene);
     EXPECT_FALSE(busy());
     EXPECT_EQ(data->getDoubleSkillNum(), 1);
-    EXPECT_TRUE(GlobalsData::isShowUsedTips);
+    EXPECT_TRUE(GlobalsData::showDoubleSkillHint);
     EXPECT_EQ(scene->refreshes, 1) << "the reward found the game scene running and refreshed it";
     EXPECT_EQ(SdkStandIn::getInstance().getVideoScene(), nullptr);
 
@@ -141,14 +141,14 @@ TEST_F(SdkStandInTest, ReviveVideoOverARoundReachesTheGameLayer) {
     resetDirector();
     ASSERT_NE(startRound(), nullptr);
     frames(2);
-    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_REVIVE);
+    PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_REVIVE);
     frames(1);
     ASSERT_EQ(running(), SdkStandIn::getInstance().getVideoScene());
     frames(185);
     EXPECT_EQ(running(), game);
     EXPECT_FALSE(busy());
     // The round's refresh took the earned revive (and scheduled it), so the flag is spent.
-    EXPECT_FALSE(GlobalsData::_isRevive);
+    EXPECT_FALSE(GlobalsData::reviveEarned);
 }
 
 TEST_F(SdkStandInTest, RoundEndingInTheFrameOfARequestLeavesNoVideoWaitingAndNoRoundBehind) {
@@ -167,13 +167,13 @@ TEST_F(SdkStandInTest, RoundEndingInTheFrameOfARequestLeavesNoVideoWaitingAndNoR
         {"x2 on the clock's last frame",
          [&](GameScene* round) {
              clockRunsOut(round);
-             MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_DOUBLE_SKILL);
+             PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_DOUBLE_SKILL);
          },
          13},
         {"REVIVE then NO THANKS",
          [](GameScene* round) {
-             MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_REVIVE);
-             round->getGameLayer()->cancelBreakResult(7);
+             PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_REVIVE);
+             round->getGameLayer()->onPopupDeclined(7);
          },
          7},
         {"pause on the clock's last frame",
@@ -187,7 +187,7 @@ TEST_F(SdkStandInTest, RoundEndingInTheFrameOfARequestLeavesNoVideoWaitingAndNoR
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         resetDirector();
-        MessageSMS::resetRequests();
+        PlatformBridge::resetRequests();
         SdkStandIn::getInstance().resetForTests();
         ASSERT_NE(startRound(), nullptr);
         frames(2);
@@ -207,7 +207,7 @@ TEST_F(SdkStandInTest, RoundEndingInTheFrameOfARequestLeavesNoVideoWaitingAndNoR
 
         // Later requests are served as usual, and the cancelled one sends no second answer.
         int coins = GameData::getInstance()->getMoneyNum();
-        MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_LOTTERY);
+        PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_LOTTERY);
         frames(1);
         ASSERT_NE(SdkStandIn::getInstance().getVideoScene(), nullptr);
         EXPECT_EQ(running(), SdkStandIn::getInstance().getVideoScene());
@@ -221,7 +221,7 @@ TEST_F(SdkStandInTest, RoundEndingInTheFrameOfARequestLeavesNoVideoWaitingAndNoR
 }
 
 TEST_F(SdkStandInTest, SkipPopsTheVideoAndAnswersZeroLater) {
-    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_REVIVE);
+    PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_REVIVE);
     frames(30);
     ASSERT_EQ(running(), SdkStandIn::getInstance().getVideoScene());
 
@@ -231,11 +231,11 @@ TEST_F(SdkStandInTest, SkipPopsTheVideoAndAnswersZeroLater) {
 
     EXPECT_EQ(running(), scene);
     EXPECT_FALSE(busy());
-    EXPECT_FALSE(GlobalsData::_isRevive);
+    EXPECT_FALSE(GlobalsData::reviveEarned);
     EXPECT_EQ(scene->refreshes, 0);
 
     // The bridge is idle again: the next request plays a new video.
-    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_LOTTERY);
+    PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_LOTTERY);
     frames(1);
     EXPECT_NE(SdkStandIn::getInstance().getVideoScene(), nullptr);
     frames(185);
@@ -243,7 +243,7 @@ TEST_F(SdkStandInTest, SkipPopsTheVideoAndAnswersZeroLater) {
 }
 
 TEST_F(SdkStandInTest, TouchesOutsideSkipDoNotEndTheVideo) {
-    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_REVIVE);
+    PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_REVIVE);
     frames(10);
     tap(270, 700);
     tap(SKIP_X + 120, SKIP_Y);
@@ -253,7 +253,7 @@ TEST_F(SdkStandInTest, TouchesOutsideSkipDoNotEndTheVideo) {
 }
 
 TEST_F(SdkStandInTest, VideoAskedWhileOnePlaysIsRefused) {
-    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_REVIVE);
+    PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_REVIVE);
     frames(5);
     eng::Scene* first = SdkStandIn::getInstance().getVideoScene();
     eng::LogCapture log;
@@ -266,9 +266,9 @@ TEST_F(SdkStandInTest, VideoAskedWhileOnePlaysIsRefused) {
 
 TEST_F(SdkStandInTest, WithoutASceneTheVideoCountsAsNotWatched) {
     resetDirector();
-    MessageSMS::resetRequests();
+    PlatformBridge::resetRequests();
     eng::LogCapture log;
-    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_DOUBLE_SKILL);
+    PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_DOUBLE_SKILL);
     EXPECT_TRUE(log.contains("no scene"));
     EXPECT_TRUE(busy());
     frames(1);
@@ -300,7 +300,7 @@ TEST_F(SdkStandInTest, ShareCopiesTheLevelToTheClipboardAndSaysSo) {
             SdkStandIn::getInstance().setClipboardWriter(nullptr);
         }
         eng::LogCapture log;
-        MessageSMS::sms_fbShare(12);
+        PlatformBridge::share(12);
         EXPECT_TRUE(shows(running(), c.tip));
         EXPECT_EQ(copied.size(), c.clipboard ? 1u : 0u);
         if (c.clipboard) {
@@ -317,7 +317,7 @@ TEST_F(SdkStandInTest, ShareCopiesTheLevelToTheClipboardAndSaysSo) {
 // The tip is read before it goes: it stands still at full strength for a while, then fades, in
 // the capitals every other text of the game is written in.
 TEST_F(SdkStandInTest, TheShareTipStaysReadableThenFades) {
-    MessageSMS::sms_fbShare(12);
+    PlatformBridge::share(12);
     eng::Node* tip = running()->getChildByTag(SdkStandIn::TAG_TIP);
     ASSERT_NE(tip, nullptr);
     eng::Vec2 at = tip->getPosition();
@@ -336,8 +336,8 @@ TEST_F(SdkStandInTest, TheShareTipStaysReadableThenFades) {
     frames(30);
     EXPECT_EQ(running()->getChildByTag(SdkStandIn::TAG_TIP), nullptr) << "and leaves";
     // A second tip takes the place of one still shown.
-    MessageSMS::sms_fbShare(3);
-    MessageSMS::sms_fbShare(4);
+    PlatformBridge::share(3);
+    PlatformBridge::share(4);
     int tips = 0;
     for (eng::Node* child : running()->getChildren())
         tips += child->getTag() == SdkStandIn::TAG_TIP;
@@ -346,7 +346,7 @@ TEST_F(SdkStandInTest, TheShareTipStaysReadableThenFades) {
 
 // The countdown is drawn from digits made at its size: a small font blown up four times blurs.
 TEST_F(SdkStandInTest, TheVideoCountdownIsDrawnAtItsOwnSize) {
-    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_LOTTERY);
+    PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_LOTTERY);
     frames(1);
     eng::Scene* video = SdkStandIn::getInstance().getVideoScene();
     ASSERT_NE(video, nullptr);
@@ -362,7 +362,7 @@ TEST_F(SdkStandInTest, TheVideoCountdownIsDrawnAtItsOwnSize) {
 }
 
 TEST_F(SdkStandInTest, LeaderboardRecordsLevelsWithTheirDayAndShowsTheBestFirst) {
-    MessageSMS::sms_googlePlayRank(0);
+    PlatformBridge::showRank(0);
     frames(1);
     ASSERT_EQ(running(), SdkStandIn::getInstance().getBoardScene());
     EXPECT_TRUE(shows(running(), "NO LEVELS YET: PLAY A ROUND!")) << "level 0 is no record";
@@ -372,7 +372,7 @@ TEST_F(SdkStandInTest, LeaderboardRecordsLevelsWithTheirDayAndShowsTheBestFirst)
     EXPECT_EQ(SdkStandIn::getInstance().getBoardScene(), nullptr);
 
     for (int level : {5, 3, 9, 9}) {
-        MessageSMS::sms_googlePlayRank(level);
+        PlatformBridge::showRank(level);
         frames(1);
         ASSERT_EQ(running(), SdkStandIn::getInstance().getBoardScene()) << level;
         EXPECT_EQ(eng::Director::getInstance()->getSceneStackSize(), 2u);
@@ -380,7 +380,7 @@ TEST_F(SdkStandInTest, LeaderboardRecordsLevelsWithTheirDayAndShowsTheBestFirst)
         tap(270, BOARD_CLOSE_Y);
         frames(2);
     }
-    MessageSMS::sms_googlePlayRank(7);
+    PlatformBridge::showRank(7);
     frames(1);
     eng::Scene* board = SdkStandIn::getInstance().getBoardScene();
     for (const char* row : {"1.  LEVEL 9", "2.  LEVEL 7", "3.  LEVEL 5", "4.  LEVEL 3"}) {
@@ -411,9 +411,9 @@ TEST_F(SdkStandInTest, EveryRoundEndRecordsTheLevelOnTheBoard) {
              low->setPosition(117, 132);
              run->addChild(low, 1, TAG_BLOCK);
              run->blocks.emplace_back(low);
-             run->setPopupFuHuo(0);
+             run->checkForLoss(0);
          }},
-        {"NO THANKS", [](GameScene* round) { round->getDataLayer()->cancelBreakResult(7); }},
+        {"NO THANKS", [](GameScene* round) { round->getDataLayer()->onPopupDeclined(7); }},
         {"the round clock", [](GameScene* round) { round->getDataLayer()->setGameTimeLeft(1); }},
         {"giving up in the pause dialog",
          [this](GameScene* round) {
@@ -431,7 +431,7 @@ TEST_F(SdkStandInTest, EveryRoundEndRecordsTheLevelOnTheBoard) {
         SdkStandIn::getInstance().setBoard(std::move(fresh));
         ASSERT_NE(startRound(), nullptr);
         frames(2);
-        GlobalsData::_curLevel = level;
+        GlobalsData::currentLevel = level;
         c.end(game);
         EXPECT_TRUE(board->best(8).empty()) << "not inside the call that ends the round";
         frames(3);
@@ -452,7 +452,7 @@ TEST_F(SdkStandInTest, LeaderboardFileLiesBesideTheProgressStore) {
     auto progress = eng::KeyValueStore::open((folder / "progress.db").string());
     eng::Director::getInstance()->setKeyValueStore(progress.get());
     SdkStandIn::getInstance().setBoard(nullptr);  // opened on first use, from the store's folder
-    MessageSMS::sms_googlePlayRank(6);
+    PlatformBridge::showRank(6);
     EXPECT_TRUE(fs::exists(folder / SdkStandIn::BOARD_FILE));
     auto again = LocalBoard::open((folder / SdkStandIn::BOARD_FILE).string());
     ASSERT_EQ(again->best(5).size(), 1u);
@@ -463,9 +463,9 @@ TEST_F(SdkStandInTest, LeaderboardFileLiesBesideTheProgressStore) {
 }
 
 TEST_F(SdkStandInTest, MoreShowsTheAboutCardWithVersionAndLicenceAndNoAddress) {
-    for (int index : {static_cast<int>(URL_TYPE_MORE_GAMES), 7}) {
+    for (int index : {static_cast<int>(URL_MORE_GAMES), 7}) {
         SCOPED_TRACE(index);
-        MessageSMS::sms_openUrl(static_cast<URL_TYPE_INDEX>(index));
+        PlatformBridge::openUrl(static_cast<UrlPage>(index));
         frames(1);
         eng::Scene* about = SdkStandIn::getInstance().getAboutScene();
         ASSERT_EQ(running(), about);
@@ -491,12 +491,11 @@ TEST_F(SdkStandInTest, EscapeAndEnterAnswerTheVideoTheBoardAndTheAboutCard) {
         eng::Scene* (*shown)();
     };
     const Card cards[] = {
-        {"video",
-         [] { MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_LOTTERY); },
+        {"video", [] { PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_LOTTERY); },
          [] { return SdkStandIn::getInstance().getVideoScene(); }},
-        {"board", [] { MessageSMS::sms_googlePlayRank(4); },
+        {"board", [] { PlatformBridge::showRank(4); },
          [] { return SdkStandIn::getInstance().getBoardScene(); }},
-        {"about", [] { MessageSMS::sms_openUrl(URL_TYPE_MORE_GAMES); },
+        {"about", [] { PlatformBridge::openUrl(URL_MORE_GAMES); },
          [] { return SdkStandIn::getInstance().getAboutScene(); }},
     };
     for (const Card& card : cards) {
@@ -527,8 +526,8 @@ TEST_F(SdkStandInTest, EscapeAndEnterAnswerTheVideoTheBoardAndTheAboutCard) {
 
 TEST_F(SdkStandInTest, BannerCallsAreLoggedOnly) {
     eng::LogCapture log;
-    MessageSMS::sms_googleBannerAds();
-    MessageSMS::sms_googleRemoveBannerAds();
+    PlatformBridge::showBanner();
+    PlatformBridge::removeBanner();
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"sdk stand-in: banner shown",
                                                      "sdk stand-in: banner removed"}));
     frames(1);
@@ -565,13 +564,13 @@ TEST_F(SdkStandInTest, QuitDialogNoGoesBackAndYesEndsTheGame) {
         eng::Director::getInstance()->runWithScene(scene);
         SdkStandIn::getInstance().resetForTests();
         frames(1);
-        MessageSMS::sms_exitGame();
+        PlatformBridge::askToExit();
         frames(1);
         eng::Scene* dialog = SdkStandIn::getInstance().getQuitDialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(running(), dialog);
         EXPECT_TRUE(shows(dialog, "YOUR PROGRESS IS SAVED"));
-        MessageSMS::sms_exitGame();  // asked again while it shows: still one dialog
+        PlatformBridge::askToExit();  // asked again while it shows: still one dialog
         frames(1);
         EXPECT_EQ(eng::Director::getInstance()->getSceneStackSize(), 2u);
         key(eng::KeyCode::SPACE);  // other keys do not answer
@@ -584,7 +583,7 @@ TEST_F(SdkStandInTest, QuitDialogNoGoesBackAndYesEndsTheGame) {
         EXPECT_FALSE(eng::Director::getInstance()->isEnded());
         EXPECT_EQ(SdkStandIn::getInstance().getQuitDialog(), nullptr);
 
-        MessageSMS::sms_exitGame();
+        PlatformBridge::askToExit();
         frames(1);
         ASSERT_EQ(running(), SdkStandIn::getInstance().getQuitDialog());
         eng::LogCapture log;

@@ -14,7 +14,7 @@
 #include "GameHost.h"
 #include "data/GameData.h"
 #include "data/GlobalsData.h"
-#include "platform/MessageSMS.h"
+#include "platform/PlatformBridge.h"
 #include "support/AudioFixture.h"
 
 #include <gtest/gtest.h>
@@ -261,7 +261,7 @@ TEST_F(GameHostTest, KeysArePressedAndReleasedUnderTheEnginesCodes) {
 TEST_F(GameHostTest, AnEndedLoopTicksNoMoreAndStopsCleanly) {
     ASSERT_TRUE(host.start(options));
     frames(2);
-    MessageSMS::onExitGame();
+    PlatformBridge::onExitGame();
     EXPECT_TRUE(host.hasEnded());
     frames(4);
     EXPECT_EQ(ticks(), 2u);
@@ -278,15 +278,16 @@ TEST_F(GameHostTest, AStartAfterStopForgetsTheRunAndReadsTheSavedProgressAgain) 
     frames(2);
     GameData::getInstance()->saveMoneyNum(25);
     int coins = GameData::getInstance()->getMoneyNum();
-    GlobalsData::_curLevel = 9;
-    GlobalsData::_isRevive = true;
-    GlobalsData::curWatchVideoSum = 2;
+    GlobalsData::currentLevel = 9;
+    GlobalsData::reviveEarned = true;
+    GlobalsData::storeVideosWatched = 2;
     // A platform that takes the request and never answers leaves the bridge waiting.
     eng::JavaBridgeRegistry::getInstance().registerMethod(
-        MessageSMS::SDK_CLASS, "sendVideoInfo", "(I)I", [](const std::vector<int>&) { return 0; });
-    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 13);
+        PlatformBridge::SDK_CLASS, "sendVideoInfo", "(I)I",
+        [](const std::vector<int>&) { return 0; });
+    PlatformBridge::getInstance()->requestVideo(nullptr, 13);
     eng::JavaBridgeRegistry::getInstance().unregisterAll();
-    ASSERT_NE(MessageSMS::getInstance()->getBusyCounter(), 0);
+    ASSERT_NE(PlatformBridge::getInstance()->getBusyCounter(), 0);
     host.stop();
 
     // Another process wrote the store meanwhile: the new run must see it, not old values.
@@ -294,10 +295,10 @@ TEST_F(GameHostTest, AStartAfterStopForgetsTheRunAndReadsTheSavedProgressAgain) 
     ASSERT_TRUE(host.start(options));
     EXPECT_EQ(GameData::getInstance()->getMoneyNum(), coins);
     EXPECT_EQ(GameData::getInstance()->getDoubleSkillNum(), 1);
-    EXPECT_EQ(GlobalsData::_curLevel, 0);
-    EXPECT_FALSE(GlobalsData::_isRevive);
-    EXPECT_EQ(GlobalsData::curWatchVideoSum, 0);
-    EXPECT_EQ(MessageSMS::getInstance()->getBusyCounter(), 0);
+    EXPECT_EQ(GlobalsData::currentLevel, 0);
+    EXPECT_FALSE(GlobalsData::reviveEarned);
+    EXPECT_EQ(GlobalsData::storeVideosWatched, 0);
+    EXPECT_EQ(PlatformBridge::getInstance()->getBusyCounter(), 0);
     EXPECT_NE(host.snapshot().find("\"frame\":0"), std::string::npos) << host.snapshot();
 }
 
@@ -342,8 +343,9 @@ TEST_F(GameHostTest, AnAnswerFromAnotherThreadIsAppliedAtTheNextFrame) {
     ASSERT_TRUE(host.start(options));
     frames(2);
     eng::JavaBridgeRegistry::getInstance().registerMethod(
-        MessageSMS::SDK_CLASS, "sendVideoInfo", "(I)I", [](const std::vector<int>&) { return 1; });
-    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_LOTTERY);
+        PlatformBridge::SDK_CLASS, "sendVideoInfo", "(I)I",
+        [](const std::vector<int>&) { return 1; });
+    PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_LOTTERY);
     eng::JavaBridgeRegistry::getInstance().unregisterAll();
     int coins = GameData::getInstance()->getMoneyNum();
 

@@ -27,7 +27,7 @@
 #include "game/FastForward.h"
 #include "game/GameRun.h"
 #include "platform/Audio.h"
-#include "platform/MessageSMS.h"
+#include "platform/PlatformBridge.h"
 #include "ui/LayerData.h"
 #include "ui/ReviveOfferFrame.h"
 
@@ -59,8 +59,8 @@ protected:
         director->setFrameSize(renderer->frameWidth(), renderer->frameHeight());
         GameData::unload();
         GlobalsData::resetAll();
-        Audio::isNoMusic = true;
-        Audio::isNoEffe = true;
+        Audio::musicOn = true;
+        Audio::effectsOn = true;
         ReviveOfferFrame::forgetOffer();
         Settings::getInstance().openInMemory();
         Statistics::getInstance().openInMemory();

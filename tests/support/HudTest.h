@@ -6,7 +6,7 @@
 #include "engine/director/TransitionFade.h"
 
 #include "menu/MenuScene.h"
-#include "platform/MessageSMS.h"
+#include "platform/PlatformBridge.h"
 #include "support/GameTest.h"
 #include "ui/LayerData.h"
 #include "ui/ReviveOfferFrame.h"
@@ -26,7 +26,8 @@ protected:
         // would drop every request of this one.
         Java_com_ravine_quobo_sdk_SdkManager_GetVideoResult(nullptr, nullptr, 0, 0);
         eng::JavaBridgeRegistry::getInstance().registerMethod(
-            MessageSMS::SDK_CLASS, "sendVideoInfo", "(I)I", [this](const std::vector<int>& args) {
+            PlatformBridge::SDK_CLASS, "sendVideoInfo", "(I)I",
+            [this](const std::vector<int>& args) {
                 videoAsks.push_back(args.empty() ? -1 : args[0]);
                 return 1;
             });
@@ -50,9 +51,7 @@ protected:
     }
 
     /// A request for video `id` waiting for its answer, as a tap on what asks for it makes one.
-    static void askForVideo(int id) {
-        MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, id);
-    }
+    static void askForVideo(int id) { PlatformBridge::getInstance()->requestVideo(nullptr, id); }
 
     /// The video reply of the platform: watched to the end (1) or not (anything else).
     static void videoResult(int id, int result) {

@@ -101,9 +101,9 @@ TEST_F(GameSnapshotTest, ARoundShowsItsHudAndTheBridgeItsRequest) {
     GameData::getInstance()->saveDoubleSkillNum(1);
     // A platform that takes the request and has not answered yet.
     eng::JavaBridgeRegistry& platform = eng::JavaBridgeRegistry::getInstance();
-    platform.registerMethod(MessageSMS::SDK_CLASS, "sendVideoInfo", "(I)I",
+    platform.registerMethod(PlatformBridge::SDK_CLASS, "sendVideoInfo", "(I)I",
                             [](const std::vector<int>&) { return 0; });
-    MessageSMS::getInstance()->sendVideoInfoMessage(hud, 13);
+    PlatformBridge::getInstance()->requestVideo(hud, 13);
     platform.unregisterAll();
     json round = dump();
     EXPECT_EQ(round["hud"], json({{"gameTimeLeft", 1234},

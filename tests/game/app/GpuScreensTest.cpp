@@ -88,7 +88,7 @@ public:
             for (int column = 0; column < 7; ++column) {
                 ObjBlock* block = ObjBlock::create((row + column) % 5);
                 ASSERT_NE(block, nullptr);
-                block->setPosition(run->getObjBlockPos(row, column));
+                block->setPosition(run->getCellPosition(row, column));
                 run->addChild(block, 1, TAG_BLOCK);
             }
         }

@@ -95,8 +95,8 @@ TEST_F(KeptRoundTest, EachRestIsKeptAndTheRoundGoesOnFromItAsItStood) {
     }
     EXPECT_GT(collected, 0) << "no turn kept a collected item: pick other shots";
     // The field went on as the round would: its rows shift and grow on top of the kept ones.
-    EXPECT_EQ(GlobalsData::_curLevel, keptLevel());
-    EXPECT_GE(GlobalsData::_curLevel, 10);
+    EXPECT_EQ(GlobalsData::currentLevel, keptLevel());
+    EXPECT_GE(GlobalsData::currentLevel, 10);
 }
 
 // What the player changes while aiming (the double skill switched on, the clock running) is
@@ -146,7 +146,7 @@ TEST_F(KeptRoundTest, EveryEndOfTheRoundClearsTheKeptRound) {
              for (auto& block : run->blocks) {
                  if (block->getState() != OBJ_STATE_DIE) block->setPositionY(150);
              }
-             run->setPopupFuHuo(0);
+             run->checkForLoss(0);
          }},
         {"the round clock ran out",
          [this] {
@@ -159,7 +159,7 @@ TEST_F(KeptRoundTest, EveryEndOfTheRoundClearsTheKeptRound) {
              frames(30);
              tap(470, 830);
          }},
-        {"the revive declined", [this] { hud->cancelBreakResult(7); }},
+        {"the revive declined", [this] { hud->onPopupDeclined(7); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,7 +179,7 @@ TEST_F(KeptRoundTest, EveryEndOfTheRoundClearsTheKeptRound) {
         EXPECT_EQ(keptLevel(), -1);
         EXPECT_FALSE(dump().contains("savedRound"));
         ASSERT_NO_FATAL_FAILURE(restart());
-        EXPECT_EQ(GlobalsData::_curLevel, 0) << "a new round";
+        EXPECT_EQ(GlobalsData::currentLevel, 0) << "a new round";
     }
 }
 
@@ -196,12 +196,12 @@ TEST_F(KeptRoundTest, ARoundThatIsNotKeptLeavesTheKeptRoundAlone) {
     eng::Director::getInstance()->runWithScene(game);
     run = game->getGameLayer();
     hud = game->getDataLayer();
-    EXPECT_EQ(GlobalsData::_curLevel, 0);
+    EXPECT_EQ(GlobalsData::currentLevel, 0);
     frames(61);
     ASSERT_NO_FATAL_FAILURE(shootToRest(-40));
     AppDelegate().applicationWillTerminate();
     EXPECT_EQ(keptLevel(), kept);
-    hud->cancelBreakResult(7);
+    hud->onPopupDeclined(7);
     EXPECT_EQ(keptLevel(), kept);
 }
 
@@ -218,11 +218,11 @@ TEST_F(KeptRoundTest, TheDailyRoundNeitherContinuesNorTouchesTheKeptRound) {
     ASSERT_NE(run, nullptr);
     ASSERT_TRUE(run->isDailyRound());
     hud = game->getDataLayer();
-    EXPECT_EQ(GlobalsData::_curLevel, 0) << "a new round, not the kept one";
+    EXPECT_EQ(GlobalsData::currentLevel, 0) << "a new round, not the kept one";
     frames(61);
     ASSERT_NO_FATAL_FAILURE(shootToRest(-40));
     EXPECT_EQ(keptLevel(), kept) << "its rest is not kept";
-    hud->cancelBreakResult(7);
+    hud->onPopupDeclined(7);
     EXPECT_EQ(keptLevel(), kept) << "its end clears nothing";
     GlobalsData::dailyRoundDay = 0;
 }
@@ -267,7 +267,7 @@ TEST_F(KeptRoundTest, TheMenuOffersToContinueAndPlayDoesSo) {
     frames(40);
     auto* round = dynamic_cast<GameScene*>(running());
     ASSERT_NE(round, nullptr) << "PLAY did not open the round";
-    EXPECT_EQ(GlobalsData::_curLevel, kept);
+    EXPECT_EQ(GlobalsData::currentLevel, kept);
     EXPECT_FALSE(dump().contains("savedRound")) << "a round is on the stack";
 }
 

@@ -106,7 +106,7 @@ TEST_F(SceneFlowTest, RoundStepsSixtiethsOfASecondWhateverTheFrameTime) {
 TEST_F(SceneFlowTest, BackKeyAsksForTheExitDialogOnTheMenuAndNothingInARound) {
     int exitCalls = 0;
     eng::JavaBridgeRegistry::getInstance().registerMethod(
-        MessageSMS::SDK_CLASS, "exitGame", "()V",
+        PlatformBridge::SDK_CLASS, "exitGame", "()V",
         [&](const std::vector<int>&) { return ++exitCalls; });
     startRound();
     auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
@@ -126,10 +126,10 @@ TEST_F(SceneFlowTest, BackKeyAsksForTheExitDialogOnTheMenuAndNothingInARound) {
 TEST_F(SceneFlowTest, DecliningTheReviveReturnsToTheMenuOnlyForId7) {
     GameRun* run = startRound();
     ASSERT_NE(run, nullptr);
-    for (int id : {0, 6, 8, 13}) run->cancelBreakResult(id);
+    for (int id : {0, 6, 8, 13}) run->onPopupDeclined(id);
     frames(3);
     EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), game);
-    run->cancelBreakResult(VIDEO_ID_REVIVE);
+    run->onPopupDeclined(VIDEO_ID_REVIVE);
     EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), game) << "not inside the call";
     frames(2);
     EXPECT_NE(dynamic_cast<eng::TransitionFade*>(eng::Director::getInstance()->getRunningScene()),
@@ -142,17 +142,17 @@ TEST_F(SceneFlowTest, LossCheckOffersOneReviveThenEndsTheRoundAndSavesTheLevel) 
     GameRun* run = startRound();
     ASSERT_NE(run, nullptr);
     frames(61);
-    GlobalsData::_curLevel = 3;
+    GlobalsData::currentLevel = 3;
     ObjBlock* low = ObjBlock::create(0);
     low->setPosition(117, 132);
     run->addChild(low, 1, TAG_BLOCK);
     run->blocks.emplace_back(low);
 
-    run->setPopupFuHuo(0);
+    run->checkForLoss(0);
     EXPECT_TRUE(game->getDataLayer()->isGameOver());
     EXPECT_EQ(run->reviveNum, 0);
 
-    run->setPopupFuHuo(0);
+    run->checkForLoss(0);
     EXPECT_EQ(GameData::getInstance()->getPreLevel(), 4);
     frames(2);
     frames(61);
@@ -172,17 +172,17 @@ TEST_F(SceneFlowTest, ReviveClearsTheLowerFieldAndShiftsOnce) {
         run->blocks.emplace_back(b);
         (i < 20 ? low : high).push_back(b);
     }
-    int level = GlobalsData::_curLevel;
-    GlobalsData::_isRevive = true;
+    int level = GlobalsData::currentLevel;
+    GlobalsData::reviveEarned = true;
     run->refreshData();
-    EXPECT_FALSE(GlobalsData::_isRevive);
+    EXPECT_FALSE(GlobalsData::reviveEarned);
     frames(1);
     for (ObjBlock* b : low) EXPECT_EQ(b->getState(), OBJ_STATE_DIE);
     int cleared = 0;
     for (ObjBlock* b : high) cleared += b->getState() == OBJ_STATE_DIE;
     EXPECT_GT(cleared, 4);
     EXPECT_LT(cleared, 20);
-    EXPECT_EQ(GlobalsData::_curLevel, level + 1);
+    EXPECT_EQ(GlobalsData::currentLevel, level + 1);
 }
 
 TEST_F(SceneFlowTest, FlightTimerFreezesTheRoundAfterNinetySecondsInFlight) {

@@ -91,9 +91,9 @@ TEST_F(NodeToolTest, RefreshTextBMFontNumLooksAtDirectChildrenOnly) {
     root->addChild(direct, 0, 527);
     root->addChild(nested);
     nested->addChild(deep, 0, 528);
-    NodeTool::RefreshTextBMFontNum(root, 527, 42);
-    NodeTool::RefreshTextBMFontNum(root, 528, 42);
-    NodeTool::RefreshTextBMFontNum(nullptr, 527, 1);
+    NodeTool::refreshNumberText(root, 527, 42);
+    NodeTool::refreshNumberText(root, 528, 42);
+    NodeTool::refreshNumberText(nullptr, 527, 1);
     EXPECT_EQ(direct->getString(), "42");
     EXPECT_EQ(deep->getString(), "0");
 }
@@ -103,7 +103,7 @@ TEST_F(NodeToolTest, PopOutLeavesTheNodeHiddenAndPopInDoesNotShowIt) {
     eng::Director::getInstance()->runWithScene(scene);
     eng::Node* panel = eng::Node::create();
     scene->addChild(panel);
-    NodeTool::scaleSizeHideMySelf(panel);
+    NodeTool::popOutAndHide(panel);
     frames(20);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_FLOAT_EQ(panel->getScale(), 0.5f);

@@ -6,14 +6,15 @@
 namespace {
 
 struct Snapshot {
-    int curLevel, curBallId, curHeroId, isCreateAdd, curWatchVideoSum;
-    bool isRevive, isShowUsedTips;
+    int curLevel, curBallId, currentHeroId, rowHasPlusOne, storeVideosWatched;
+    bool isRevive, showDoubleSkillHint;
 };
 
 Snapshot take() {
-    return {GlobalsData::_curLevel,     GlobalsData::_curBallId,       GlobalsData::curHeroId,
-            GlobalsData::isCreateAdd,   GlobalsData::curWatchVideoSum, GlobalsData::_isRevive,
-            GlobalsData::isShowUsedTips};
+    return {GlobalsData::currentLevel,       GlobalsData::currentBallId,
+            GlobalsData::currentHeroId,      GlobalsData::rowHasPlusOne,
+            GlobalsData::storeVideosWatched, GlobalsData::reviveEarned,
+            GlobalsData::showDoubleSkillHint};
 }
 
 // Taken while the process starts, before any test or game code can change a value.
@@ -22,11 +23,11 @@ const Snapshot atProcessStart = take();
 void expectStartValues(const Snapshot& s) {
     EXPECT_EQ(s.curLevel, 0);
     EXPECT_EQ(s.curBallId, 1);
-    EXPECT_EQ(s.curHeroId, 0);
-    EXPECT_EQ(s.isCreateAdd, 0);
-    EXPECT_EQ(s.curWatchVideoSum, 0);
+    EXPECT_EQ(s.currentHeroId, 0);
+    EXPECT_EQ(s.rowHasPlusOne, 0);
+    EXPECT_EQ(s.storeVideosWatched, 0);
     EXPECT_FALSE(s.isRevive);
-    EXPECT_FALSE(s.isShowUsedTips);
+    EXPECT_FALSE(s.showDoubleSkillHint);
 }
 
 TEST(GlobalsDataTest, ProcessStartsWithBallOneHeroZeroAndNoFlags) {
@@ -34,13 +35,13 @@ TEST(GlobalsDataTest, ProcessStartsWithBallOneHeroZeroAndNoFlags) {
 }
 
 TEST(GlobalsDataTest, ResetForTestsRestoresTheStartValues) {
-    GlobalsData::_curLevel = 12;
-    GlobalsData::_curBallId = 5;
-    GlobalsData::curHeroId = 3;
-    GlobalsData::isCreateAdd = 1;
-    GlobalsData::_isRevive = true;
-    GlobalsData::curWatchVideoSum = 2;
-    GlobalsData::isShowUsedTips = true;
+    GlobalsData::currentLevel = 12;
+    GlobalsData::currentBallId = 5;
+    GlobalsData::currentHeroId = 3;
+    GlobalsData::rowHasPlusOne = 1;
+    GlobalsData::reviveEarned = true;
+    GlobalsData::storeVideosWatched = 2;
+    GlobalsData::showDoubleSkillHint = true;
     GlobalsData::resetAll();
     expectStartValues(take());
 }

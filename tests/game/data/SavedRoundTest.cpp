@@ -151,7 +151,7 @@ TEST_F(SavedRoundTest, ARoundThatCannotBeReadIsKeptAsideAndPlayStartsANewRound) 
         GlobalsData::resetAll();
         GameRun* run = startRound();
         ASSERT_NE(run, nullptr);
-        EXPECT_EQ(GlobalsData::_curLevel, 0) << "a new round";
+        EXPECT_EQ(GlobalsData::currentLevel, 0) << "a new round";
         EXPECT_FALSE(run->blocks.empty()) << "with its first row";
         resetDirector();
     }

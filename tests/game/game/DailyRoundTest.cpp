@@ -141,7 +141,7 @@ TEST_F(DailyRoundTest, ItsLevelsGoToTheDaysBoardAndNothingElseIsSaved) {
     ObjBall* ball = run->balls.front().get();
     run->collision(coin.get(), ball);
 
-    EXPECT_EQ(GlobalsData::_curLevel, 4);
+    EXPECT_EQ(GlobalsData::currentLevel, 4);
     EXPECT_EQ(DailyBoard::getInstance().best(DAY), 5);
     EXPECT_EQ(data->getMaxLevel(), 3) << "the player's best is not at stake";
     EXPECT_EQ(data->getMoneyNum(), coins);

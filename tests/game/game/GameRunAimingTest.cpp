@@ -53,7 +53,7 @@ TEST_F(GameRunAimingTest, NewRoundStartsAimingWithOneBallTheHeroAndTheHint) {
     ASSERT_NE(run->hintAnimation, nullptr);
     EXPECT_EQ(run->hintAnimation->getPosition(), eng::Vec2(270, 480));
     EXPECT_TRUE(run->hintAnimation->isVisible());
-    EXPECT_EQ(GlobalsData::_curLevel, 0);
+    EXPECT_EQ(GlobalsData::currentLevel, 0);
     EXPECT_EQ(run->reviveNum, 1);
     EXPECT_EQ(run->launchLock, 0.0f);
     EXPECT_FALSE(run->isStartGame());

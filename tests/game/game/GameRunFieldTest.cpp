@@ -30,11 +30,11 @@ protected:
 
     /// Builds one row at `level` with fresh seeds; returns the blocks it placed.
     std::vector<ObjBlock*> buildRow(int level, long seed) {
-        GlobalsData::_curLevel = level;
+        GlobalsData::currentLevel = level;
         srand48(seed);
         eng::setClockSeed(seed * 7 + 1);
         size_t before = run->blocks.size();
-        run->initMatx();
+        run->generateRow();
         std::vector<ObjBlock*> row;
         for (size_t i = before; i < run->blocks.size(); ++i) row.push_back(run->blocks[i].get());
         return row;
@@ -214,7 +214,7 @@ TEST_F(GameRunFieldTest, DamageColourFollowsHitsLeft) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "L " << c.level << " hitNum " << c.hitNum);
-        GlobalsData::_curLevel = c.level;
+        GlobalsData::currentLevel = c.level;
         ObjBlock* brick = placeBlock(0, {117, 500});
         brick->setClassId(0);
         brick->startHitNum = c.startHitNum;

@@ -63,9 +63,9 @@ protected:
         }
         frames(61);
         placeBrick(eng::Vec2(40, 160));
-        run->setPopupFuHuo(0);
+        run->checkForLoss(0);
         frames(1);
-        ASSERT_TRUE(ReviveOfferFrame::isHasFrame());
+        ASSERT_TRUE(ReviveOfferFrame::isAnyOpen());
         askForVideo(7);
         videoResult(7, 1);
         frames(1);

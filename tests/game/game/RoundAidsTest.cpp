@@ -137,12 +137,12 @@ TEST_F(RoundAidsTest, RecallEndsTheTurnAsIfEveryBallHadLanded) {
             run->ballCollision(first);
             ASSERT_EQ(run->returnedNum, 1);
         }
-        int level = GlobalsData::_curLevel;
+        int level = GlobalsData::currentLevel;
         ASSERT_TRUE(recallShown());
         tap(RECALL_X, RECALL_Y);
 
         EXPECT_FALSE(run->isStartGame());
-        EXPECT_EQ(GlobalsData::_curLevel, level + 1) << "the turn ended: the field moved down";
+        EXPECT_EQ(GlobalsData::currentLevel, level + 1) << "the turn ended: the field moved down";
         EXPECT_EQ(run->returnedNum, 0);
         EXPECT_EQ(run->launchPos.x, c.nextLaunchX);
         ASSERT_EQ(run->balls.size(), 1u);
@@ -160,17 +160,17 @@ TEST_F(RoundAidsTest, RecallEndsTheTurnAsIfEveryBallHadLanded) {
 TEST_F(RoundAidsTest, ARecallThatComesAfterTheShotDoesNothing) {
     // The finger may lift off the button after the last ball came down: nothing more happens.
     place(0, eng::Vec2(271, 671), 50);
-    int level = GlobalsData::_curLevel;
+    int level = GlobalsData::currentLevel;
     run->recallBalls();
-    EXPECT_EQ(GlobalsData::_curLevel, level) << "while aiming";
+    EXPECT_EQ(GlobalsData::currentLevel, level) << "while aiming";
     ASSERT_NO_FATAL_FAILURE(shoot());
     frames(2);
     run->recallBalls();
-    ASSERT_EQ(GlobalsData::_curLevel, level + 1);
+    ASSERT_EQ(GlobalsData::currentLevel, level + 1);
     run->recallBalls();
     frames(1);
     run->recallBalls();
-    EXPECT_EQ(GlobalsData::_curLevel, level + 1) << "once per shot";
+    EXPECT_EQ(GlobalsData::currentLevel, level + 1) << "once per shot";
     EXPECT_FALSE(run->isStartGame());
 }
 

@@ -92,9 +92,9 @@ TEST_F(RoundEventsTest, TheDoubleSkillLastsUntilTheLevelIsWonAndIsStillOnWhenTha
 
 TEST_F(RoundEventsTest, TheLossCheckToldOfTheOneReviveThenEndsTheRound) {
     place(ObjBlock::KIND_SQUARE, {117, 132});
-    run->setPopupFuHuo(0);
+    run->checkForLoss(0);
     EXPECT_EQ(recorder.heard, Heard({"gameOver"}));
-    run->setPopupFuHuo(0);
+    run->checkForLoss(0);
     EXPECT_EQ(recorder.heard, Heard({"gameOver"})) << "no revive is left to offer";
     frames(70);
     EXPECT_NE(dynamic_cast<MenuScene*>(eng::Director::getInstance()->getRunningScene()), nullptr);
@@ -117,7 +117,7 @@ TEST_F(RoundEventsTest, ARoundWithNoListenerPlaysOn) {
     run->setDoubleSkill(true);
     run->doNextLevel();
     EXPECT_FALSE(run->isDoubleSkill());
-    run->setPopupFuHuo(0);
+    run->checkForLoss(0);
     EXPECT_EQ(run->reviveNum, 0) << "the revive is taken though nobody offers it";
     EXPECT_FALSE(run->isReviveOfferOpen());
     touch(eng::TouchPhase::Began, 300, 500);

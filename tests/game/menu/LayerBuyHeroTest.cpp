@@ -30,7 +30,7 @@ TEST_F(LayerBuyHeroTest, ViewHoldsTenHeroesWithTheirNamesAndOwnsTheFirst) {
     EXPECT_EQ(GameData::getInstance()->getOpenHeroProp(0), 1);
     EXPECT_EQ(store->getIntegerForKey("buyheroid0", 0), 1);
     EXPECT_EQ(store->getIntegerForKey("buyheroid1", 0), 0);
-    EXPECT_EQ(GlobalsData::curHeroId, 0);
+    EXPECT_EQ(GlobalsData::currentHeroId, 0);
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
         ASSERT_NE(shop->getRowSprite(i), nullptr);
@@ -68,7 +68,7 @@ TEST_F(LayerBuyHeroTest, EachCentredHeroShowsItsNameAndIsChosenAtOnce) {
         SCOPED_TRACE(i);
         scrollTo(hero(), centring(i));
         EXPECT_EQ(hero()->getCurIndex(), i);
-        EXPECT_EQ(GlobalsData::curHeroId, i);
+        EXPECT_EQ(GlobalsData::currentHeroId, i);
         // Portraits 180 wide sit right in the middle of the window when centred.
         EXPECT_FLOAT_EQ(hero()->getRowSprite(i)->getPositionX(), 270);
         EXPECT_TRUE(hero()->getFeaturedSprite(i)->isVisible());
@@ -88,7 +88,7 @@ TEST_F(LayerBuyHeroTest, EachCentredHeroShowsItsNameAndIsChosenAtOnce) {
     }
     EXPECT_FLOAT_EQ(hero()->getScrollOffset(), -1710);
     // The ball choice is untouched by the hero shop.
-    EXPECT_EQ(GlobalsData::_curBallId, 0);
+    EXPECT_EQ(GlobalsData::currentBallId, 0);
 }
 
 TEST_F(LayerBuyHeroTest, DraggingStopsAtTheLastHero) {
@@ -143,12 +143,12 @@ TEST_F(LayerBuyHeroTest, BuyingAHero) {
 TEST_F(LayerBuyHeroTest, PlayKeepsBallZeroAndTheHeroChosen) {
     buildMenu();
     open(hero());
-    ASSERT_EQ(GlobalsData::_curBallId, 0);
+    ASSERT_EQ(GlobalsData::currentBallId, 0);
     tap(hero()->getPlayButton());
     frames(40);
     EXPECT_NE(dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene()), nullptr);
-    EXPECT_EQ(GlobalsData::_curBallId, 0);
-    EXPECT_EQ(GlobalsData::curHeroId, 0);
+    EXPECT_EQ(GlobalsData::currentBallId, 0);
+    EXPECT_EQ(GlobalsData::currentHeroId, 0);
 }
 
 TEST_F(LayerBuyHeroTest, AnUnownedBallChosenInTheBallShopPlaysFromTheHeroShop) {
@@ -158,11 +158,11 @@ TEST_F(LayerBuyHeroTest, AnUnownedBallChosenInTheBallShopPlaysFromTheHeroShop) {
     ASSERT_FALSE(buy()->getPlayButton()->isVisible());
     tap(widget(buy(), 5200114));
     ASSERT_TRUE(hero()->isVisible());
-    EXPECT_EQ(GlobalsData::_curBallId, 5);
+    EXPECT_EQ(GlobalsData::currentBallId, 5);
     tap(hero()->getPlayButton());
     frames(40);
     EXPECT_NE(dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene()), nullptr);
-    EXPECT_EQ(GlobalsData::_curBallId, 5);
+    EXPECT_EQ(GlobalsData::currentBallId, 5);
 }
 
 TEST_F(LayerBuyHeroTest, TheSwitchGoesBackToTheBallShopWhereItWas) {
@@ -176,8 +176,8 @@ TEST_F(LayerBuyHeroTest, TheSwitchGoesBackToTheBallShopWhereItWas) {
     EXPECT_FALSE(hero()->isSwallowingTouches());
     EXPECT_TRUE(buy()->isVisible());
     EXPECT_FLOAT_EQ(buy()->getScrollOffset(), centring(4));
-    EXPECT_EQ(GlobalsData::_curBallId, 4);
-    EXPECT_EQ(GlobalsData::curHeroId, 2);
+    EXPECT_EQ(GlobalsData::currentBallId, 4);
+    EXPECT_EQ(GlobalsData::currentHeroId, 2);
     tap(widget(buy(), 4000));
     EXPECT_FALSE(buy()->isVisible());
 }
@@ -204,7 +204,7 @@ TEST_F(LayerBuyHeroTest, WithoutAnyAssetsTheShopStillBuildsAndDrags) {
     EXPECT_FLOAT_EQ(shop->getScrollOffset(), -450);
     // With no pictures the row has no width: hero i sits at 270 + 180 i + offset.
     EXPECT_EQ(shop->getLastIndex(), 2);
-    EXPECT_EQ(GlobalsData::curHeroId, 2);
+    EXPECT_EQ(GlobalsData::currentHeroId, 2);
     GameData::getInstance()->saveMoneyNum(600);
     shop->buyBallProp(2);
     EXPECT_EQ(GameData::getInstance()->getMoneyNum(), 0);

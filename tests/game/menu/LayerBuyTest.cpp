@@ -116,7 +116,7 @@ TEST_F(LayerBuyTest, BuildingTheShopOpensTheFirstTwoBallsAndGiftsCoinsToAnEmptyP
         EXPECT_EQ(store->getIntegerForKey("buyballid1", 0), 1);
         EXPECT_EQ(store->getIntegerForKey("buyballid2", 0), 0);
         // The ball shop is built after the main menu: its choice stands at ball 0.
-        EXPECT_EQ(GlobalsData::_curBallId, 0);
+        EXPECT_EQ(GlobalsData::currentBallId, 0);
     }
 }
 
@@ -125,13 +125,13 @@ TEST_F(LayerBuyTest, NothingIsChosenWhileHiddenAndTheFirstShownFrameCentresBallZ
     frames(5);
     EXPECT_EQ(buy()->getLastIndex(), -1);
     EXPECT_TRUE(buy()->getRowSprite(0)->isVisible());
-    GlobalsData::_curBallId = 7;
+    GlobalsData::currentBallId = 7;
 
     open(buy());
     EXPECT_TRUE(buy()->isSwallowingTouches());
     EXPECT_EQ(buy()->getCurIndex(), 0);
     EXPECT_EQ(buy()->getLastIndex(), 0);
-    EXPECT_EQ(GlobalsData::_curBallId, 0);
+    EXPECT_EQ(GlobalsData::currentBallId, 0);
     EXPECT_FALSE(buy()->getRowSprite(0)->isVisible());
     EXPECT_TRUE(buy()->getFeaturedSprite(0)->isVisible());
     EXPECT_FALSE(buy()->getNameSprite(0)->isVisible()) << "the ball shop shows no names";
@@ -209,7 +209,7 @@ TEST_F(LayerBuyTest, EachCentredBallIsChosenAtOnceWithBuyAndPriceOrPlay) {
         scrollTo(buy(), centring(i));
         EXPECT_EQ(buy()->getCurIndex(), i);
         EXPECT_EQ(buy()->getLastIndex(), i);
-        EXPECT_EQ(GlobalsData::_curBallId, i) << "chosen whether owned or not";
+        EXPECT_EQ(GlobalsData::currentBallId, i) << "chosen whether owned or not";
         EXPECT_TRUE(buy()->getFeaturedSprite(i)->isVisible());
         EXPECT_FALSE(buy()->getRowSprite(i)->isVisible());
         const bool owned = i <= 1;
@@ -236,11 +236,11 @@ TEST_F(LayerBuyTest, ShowingAgainKeepsThePlaceAndChoosesNothingNew) {
     tap(widget(buy(), 4000));
     EXPECT_FALSE(buy()->isVisible());
     EXPECT_FALSE(buy()->isSwallowingTouches());
-    GlobalsData::_curBallId = 1;
+    GlobalsData::currentBallId = 1;
     open(buy());
     EXPECT_FLOAT_EQ(buy()->getScrollOffset(), centring(3));
     EXPECT_EQ(buy()->getLastIndex(), 3);
-    EXPECT_EQ(GlobalsData::_curBallId, 1) << "only a newly centred ball is chosen";
+    EXPECT_EQ(GlobalsData::currentBallId, 1) << "only a newly centred ball is chosen";
 }
 
 TEST_F(LayerBuyTest, DraggingOverOtherPanelsLeavesAHiddenShopWhereItWas) {
@@ -333,13 +333,13 @@ TEST_F(LayerBuyTest, BuyBeforeAnyBallWasCentredChangesNothing) {
 TEST_F(LayerBuyTest, RandomOwnedBallKeepsAFirstDrawOfBallOneAndDrawsAnyOtherAgain) {
     buildMenu();
     // Only ball 1 (and ball 0, which is never drawn) owned.
-    for (int i = 0; i < 50; ++i) ASSERT_EQ(buy()->getRandomBallIdnex(), 1);
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(buy()->getRandomBallIndex(), 1);
 
     // Balls 1 and 5: ball 1 comes from a first draw (1/2) or a second one (1/4).
     GameData::getInstance()->saveOpenBallProp(5, 1);
     std::map<int, int> seen;
     const int draws = 8000;
-    for (int i = 0; i < draws; ++i) ++seen[buy()->getRandomBallIdnex()];
+    for (int i = 0; i < draws; ++i) ++seen[buy()->getRandomBallIndex()];
     EXPECT_EQ(seen.size(), 2u);
     EXPECT_NEAR(seen[1] / double(draws), 0.75, 0.03);
     EXPECT_NEAR(seen[5] / double(draws), 0.25, 0.03);
@@ -349,11 +349,11 @@ TEST_F(LayerBuyTest, PlayWithBallZeroStartsARoundWithARandomOwnedBall) {
     buildMenu();
     GameData::getInstance()->saveOpenBallProp(4, 1);
     open(buy());
-    ASSERT_EQ(GlobalsData::_curBallId, 0);
+    ASSERT_EQ(GlobalsData::currentBallId, 0);
     audio->clearCalls();
     tap(buy()->getPlayButton());
-    EXPECT_TRUE(GlobalsData::_curBallId == 1 || GlobalsData::_curBallId == 4)
-        << GlobalsData::_curBallId;
+    EXPECT_TRUE(GlobalsData::currentBallId == 1 || GlobalsData::currentBallId == 4)
+        << GlobalsData::currentBallId;
     EXPECT_EQ(audio->currentMusic(), "music/01intro.mp3") << "the shop leaves the tune playing";
     frames(40);
     auto* scene = dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene());
@@ -365,7 +365,7 @@ TEST_F(LayerBuyTest, PlayWithAnOwnedBallKeepsIt) {
     open(buy());
     scrollTo(buy(), centring(1));
     tap(buy()->getPlayButton());
-    EXPECT_EQ(GlobalsData::_curBallId, 1);
+    EXPECT_EQ(GlobalsData::currentBallId, 1);
     frames(40);
     EXPECT_NE(dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene()), nullptr);
 }

@@ -37,11 +37,12 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         videoResult(0, 0);  // the bridge outlives tests: make it idle
-        eng::JavaBridgeRegistry::getInstance().registerMethod(
-            MessageSMS::SDK_CLASS, "sendVideoInfo", "(I)I", [this](const std::vector<int>& args) {
-                videoAsks.push_back(args.at(0));
-                return 1;
-            });
+        eng::JavaBridgeRegistry::getInstance().registerMethod(PlatformBridge::SDK_CLASS,
+                                                              "sendVideoInfo", "(I)I",
+                                                              [this](const std::vector<int>& args) {
+                                                                  videoAsks.push_back(args.at(0));
+                                                                  return 1;
+                                                              });
     }
 
     void TearDown() override {
@@ -245,7 +246,7 @@ TEST_F(LayerLotteryTest, OneDrawOneChargeHoweverThePressesCome) {
         tapPanel(lottery, LayerLottery::TAG_DRAW);
         if (c.between == Between::SHAKE) frames(10);
         if (c.between == Between::ENDING) {
-            lottery->bome_end(nullptr, eng::MovementEventType::LOOP_COMPLETE, "shake");
+            lottery->onMovementEvent(nullptr, eng::MovementEventType::LOOP_COMPLETE, "shake");
             frames(2);
         }
         int stateBefore = lottery->getDrawState();
@@ -270,17 +271,17 @@ TEST_F(LayerLotteryTest, FourShakesInFiveEndWithTheFirstEnding) {
         lottery->touchEvent(drawButton, eng::ui::Widget::TouchEventType::ENDED);
         ASSERT_EQ(pages(), 0u) << "only a finished ending opens the prize page";
         // Events other than a loop of the shake change nothing.
-        lottery->bome_end(nullptr, eng::MovementEventType::COMPLETE, "shake");
-        lottery->bome_end(nullptr, eng::MovementEventType::START, "shake");
+        lottery->onMovementEvent(nullptr, eng::MovementEventType::COMPLETE, "shake");
+        lottery->onMovementEvent(nullptr, eng::MovementEventType::START, "shake");
         ASSERT_EQ(lottery->getDrawState(), LayerLottery::STATE_SHAKING);
-        lottery->bome_end(nullptr, eng::MovementEventType::LOOP_COMPLETE, "shake");
+        lottery->onMovementEvent(nullptr, eng::MovementEventType::LOOP_COMPLETE, "shake");
         int state = lottery->getDrawState();
         ASSERT_TRUE(state == LayerLottery::STATE_ENDING_A || state == LayerLottery::STATE_ENDING_B);
         if (state == LayerLottery::STATE_ENDING_A) ++firstEnding;
-        lottery->bome_end(nullptr, eng::MovementEventType::LOOP_COMPLETE, "pop");
+        lottery->onMovementEvent(nullptr, eng::MovementEventType::LOOP_COMPLETE, "pop");
         ASSERT_EQ(lottery->getDrawState(), state) << "a loop during an ending is ignored";
         // The ending finishes the draw; its page is let go before it shows.
-        lottery->bome_end(nullptr, eng::MovementEventType::COMPLETE, "pop");
+        lottery->onMovementEvent(nullptr, eng::MovementEventType::COMPLETE, "pop");
         ASSERT_EQ(lottery->getDrawState(), LayerLottery::STATE_IDLE);
         ASSERT_EQ(pages(), 1u);
         director()->popScene();
@@ -495,10 +496,10 @@ TEST_F(LayerLotteryTest, PrizePageAndAPlayInTheSameFrameShowThePrizeAndStayOnThe
         ASSERT_NE(lottery, nullptr);
         tapPanel(lottery, LayerLottery::TAG_DRAW);
         tapPanel(lottery, LayerLottery::TAG_CLOSE);
-        lottery->bome_end(nullptr, eng::MovementEventType::LOOP_COMPLETE, "shake");
+        lottery->onMovementEvent(nullptr, eng::MovementEventType::LOOP_COMPLETE, "shake");
         frames(1);
         c.play(menu);
-        lottery->bome_end(nullptr, eng::MovementEventType::COMPLETE, "ending");
+        lottery->onMovementEvent(nullptr, eng::MovementEventType::COMPLETE, "ending");
         frames(1);
         ASSERT_EQ(pages(), 1u) << "the prize page is kept";
         eng::Scene* page = director()->getRunningScene();

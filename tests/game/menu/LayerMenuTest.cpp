@@ -45,7 +45,8 @@ protected:
                                                 {"removeBannerAds", "()V"}}) {
             std::string method = name;
             eng::JavaBridgeRegistry::getInstance().registerMethod(
-                MessageSMS::SDK_CLASS, name, signature, [this, method](const std::vector<int>& a) {
+                PlatformBridge::SDK_CLASS, name, signature,
+                [this, method](const std::vector<int>& a) {
                     sdkCalls[method].push_back(a);
                     return 1;
                 });
@@ -135,7 +136,7 @@ TEST_F(LayerMenuTest, LevelNumbersShowTheSavedLevelsNotTheLevelBeingPlayed) {
         resetDirector();
         GameData::getInstance()->savePreLevel(c.preLevel);
         GameData::getInstance()->saveMaxLevel(c.maxLevel);
-        GlobalsData::_curLevel = c.curLevel;
+        GlobalsData::currentLevel = c.curLevel;
         LayerMenu* panel = buildMenu();
         ASSERT_NE(panel, nullptr);
         ASSERT_NE(panel->getPreLevelLabel(), nullptr);
@@ -196,16 +197,16 @@ TEST_F(LayerMenuTest, ButtonsOpenTheirPanelsOverTheMenu) {
 TEST_F(LayerMenuTest, QuickPlayTakesBallOneAndHeroZeroStopsTheMusicAndFadesToARound) {
     ASSERT_NE(buildMenu(), nullptr);
     EXPECT_EQ(audio->currentMusic(), TUNE);
-    GlobalsData::_curBallId = 6;  // as if chosen in the shops
-    GlobalsData::curHeroId = 3;
+    GlobalsData::currentBallId = 6;  // as if chosen in the shops
+    GlobalsData::currentHeroId = 3;
 
     eng::ui::Widget* play = button(LayerMenu::TAG_PLAY);
     ASSERT_NE(play, nullptr);
     eng::Vec2 at = onScreen(play);
     touch(eng::TouchPhase::Began, at.x, at.y);
     touch(eng::TouchPhase::Ended, at.x, at.y);
-    EXPECT_EQ(GlobalsData::_curBallId, 1);
-    EXPECT_EQ(GlobalsData::curHeroId, 0);
+    EXPECT_EQ(GlobalsData::currentBallId, 1);
+    EXPECT_EQ(GlobalsData::currentHeroId, 0);
     EXPECT_EQ(audio->currentMusic(), "") << "the tune stops before the round";
     EXPECT_TRUE(isMenuRunning()) << "the scene changes at the next tick, not inside the touch";
 
@@ -280,7 +281,7 @@ TEST_F(LayerMenuTest, EveryButtonSoundsOnPressAndActsOnlyWhenReleasedOnIt) {
     }
 
     // With the effects switched off the buttons are silent.
-    Audio::isNoEffe = false;
+    Audio::effectsOn = false;
     audio->clearCalls();
     tap(LayerMenu::TAG_SHARE);
     EXPECT_EQ(buttonSounds(), 0);
@@ -305,15 +306,15 @@ TEST_F(LayerMenuTest, AnUnknownTagSoundsOnPressAndDoesNothingOnRelease) {
 }
 
 TEST_F(LayerMenuTest, BuildingTheMenuStartsTheTuneResetsTheHeroAndDropsTheBanner) {
-    GlobalsData::curHeroId = 5;
+    GlobalsData::currentHeroId = 5;
     ASSERT_NE(buildMenu(), nullptr);
-    EXPECT_EQ(GlobalsData::curHeroId, 0);
+    EXPECT_EQ(GlobalsData::currentHeroId, 0);
     EXPECT_EQ(audio->currentMusic(), TUNE);
     EXPECT_FALSE(audio->isBackgroundMusicPaused());
     EXPECT_EQ(sdkCalls["removeBannerAds"].size(), 1u);
 
     // Sound switched off in a round: the tune starts and is paused in the same step.
-    Audio::isNoMusic = false;
+    Audio::musicOn = false;
     resetDirector();
     ASSERT_NE(buildMenu(), nullptr);
     EXPECT_EQ(audio->currentMusic(), TUNE);

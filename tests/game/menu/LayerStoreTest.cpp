@@ -40,13 +40,13 @@ protected:
         // would drop every request of this one.
         videoResult(0, 0);
         auto& bridge = eng::JavaBridgeRegistry::getInstance();
-        bridge.registerMethod(MessageSMS::SDK_CLASS, "sendVideoInfo", "(I)I",
+        bridge.registerMethod(PlatformBridge::SDK_CLASS, "sendVideoInfo", "(I)I",
                               [this](const std::vector<int>& args) {
                                   videoAsks.push_back(args.at(0));
                                   return 1;
                               });
         for (const char* method : {"googlePlayRank", "fbShare"}) {
-            bridge.registerMethod(MessageSMS::SDK_CLASS, method, "(I)I",
+            bridge.registerMethod(PlatformBridge::SDK_CLASS, method, "(I)I",
                                   [this, method](const std::vector<int>& args) {
                                       sdkCalls[method].push_back(args.at(0));
                                       return 1;
@@ -132,7 +132,7 @@ TEST_F(LayerStoreTest, ShowsTheCoinsTheLevelJustPlayedAndTheBestLevel) {
     data->saveMoneyNum(345);
     data->saveMaxLevel(12);
     data->savePreLevel(4);
-    GlobalsData::_curLevel = 6;
+    GlobalsData::currentLevel = 6;
 
     LayerStore* panel = openMenu();
     ASSERT_NE(panel, nullptr);
@@ -153,7 +153,7 @@ TEST_F(LayerStoreTest, ShowsTheCoinsTheLevelJustPlayedAndTheBestLevel) {
 TEST_F(LayerStoreTest, RoundEndsInTheMenuWithTheStoreOpen) {
     startRound();
     frames(1);
-    GlobalsData::_curLevel = 2;  // the round reached level 3
+    GlobalsData::currentLevel = 2;  // the round reached level 3
     GameScene::gotoMainMenuScene(0);
     MenuScene* arrived = nullptr;
     for (int i = 0; i < 120 && !arrived; ++i) {
@@ -168,10 +168,10 @@ TEST_F(LayerStoreTest, RoundEndsInTheMenuWithTheStoreOpen) {
 }
 
 TEST_F(LayerStoreTest, EveryMenuSceneOffersBothVideosAgain) {
-    GlobalsData::curWatchVideoSum = 2;  // both used after the last round
+    GlobalsData::storeVideosWatched = 2;  // both used after the last round
     LayerStore* panel = openStore();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(GlobalsData::curWatchVideoSum, 0);
+    EXPECT_EQ(GlobalsData::storeVideosWatched, 0);
     EXPECT_TRUE(widget(panel, LayerStore::TAG_FIRST_VIDEO)->isVisible());
     EXPECT_FALSE(widget(panel, LayerStore::TAG_SECOND_VIDEO)->isVisible());
     EXPECT_FALSE(widget(panel, LayerStore::TAG_FIRST_WATCHED)->isVisible());
@@ -231,7 +231,7 @@ TEST_F(LayerStoreTest, VideoButtonsAskForTheVideoTheCounterCallsFor) {
         SCOPED_TRACE(c.name);
         videoResult(0, 0);
         videoAsks.clear();
-        GlobalsData::curWatchVideoSum = c.watched;
+        GlobalsData::storeVideosWatched = c.watched;
         frames(1);
         tapWidget(panel, c.button);
         EXPECT_EQ(videoAsks, c.asked);
@@ -244,12 +244,12 @@ TEST_F(LayerStoreTest, SecondPressBeforeTheRewardAsksAgainButTheBridgeDropsIt) {
     tapWidget(panel, LayerStore::TAG_FIRST_VIDEO);
     tapWidget(panel, LayerStore::TAG_VIDEO_PLATE);
     EXPECT_EQ(videoAsks, std::vector<int>({VIDEO_ID_STORE_FIRST}));
-    EXPECT_EQ(MessageSMS::getInstance()->getRequestId(), VIDEO_ID_STORE_FIRST);
+    EXPECT_EQ(PlatformBridge::getInstance()->getRequestId(), VIDEO_ID_STORE_FIRST);
 
     // A video not watched to the end pays nothing and the offer stays as it was.
     videoResult(VIDEO_ID_STORE_FIRST, 0);
     frames(1);
-    EXPECT_EQ(GlobalsData::curWatchVideoSum, 0);
+    EXPECT_EQ(GlobalsData::storeVideosWatched, 0);
     EXPECT_TRUE(widget(panel, LayerStore::TAG_FIRST_VIDEO)->isVisible());
 }
 
@@ -257,7 +257,7 @@ TEST_F(LayerStoreTest, VideoOfferFollowsTheCounterWhileHidden) {
     LayerStore* panel = openMenu();
     ASSERT_NE(panel, nullptr);
     ASSERT_FALSE(panel->isVisible());
-    GlobalsData::curWatchVideoSum = 2;
+    GlobalsData::storeVideosWatched = 2;
     frames(1);
     EXPECT_FALSE(widget(panel, LayerStore::TAG_FIRST_VIDEO)->isVisible());
     EXPECT_TRUE(widget(panel, LayerStore::TAG_SECOND_VIDEO)->isVisible());
@@ -353,7 +353,7 @@ TEST_F(LayerStoreTest, MissingUiFileLeavesAPanelWithItsNumbersOnly) {
     EXPECT_TRUE(log.contains("publish/tumboUi_2.json")) << "one line names the missing file";
     EXPECT_EQ(panel->getUiRoot(), nullptr);
     EXPECT_EQ(text(panel->getMoneyLabel()), "8");
-    GlobalsData::curWatchVideoSum = 2;
+    GlobalsData::storeVideosWatched = 2;
     frames(2);
     touch(eng::TouchPhase::Began, 330, 386);
     touch(eng::TouchPhase::Ended, 330, 386);
@@ -370,7 +370,7 @@ TEST_F(LayerStoreTest, NumbersOfTheRoundStandOutOnTheirWells) {
 
     GameData::getInstance()->saveMoneyNum(1234);
     GameData::getInstance()->saveMaxLevel(56);
-    GlobalsData::_curLevel = 7;
+    GlobalsData::currentLevel = 7;
     LayerStore* panel = openStore();
     ASSERT_NE(panel, nullptr);
     frames(30);
@@ -445,7 +445,7 @@ TEST_F(LayerStoreTest, ANewBestLevelGetsItsMomentAndAnyOtherResultDoesNot) {
         GameData::getInstance()->saveMaxLevel(c.bestBefore);
         GameData::getInstance()->takeNewBest();  // what earlier sessions left is not this round's
         if (c.bestRaisedTo > 0) GameData::getInstance()->saveMaxLevel(c.bestRaisedTo);
-        GlobalsData::_curLevel = 7;  // the round reached level 8
+        GlobalsData::currentLevel = 7;  // the round reached level 8
         Settings::getInstance().openInMemory();
         Settings::Values values;
         values.reducedMotion = c.reducedMotion;
@@ -483,7 +483,7 @@ TEST_F(LayerStoreTest, TheMomentWaitsForTheFadeFromTheRoundAndComesOnce) {
     frames(1);
     GameData::getInstance()->takeNewBest();
     GameData::getInstance()->saveMaxLevel(GameData::getInstance()->getMaxLevel() + 3);
-    GlobalsData::_curLevel = 4;
+    GlobalsData::currentLevel = 4;
     GameScene::gotoMainMenuScene(0);
     MenuScene* arrived = nullptr;
     for (int i = 0; i < 120 && !arrived; ++i) {
@@ -514,7 +514,7 @@ TEST_F(LayerStoreTest, TheCountUpStartsAtZeroAndOnlyClimbs) {
     frames(1);
     GameData::getInstance()->takeNewBest();
     GameData::getInstance()->saveMaxLevel(GameData::getInstance()->getMaxLevel() + 3);
-    GlobalsData::_curLevel = 4;  // level 5
+    GlobalsData::currentLevel = 4;  // level 5
     GameScene::gotoMainMenuScene(0);
     MenuScene* arrived = nullptr;
     int fadeFrames = 0;

@@ -100,7 +100,7 @@ TEST_F(SmallPanelsTest, ShowingPopsInAndHidingPopsOutThenHides) {
 TEST_F(SmallPanelsTest, AShownPanelTakesNoTouchesSoTheMenuStillAnswers) {
     int shares = 0;
     eng::JavaBridgeRegistry::getInstance().registerMethod(
-        MessageSMS::SDK_CLASS, "fbShare", "(I)I",
+        PlatformBridge::SDK_CLASS, "fbShare", "(I)I",
         [&](const std::vector<int>&) { return ++shares; });
     buildMenu();
     LayerMenu* main = menu->getMenuLayer();

@@ -21,7 +21,7 @@ protected:
         root_ = pattern;
         std::filesystem::create_directories(root_ + "/ball");
         ASSERT_TRUE(eng::FileUtils::getInstance().setAssetsRoot(root_));
-        GlobalsData::_curBallId = 1;
+        GlobalsData::currentBallId = 1;
     }
     void TearDown() override {
         GameTest::TearDown();

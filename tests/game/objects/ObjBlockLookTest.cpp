@@ -26,7 +26,7 @@ protected:
         ASSERT_TRUE(eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(
             "block/zhuankuaiAnimation0.png", "block/zhuankuaiAnimation0.plist",
             "block/zhuankuaiAnimation.ExportJson"));
-        GlobalsData::_curLevel = 9;
+        GlobalsData::currentLevel = 9;
     }
     void TearDown() override {
         Settings::getInstance().openInMemory();

@@ -83,7 +83,7 @@ TEST_F(ObjBlockTest, TheNumberFollowsTheLevel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        GlobalsData::_curLevel = c.level;
+        GlobalsData::currentLevel = c.level;
         std::set<std::string> seen;
         for (int i = 0; i < 40; ++i) {
             ObjBlock* brick = newBlock(ObjBlock::KIND_SQUARE);
@@ -190,7 +190,7 @@ TEST_F(ObjBlockTest, DamageColourBandsFollowHitsLeftForEveryShape) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message()
                          << "kind " << kind << " L " << c.level << " hitNum " << c.hitNum);
-            GlobalsData::_curLevel = c.level;
+            GlobalsData::currentLevel = c.level;
             ObjBlock* brick = newBrick(kind);
             ASSERT_NE(brick, nullptr);
             brick->startHitNum = c.startHitNum;
@@ -203,7 +203,7 @@ TEST_F(ObjBlockTest, DamageColourBandsFollowHitsLeftForEveryShape) {
 }
 
 TEST_F(ObjBlockTest, AnItemOrALeavingBlockKeepsItsLook) {
-    GlobalsData::_curLevel = 9;
+    GlobalsData::currentLevel = 9;
     ObjBlock* coin = newBlock(ObjBlock::KIND_COIN);
     int before = movement(coin);
     coin->startHitNum = 9;

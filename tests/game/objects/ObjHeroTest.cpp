@@ -40,7 +40,7 @@ protected:
 TEST_F(ObjHeroTest, TheAnimationIsTheChosenHeros) {
     for (int id : {0, 1, 3}) {
         SCOPED_TRACE(id);
-        GlobalsData::curHeroId = id;
+        GlobalsData::currentHeroId = id;
         eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(
             "hero_0/hero_" + std::to_string(id) + "0.png",
             "hero_0/hero_" + std::to_string(id) + "0.plist",
@@ -83,7 +83,7 @@ TEST_F(ObjHeroTest, TheHeadsetFollowsItsFlagThroughPoseChangesAndLayer6StaysHidd
     ASSERT_NE(hero, nullptr);
     ASSERT_NE(hero->getArmature()->getBone("erji"), nullptr) << "this hero has no headset";
     EXPECT_FALSE(shown(hero, "erji"));
-    hero->setIsSkill0Show(true);
+    hero->setHeadsetShown(true);
     EXPECT_TRUE(shown(hero, "erji"));
     for (int pose : {ObjHero::POSE_RUN, ObjHero::POSE_HANDS, ObjHero::POSE_STAND}) {
         hero->setState(pose);
@@ -91,7 +91,7 @@ TEST_F(ObjHeroTest, TheHeadsetFollowsItsFlagThroughPoseChangesAndLayer6StaysHidd
         EXPECT_TRUE(shown(hero, "erji")) << "pose " << pose;
         EXPECT_FALSE(shown(hero, "Layer6")) << "pose " << pose;
     }
-    hero->setIsSkill0Show(false);
+    hero->setHeadsetShown(false);
     EXPECT_FALSE(shown(hero, "erji"));
 }
 

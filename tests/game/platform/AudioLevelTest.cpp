@@ -41,9 +41,9 @@ protected:
     /// The menu's tune alone over `seconds`, as the menu plays it.
     Level menuMusic(double seconds) {
         Audio::getInstance()->prepare();
-        Audio::getInstance()->playBGM();
+        Audio::getInstance()->playMusic();
         Level level = Level::of(pull(static_cast<size_t>(seconds * eng::AudioMixer::RATE)));
-        Audio::getInstance()->stopAllBGM();
+        Audio::getInstance()->stopMusic();
         return level;
     }
 

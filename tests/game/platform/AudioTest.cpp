@@ -22,21 +22,21 @@ namespace {
 using eng::AudioPlayerSilent;
 
 // Taken while the process starts, before any test can flip a switch.
-const bool musicOnAtStart = Audio::isNoMusic;
-const bool effectsOnAtStart = Audio::isNoEffe;
+const bool musicOnAtStart = Audio::musicOn;
+const bool effectsOnAtStart = Audio::effectsOn;
 
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = eng::Director::getInstance()->getAudioPlayer();
         eng::Director::getInstance()->setAudioPlayer(&player_);
-        Audio::isNoMusic = true;
-        Audio::isNoEffe = true;
+        Audio::musicOn = true;
+        Audio::effectsOn = true;
     }
     void TearDown() override {
         eng::Director::getInstance()->setAudioPlayer(previous_);
-        Audio::isNoMusic = true;
-        Audio::isNoEffe = true;
+        Audio::musicOn = true;
+        Audio::effectsOn = true;
     }
 
     std::vector<std::string> effectsPlayed() const {
@@ -122,7 +122,7 @@ TEST_F(AudioTest, HitsStrayWithinTheirBoundsOnNumbersOfTheirOwn) {
     std::vector<float> pitches, gains;
     for (int i = 0; i < 400; ++i) {
         Audio::getInstance()->playEffect(EFFECT_HIT);
-        Audio::getInstance()->playBtnM();
+        Audio::getInstance()->playButtonSound();
     }
     for (const auto& call : player_.calls()) {
         if (call.path != "music/04pop.mp3") continue;
@@ -149,7 +149,7 @@ TEST_F(AudioTest, HitsStrayWithinTheirBoundsOnNumbersOfTheirOwn) {
 }
 
 TEST_F(AudioTest, ButtonSoundIsTheFileOfEffectZero) {
-    Audio::getInstance()->playBtnM();
+    Audio::getInstance()->playButtonSound();
     Audio::getInstance()->playEffect(0);
     auto files = effectsPlayed();
     ASSERT_EQ(files.size(), 2u);
@@ -159,14 +159,14 @@ TEST_F(AudioTest, ButtonSoundIsTheFileOfEffectZero) {
 }
 
 TEST_F(AudioTest, EffectsOffSilencesEveryEffectAndTheButton) {
-    Audio::getInstance()->pauseAllEffe(false);
-    EXPECT_FALSE(Audio::isNoMusic);
-    EXPECT_FALSE(Audio::isNoEffe);
+    Audio::getInstance()->setSoundOn(false);
+    EXPECT_FALSE(Audio::musicOn);
+    EXPECT_FALSE(Audio::effectsOn);
     for (int id = -1; id <= 15; ++id) Audio::getInstance()->playEffect(id);
-    Audio::getInstance()->playBtnM();
+    Audio::getInstance()->playButtonSound();
     EXPECT_TRUE(player_.calls().empty());
 
-    Audio::getInstance()->pauseAllEffe(true);
+    Audio::getInstance()->setSoundOn(true);
     Audio::getInstance()->playEffect(4);
     EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"music/08coin.mp3"});
 }
@@ -187,14 +187,14 @@ TEST_F(AudioTest, PrepareLoadsTheTuneAndTheEightEffectFilesInOrder) {
 }
 
 TEST_F(AudioTest, TuneLoopsWhileMusicIsOnAndStopsKeepingItsData) {
-    Audio::getInstance()->playBGM();
+    Audio::getInstance()->playMusic();
     ASSERT_EQ(player_.calls().size(), 1u);
     EXPECT_EQ(player_.calls()[0].what, "playBackgroundMusic");
     EXPECT_EQ(player_.calls()[0].path, "music/01intro.mp3");
     EXPECT_TRUE(player_.calls()[0].loop);
     EXPECT_TRUE(player_.isBackgroundMusicPlaying());
 
-    Audio::getInstance()->stopAllBGM();
+    Audio::getInstance()->stopMusic();
     ASSERT_EQ(player_.calls().size(), 2u);
     EXPECT_EQ(player_.calls()[1].what, "stopBackgroundMusic");
     EXPECT_FALSE(player_.calls()[1].loop);  // data kept
@@ -202,23 +202,23 @@ TEST_F(AudioTest, TuneLoopsWhileMusicIsOnAndStopsKeepingItsData) {
 }
 
 TEST_F(AudioTest, WithMusicOffTheTuneIsPausedAtOnceAndSwitchingOnDoesNotResumeIt) {
-    Audio::getInstance()->playBGM();
-    Audio::getInstance()->pauseAllEffe(false);
+    Audio::getInstance()->playMusic();
+    Audio::getInstance()->setSoundOn(false);
     // Switching off leaves a playing tune alone.
     EXPECT_TRUE(player_.isBackgroundMusicPlaying());
 
     player_.clearCalls();
-    Audio::getInstance()->playBGM();  // back to the menu with sound off
+    Audio::getInstance()->playMusic();  // back to the menu with sound off
     ASSERT_EQ(player_.calls().size(), 2u);
     EXPECT_EQ(player_.calls()[0].what, "playBackgroundMusic");
     EXPECT_EQ(player_.calls()[1].what, "pauseBackgroundMusic");
     EXPECT_FALSE(player_.isBackgroundMusicPlaying());
 
-    Audio::getInstance()->pauseAllEffe(true);  // sound on again in a later game
+    Audio::getInstance()->setSoundOn(true);  // sound on again in a later game
     EXPECT_FALSE(player_.isBackgroundMusicPlaying());
     EXPECT_EQ(player_.calls().size(), 2u);
 
-    Audio::getInstance()->playBGM();  // the menu is built again
+    Audio::getInstance()->playMusic();  // the menu is built again
     EXPECT_TRUE(player_.isBackgroundMusicPlaying());
 }
 
@@ -226,13 +226,13 @@ TEST_F(AudioTest, WithoutAPlayerEveryCallIsSilentAndSafe) {
     eng::Director::getInstance()->setAudioPlayer(nullptr);
     Audio* audio = Audio::getInstance();
     audio->prepare();
-    audio->playBGM();
-    audio->pauseAllEffe(false);
-    audio->playBGM();
-    audio->pauseAllEffe(true);
-    audio->playBtnM();
+    audio->playMusic();
+    audio->setSoundOn(false);
+    audio->playMusic();
+    audio->setSoundOn(true);
+    audio->playButtonSound();
     audio->playEffect(1);
-    audio->stopAllBGM();
+    audio->stopMusic();
     EXPECT_TRUE(player_.calls().empty());
     EXPECT_EQ(Audio::getInstance(), audio);
 }
@@ -251,10 +251,10 @@ TEST_F(AudioTest, EverySoundTheGameNamesPlaysOnTheRealPlayer) {
         Audio* audio = Audio::getInstance();
         audio->prepare();
         for (int id = 0; id <= 14; ++id) audio->playEffect(id);
-        audio->playBtnM();
-        audio->playBGM();
+        audio->playButtonSound();
+        audio->playMusic();
         EXPECT_TRUE(real->isBackgroundMusicPlaying());
-        audio->stopAllBGM();
+        audio->stopMusic();
         EXPECT_FALSE(real->isBackgroundMusicPlaying());
         EXPECT_TRUE(capture.lines().empty()) << capture.lines()[0];
         eng::Director::getInstance()->setAudioPlayer(&player_);
@@ -279,14 +279,14 @@ TEST_F(AudioTest, TheSwitchDecidesWhatThePulledSoundHolds) {
         EXPECT_GT(hit.rms, 0.02);
         EXPECT_EQ(hit.atFullScale, 0u);
 
-        audio->pauseAllEffe(false);
+        audio->setSoundOn(false);
         audio->playEffect(EFFECT_HIT);
-        audio->playBtnM();
-        audio->playBGM();
+        audio->playButtonSound();
+        audio->playMusic();
         EXPECT_EQ(testing_support::Level::of(testing_support::pull(mixer, 4410)).peak, 0.0);
 
-        audio->pauseAllEffe(true);
-        audio->playBGM();
+        audio->setSoundOn(true);
+        audio->playMusic();
         EXPECT_GT(testing_support::Level::of(testing_support::pull(mixer, 4410)).rms, 0.01);
         eng::Director::getInstance()->setAudioPlayer(&player_);
     }

@@ -114,7 +114,7 @@ TEST_F(LayerDataTest, CooldownClockStandsBesideTheButton) {
 TEST_F(LayerDataTest, EveryFrameRedrawsTheNumbersFromSavedData) {
     GameData::getInstance()->saveMoneyNum(42);
     GameData::getInstance()->saveMaxLevel(17);
-    GlobalsData::_curLevel = 6;
+    GlobalsData::currentLevel = 6;
     frames(1);
     EXPECT_EQ(text(hud->levelLabel), "7");
     EXPECT_EQ(text(hud->maxLevelLabel), "17");
@@ -152,7 +152,7 @@ TEST_F(LayerDataTest, RoundClockAtZeroSavesTheLevelAndGoesToTheMenu) {
             hud = game->getDataLayer();
             ASSERT_NE(hud, nullptr);
         }
-        GlobalsData::_curLevel = c.curLevel;
+        GlobalsData::currentLevel = c.curLevel;
         hud->setGameTimeLeft(2);
         frames(1);
         EXPECT_EQ(GameData::getInstance()->getPreLevel(), 0);
@@ -226,7 +226,7 @@ TEST_F(LayerDataTest, ReadyButtonWithoutAChargeAsksForVideo13AndHidesTheHint) {
         EXPECT_TRUE(hud->doubleSkillNumLabel->isVisible());
         EXPECT_EQ(text(hud->doubleSkillNumLabel), "1");
         EXPECT_TRUE(hud->usedTipSprite->isVisible());
-        EXPECT_FALSE(GlobalsData::isShowUsedTips);
+        EXPECT_FALSE(GlobalsData::showDoubleSkillHint);
 
         // Spending the charge hides the charge hint too.
         tap(SKILL_X, SKILL_Y);
@@ -355,7 +355,7 @@ TEST_F(LayerDataTest, TwoTapsInOneFrameOpenOneDialogThatOneCloseCloses) {
 }
 
 TEST_F(LayerDataTest, GivingUpActsAtOnceAfterADoubleTapOnPause) {
-    GlobalsData::_curLevel = 4;
+    GlobalsData::currentLevel = 4;
     tap(PAUSE_X, PAUSE_Y);
     tap(PAUSE_X, PAUSE_Y);
     frames(30);
@@ -371,28 +371,28 @@ TEST_F(LayerDataTest, SoundButtonTwiceRestoresBothSwitches) {
     ASSERT_NE(sound, nullptr);
     EXPECT_TRUE(sound->isBright());
     tap(SOUND_X, DIALOG_ROW_Y);
-    EXPECT_FALSE(Audio::isNoMusic);
-    EXPECT_FALSE(Audio::isNoEffe);
+    EXPECT_FALSE(Audio::musicOn);
+    EXPECT_FALSE(Audio::effectsOn);
     EXPECT_FALSE(sound->isBright());
     EXPECT_EQ(running(), dialogButton(TAG_SOUND)->getScene()) << "the dialog stays";
     tap(SOUND_X, DIALOG_ROW_Y);
-    EXPECT_TRUE(Audio::isNoMusic);
-    EXPECT_TRUE(Audio::isNoEffe);
+    EXPECT_TRUE(Audio::musicOn);
+    EXPECT_TRUE(Audio::effectsOn);
     EXPECT_TRUE(sound->isBright());
 }
 
 TEST_F(LayerDataTest, SoundButtonStartsDimmedWhileTheSoundIsOff) {
-    Audio::getInstance()->pauseAllEffe(false);
+    Audio::getInstance()->setSoundOn(false);
     openPause();
     ASSERT_NE(dialogButton(TAG_SOUND), nullptr);
     EXPECT_FALSE(dialogButton(TAG_SOUND)->isBright());
     tap(SOUND_X, DIALOG_ROW_Y);
-    EXPECT_TRUE(Audio::isNoMusic);
+    EXPECT_TRUE(Audio::musicOn);
     EXPECT_TRUE(dialogButton(TAG_SOUND)->isBright());
 }
 
 TEST_F(LayerDataTest, GivingUpInThePauseDialogSavesTheLevelAndGoesToTheMenu) {
-    GlobalsData::_curLevel = 8;
+    GlobalsData::currentLevel = 8;
     openPause();
     tap(GIVE_UP_X, DIALOG_ROW_Y);
     EXPECT_EQ(GameData::getInstance()->getPreLevel(), 9);

@@ -179,8 +179,8 @@ TEST_F(LayerSettingsTest, VolumesReachTheAudioPlayerAndReducedMotionThinsBursts)
     panel->press(Control::REDUCED_MOTION);
     EXPECT_FLOAT_EQ(eng::ParticleBurst::getParticleShare(), 1.0f);
     // The game's own sound switch keeps its rule: the volumes leave it alone.
-    EXPECT_TRUE(Audio::isNoMusic);
-    EXPECT_TRUE(Audio::isNoEffe);
+    EXPECT_TRUE(Audio::musicOn);
+    EXPECT_TRUE(Audio::effectsOn);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ protected:
     ReviveOfferFrame* openOffer() {
         hud->gameOver();
         frames(1);
-        EXPECT_TRUE(ReviveOfferFrame::isHasFrame());
+        EXPECT_TRUE(ReviveOfferFrame::isAnyOpen());
         EXPECT_FALSE(hud->isGameOver());
         EXPECT_EQ(hud->getReviveOffer(), ReviveOfferFrame::getOpen()) << "the round's own offer";
         return hud->getReviveOffer();
@@ -37,7 +37,7 @@ TEST_F(ReviveOfferFrameTest, LossOpensTheOfferOverTheHud) {
     EXPECT_TRUE(offer->isVisible());
     EXPECT_EQ(offer->popupId, 7);
     EXPECT_EQ(offer->ownerLayer, hud);
-    EXPECT_FALSE(offer->isExitIng);
+    EXPECT_FALSE(offer->exiting);
     auto* giveUp = dynamic_cast<eng::ui::Button*>(offer->getChildByTag(0));
     auto* watch = dynamic_cast<eng::ui::Button*>(offer->getChildByTag(1));
     ASSERT_NE(giveUp, nullptr);
@@ -71,7 +71,7 @@ TEST_F(ReviveOfferFrameTest, WhileOpenTheRoundWaitsAndTakesNoTouches) {
 TEST_F(ReviveOfferFrameTest, GivingUpClosesTheOfferAndGoesToTheMenu) {
     eng::RefPtr<ReviveOfferFrame> offer(openOffer());
     tap(GIVE_UP_X, BUTTONS_Y);
-    EXPECT_FALSE(ReviveOfferFrame::isHasFrame());
+    EXPECT_FALSE(ReviveOfferFrame::isAnyOpen());
     EXPECT_EQ(hud->getReviveOffer(), nullptr);
     EXPECT_EQ(offer->getParent(), nullptr);
     EXPECT_TRUE(videoAsks.empty());
@@ -92,7 +92,7 @@ TEST_F(ReviveOfferFrameTest, GivingUpSavesTheLevelLastPlayed) {
     for (Case c : {Case{0, 0}, Case{1, 2}, Case{6, 7}}) {
         SCOPED_TRACE(c.curLevel);
         GameData::getInstance()->savePreLevel(42);
-        GlobalsData::_curLevel = c.curLevel;
+        GlobalsData::currentLevel = c.curLevel;
         openOffer();
         tap(GIVE_UP_X, BUTTONS_Y);
         EXPECT_EQ(GameData::getInstance()->getPreLevel(), c.preLevel);
@@ -109,23 +109,23 @@ TEST_F(ReviveOfferFrameTest, WatchingTheVideoClosesTheOfferAndTheReviveRunsNextF
     eng::RefPtr<ReviveOfferFrame> offer(openOffer());
     tap(WATCH_X, BUTTONS_Y);
     EXPECT_EQ(videoAsks, std::vector<int>{7});
-    EXPECT_TRUE(ReviveOfferFrame::isHasFrame()) << "the offer waits for the video";
+    EXPECT_TRUE(ReviveOfferFrame::isAnyOpen()) << "the offer waits for the video";
     EXPECT_EQ(offer->getParent(), hud);
 
-    int level = GlobalsData::_curLevel;
+    int level = GlobalsData::currentLevel;
     int clock = hud->getGameTimeLeft();
     videoResult(VIDEO_ID_REVIVE, 1);
-    EXPECT_FALSE(ReviveOfferFrame::isHasFrame());
+    EXPECT_FALSE(ReviveOfferFrame::isAnyOpen());
     EXPECT_EQ(offer->getParent(), nullptr);
     EXPECT_FALSE(offer->isVisible());
-    EXPECT_FALSE(GlobalsData::_isRevive) << "the game layer took the revive";
+    EXPECT_FALSE(GlobalsData::reviveEarned) << "the game layer took the revive";
     EXPECT_EQ(ReviveOfferFrame::getOpen(), nullptr) << "a closed offer is forgotten";
     EXPECT_EQ(hud->getReviveOffer(), nullptr);
-    EXPECT_EQ(GlobalsData::_curLevel, level);
+    EXPECT_EQ(GlobalsData::currentLevel, level);
 
     frames(1);
     // The revive shifted the field once more: one level further.
-    EXPECT_EQ(GlobalsData::_curLevel, level + 1);
+    EXPECT_EQ(GlobalsData::currentLevel, level + 1);
     EXPECT_EQ(hud->getGameTimeLeft(), clock - 1) << "the clock runs again";
     EXPECT_FALSE(inOrFadingToMenu());
 }
@@ -135,12 +135,12 @@ TEST_F(ReviveOfferFrameTest, FailedVideoLeavesTheOfferOpenForAnotherTry) {
     tap(WATCH_X, BUTTONS_Y);
     videoResult(VIDEO_ID_REVIVE, 0);
     frames(1);
-    EXPECT_TRUE(ReviveOfferFrame::isHasFrame());
-    EXPECT_FALSE(GlobalsData::_isRevive);
+    EXPECT_TRUE(ReviveOfferFrame::isAnyOpen());
+    EXPECT_FALSE(GlobalsData::reviveEarned);
     tap(WATCH_X, BUTTONS_Y);
     EXPECT_EQ(videoAsks, (std::vector<int>{7, 7}));
     videoResult(VIDEO_ID_REVIVE, 1);
-    EXPECT_FALSE(ReviveOfferFrame::isHasFrame());
+    EXPECT_FALSE(ReviveOfferFrame::isAnyOpen());
 }
 
 TEST_F(ReviveOfferFrameTest, RewardWithNoOfferOpenChangesNothing) {
@@ -152,7 +152,7 @@ TEST_F(ReviveOfferFrameTest, RewardWithNoOfferOpenChangesNothing) {
     askForVideo(VIDEO_ID_DOUBLE_SKILL);
     videoResult(VIDEO_ID_DOUBLE_SKILL, 1);
     EXPECT_EQ(idle->frameCount, 0);
-    EXPECT_FALSE(idle->isExitIng);
+    EXPECT_FALSE(idle->exiting);
     EXPECT_FALSE(inOrFadingToMenu());
     frames(2);
     EXPECT_EQ(running(), game);
@@ -192,9 +192,9 @@ protected:
         } else {
             hud->setGameTimeLeft(1);
         }
-        run->setPopupFuHuo(0);
+        run->checkForLoss(0);
         frames(1);
-        ASSERT_TRUE(ReviveOfferFrame::isHasFrame()) << "the offer opened";
+        ASSERT_TRUE(ReviveOfferFrame::isAnyOpen()) << "the offer opened";
         for (int i = 0; i < 3000 && !inOrFadingToMenu(); ++i) frames(1);
         ASSERT_TRUE(inOrFadingToMenu());
         frames(120);  // the fade is over, the menu runs
@@ -208,7 +208,7 @@ TEST_P(OfferLeftOpenTest, TheNextRoundPlays) {
     hud = game->getDataLayer();
     ASSERT_NE(hud, nullptr);
     frames(61);
-    EXPECT_FALSE(ReviveOfferFrame::isHasFrame());
+    EXPECT_FALSE(ReviveOfferFrame::isAnyOpen());
     EXPECT_LT(hud->getGameTimeLeft(), 108000 - 50) << "the clock runs";
     drag(300, 600, 200, 500);
     EXPECT_TRUE(run->isStartGame()) << "shots are taken";

@@ -1,5 +1,5 @@
 // The platform SDK bridge.
-#include "platform/MessageSMS.h"
+#include "platform/PlatformBridge.h"
 
 #include "engine/audio/AudioPlayer.h"
 #include "engine/base/GameThread.h"
@@ -12,13 +12,13 @@
 
 namespace {
 
-MessageSMS::RewardHook& rewardHook() {
-    static MessageSMS::RewardHook hook;
+PlatformBridge::RewardHook& rewardHook() {
+    static PlatformBridge::RewardHook hook;
     return hook;
 }
 
-MessageSMS::SceneRefresh& sceneRefresh() {
-    static MessageSMS::SceneRefresh refresh = nullptr;
+PlatformBridge::SceneRefresh& sceneRefresh() {
+    static PlatformBridge::SceneRefresh refresh = nullptr;
     return refresh;
 }
 
@@ -26,7 +26,7 @@ MessageSMS::SceneRefresh& sceneRefresh() {
 int callSdk(const char* name, const char* signature, const std::vector<int>& args,
             const char* missingLine) {
     bool found = false;
-    int result = eng::JavaBridge::get().callStaticMethod(MessageSMS::SDK_CLASS, name, signature,
+    int result = eng::JavaBridge::get().callStaticMethod(PlatformBridge::SDK_CLASS, name, signature,
                                                          args, &found);
     if (!found && missingLine) eng::log("%s", missingLine);
     return found ? result : 0;
@@ -34,104 +34,104 @@ int callSdk(const char* name, const char* signature, const std::vector<int>& arg
 
 }  // namespace
 
-MessageSMS* MessageSMS::getInstance() {
-    static MessageSMS* instance = new MessageSMS();
+PlatformBridge* PlatformBridge::getInstance() {
+    static PlatformBridge* instance = new PlatformBridge();
     return instance;
 }
 
-void MessageSMS::resetRequests() {
-    MessageSMS* bridge = getInstance();
-    bridge->requestId = 0;
-    bridge->busyCounter = 0;
-    bridge->requester = nullptr;
-    bridge->strayAnswerLogged = false;
+void PlatformBridge::resetRequests() {
+    PlatformBridge* bridge = getInstance();
+    bridge->requestId_ = 0;
+    bridge->busyCounter_ = 0;
+    bridge->requester_ = nullptr;
+    bridge->strayAnswerLogged_ = false;
 }
 
-void MessageSMS::setRewardHook(RewardHook hook) { rewardHook() = std::move(hook); }
+void PlatformBridge::setRewardHook(RewardHook hook) { rewardHook() = std::move(hook); }
 
-void MessageSMS::setSceneRefresh(SceneRefresh refresh) { sceneRefresh() = refresh; }
+void PlatformBridge::setSceneRefresh(SceneRefresh refresh) { sceneRefresh() = refresh; }
 
-void MessageSMS::sendVideoInfoMessage(LayerBase* who, int id) {
-    requestId = id;
-    requester = who;
-    if (busyCounter != 0) return;
-    busyCounter = BUSY;
-    strayAnswerLogged = false;
+void PlatformBridge::requestVideo(LayerBase* who, int id) {
+    requestId_ = id;
+    requester_ = who;
+    if (busyCounter_ != 0) return;
+    busyCounter_ = BUSY;
+    strayAnswerLogged_ = false;
     // With no platform method to take the request, no answer can ever come: count it as a
     // video not watched, or the bridge would stay busy and drop every later request.
     if (!eng::JavaBridge::get().hasStaticMethod(SDK_CLASS, "sendVideoInfo", "(I)I")) {
-        sms_VideoFailGain();
+        videoNotWatched();
         return;
     }
-    doSendVideoInfoMessage(id);
+    sendVideoRequest(id);
 }
 
-int MessageSMS::doSendVideoInfoMessage(int id) {
+int PlatformBridge::sendVideoRequest(int id) {
     return callSdk("sendVideoInfo", "(I)I", {id}, nullptr);
 }
 
-void MessageSMS::sms_openUrl(URL_TYPE_INDEX index) {
+void PlatformBridge::openUrl(UrlPage index) {
     eng::log("start call openUrl");
     callSdk("openUrl", "(I)V", {static_cast<int>(index)}, "openUrl not exit");
 }
 
-void MessageSMS::sms_exitGame() { callSdk("exitGame", "()V", {}, "sms_exitGame not exit"); }
+void PlatformBridge::askToExit() { callSdk("exitGame", "()V", {}, "sms_exitGame not exit"); }
 
-void MessageSMS::sms_fbShare(int level) {
+void PlatformBridge::share(int level) {
     callSdk("fbShare", "(I)I", {level}, "sms_fbShare not exit");
 }
 
-void MessageSMS::sms_googlePlayRank(int level) {
+void PlatformBridge::showRank(int level) {
     callSdk("googlePlayRank", "(I)I", {level}, "sms_googlePlayRank not exit");
 }
 
-void MessageSMS::sms_googleBannerAds() {
+void PlatformBridge::showBanner() {
     callSdk("googleBannerAds", "()V", {}, "googleBannerAds not exit");
 }
 
-void MessageSMS::sms_googleRemoveBannerAds() {
+void PlatformBridge::removeBanner() {
     callSdk("removeBannerAds", "()V", {}, "removeBannerAds not exit");
 }
 
-int MessageSMS::onVideoResult(int id, int result) {
+int PlatformBridge::onVideoResult(int id, int result) {
     // An SDK may answer twice, or late for a request a restart forgot: only the first answer
     // to the request waiting counts, or one video would pay out again and again.
-    if (busyCounter == 0) {
-        if (!strayAnswerLogged) {
+    if (busyCounter_ == 0) {
+        if (!strayAnswerLogged_) {
             eng::log("sms: answer %d for video %d ignored: no video request is waiting", result,
                      id);
-            strayAnswerLogged = true;
+            strayAnswerLogged_ = true;
         }
         return 1;
     }
     if (result == 1) {
-        sms_VideoSuccGain(id);
+        payVideoReward(id);
     } else {
-        sms_VideoFailGain();
+        videoNotWatched();
     }
     return 1;
 }
 
-void MessageSMS::sms_VideoFailGain() { busyCounter = 0; }
+void PlatformBridge::videoNotWatched() { busyCounter_ = 0; }
 
-void MessageSMS::sms_VideoSuccGain(int id) {
-    busyCounter = 0;
+void PlatformBridge::payVideoReward(int id) {
+    busyCounter_ = 0;
     GameData* data = GameData::getInstance();
     switch (id) {
         case VIDEO_ID_REVIVE:
-            GlobalsData::_isRevive = true;
+            GlobalsData::reviveEarned = true;
             break;
         case VIDEO_ID_LOTTERY:
             data->saveMoneyNum(5);
             break;
         case VIDEO_ID_STORE_SECOND:
         case VIDEO_ID_STORE_FIRST:
-            GlobalsData::curWatchVideoSum += 1;
-            data->saveMoneyNum(GlobalsData::curWatchVideoSum > 1 ? 10 : 5);
+            GlobalsData::storeVideosWatched += 1;
+            data->saveMoneyNum(GlobalsData::storeVideosWatched > 1 ? 10 : 5);
             break;
         case VIDEO_ID_DOUBLE_SKILL:
             data->saveDoubleSkillNum(1);
-            GlobalsData::isShowUsedTips = true;
+            GlobalsData::showDoubleSkillHint = true;
             break;
         default:
             break;
@@ -143,7 +143,7 @@ void MessageSMS::sms_VideoSuccGain(int id) {
     }
 }
 
-void MessageSMS::onExitGame() {
+void PlatformBridge::onExitGame() {
     eng::log("exit game-------------------");
     if (eng::AudioPlayer* audio = eng::Director::getInstance()->getAudioPlayer()) {
         audio->pauseBackgroundMusic();
@@ -159,11 +159,11 @@ QUOBO_SDK_EXPORT QuoboJint QUOBO_SDK_CALL Java_com_ravine_quobo_sdk_SdkManager_G
     int videoId = id;
     int watched = result;
     eng::GameThread::perform(
-        [videoId, watched] { MessageSMS::getInstance()->onVideoResult(videoId, watched); });
+        [videoId, watched] { PlatformBridge::getInstance()->onVideoResult(videoId, watched); });
     return 1;
 }
 
 QUOBO_SDK_EXPORT void QUOBO_SDK_CALL
 Java_com_ravine_quobo_sdk_SdkManager_exitGameCallBack(QuoboJniEnv*, QuoboJniClass) {
-    eng::GameThread::perform([] { MessageSMS::onExitGame(); });
+    eng::GameThread::perform([] { PlatformBridge::onExitGame(); });
 }

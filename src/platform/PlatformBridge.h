@@ -15,37 +15,37 @@ enum VideoId : int {
 };
 
 /// External pages the platform can open.
-enum URL_TYPE_INDEX { URL_TYPE_MORE_GAMES = 0 };
+enum UrlPage { URL_MORE_GAMES = 0 };
 
-class MessageSMS {
+class PlatformBridge {
 public:
-    static MessageSMS* getInstance();
+    static PlatformBridge* getInstance();
     /// Back to idle with no request, as at start (a game started afresh in the same process).
     static void resetRequests();
 
     /// Asks for rewarded video `id`; dropped while an earlier request has no answer yet.
-    void sendVideoInfoMessage(LayerBase* who, int id);
-    int doSendVideoInfoMessage(int id);
+    void requestVideo(LayerBase* who, int id);
+    int sendVideoRequest(int id);
 
-    static void sms_openUrl(URL_TYPE_INDEX index);
-    static void sms_exitGame();
-    static void sms_fbShare(int level);
-    static void sms_googlePlayRank(int level);
-    static void sms_googleBannerAds();
-    static void sms_googleRemoveBannerAds();
+    static void openUrl(UrlPage index);
+    static void askToExit();
+    static void share(int level);
+    static void showRank(int level);
+    static void showBanner();
+    static void removeBanner();
 
     /// The answer to the video request waiting: 1 means watched to the end. With no request
     /// waiting (an answer given twice, or one a restart forgot) it is ignored with one log
     /// line per request. Returns 1.
     int onVideoResult(int id, int result);
-    void sms_VideoFailGain();
-    void sms_VideoSuccGain(int id);
+    void videoNotWatched();
+    void payVideoReward(int id);
     /// The platform confirmed its exit dialog: music off, audio down, the loop ends.
     static void onExitGame();
 
-    int getRequestId() const { return requestId; }
-    int getBusyCounter() const { return busyCounter; }
-    LayerBase* getRequester() const { return requester; }
+    int getRequestId() const { return requestId_; }
+    int getBusyCounter() const { return busyCounter_; }
+    LayerBase* getRequester() const { return requester_; }
 
     /// Called after every reward with its id, once the scene was refreshed; the revive offer
     /// pop-up installs itself here to close.
@@ -60,12 +60,12 @@ public:
     static constexpr int BUSY = 50;
 
 private:
-    MessageSMS() = default;
+    PlatformBridge() = default;
 
-    int requestId = 0;
-    int busyCounter = 0;
-    LayerBase* requester = nullptr;
-    bool strayAnswerLogged = false;
+    int requestId_ = 0;
+    int busyCounter_ = 0;
+    LayerBase* requester_ = nullptr;
+    bool strayAnswerLogged_ = false;
 };
 
 #ifdef ENGINE_HAS_JNI

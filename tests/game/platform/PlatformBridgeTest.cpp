@@ -32,21 +32,21 @@ struct SdkCall {
     bool operator==(const SdkCall& other) const { return name == other.name && args == other.args; }
 };
 
-class MessageSMSTest : public testing_support::GameTest {
+class PlatformBridgeTest : public testing_support::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        MessageSMS::resetRequests();
+        PlatformBridge::resetRequests();
         eng::JavaBridgeRegistry::getInstance().unregisterAll();
-        MessageSMS::setRewardHook([this](int id) {
+        PlatformBridge::setRewardHook([this](int id) {
             rewardsSeen.push_back(id);
             refreshesBeforeHook = scene ? scene->refreshes : -1;
         });
     }
 
     void TearDown() override {
-        MessageSMS::setRewardHook(nullptr);
-        MessageSMS::resetRequests();
+        PlatformBridge::setRewardHook(nullptr);
+        PlatformBridge::resetRequests();
         eng::JavaBridgeRegistry::getInstance().unregisterAll();
         GameTest::TearDown();
     }
@@ -60,7 +60,8 @@ protected:
         for (auto& method : methods) {
             std::string name = method[0];
             eng::JavaBridgeRegistry::getInstance().registerMethod(
-                MessageSMS::SDK_CLASS, name, method[1], [this, name](const std::vector<int>& args) {
+                PlatformBridge::SDK_CLASS, name, method[1],
+                [this, name](const std::vector<int>& args) {
                     calls.push_back({name, args});
                     return 3;
                 });
@@ -77,7 +78,7 @@ protected:
     /// Asks for video `id` through a fake SDK, so that the request waits for its answer.
     void ask(int id) {
         registerFakeSdk();
-        MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, id);
+        PlatformBridge::getInstance()->requestVideo(nullptr, id);
     }
 
     static int result(int id, int watched) {
@@ -90,41 +91,41 @@ protected:
     CountingScene* scene = nullptr;
 };
 
-TEST_F(MessageSMSTest, SecondRequestWhileBusyIsDroppedButRemembered) {
+TEST_F(PlatformBridgeTest, SecondRequestWhileBusyIsDroppedButRemembered) {
     registerFakeSdk();
-    MessageSMS* sms = MessageSMS::getInstance();
-    sms->sendVideoInfoMessage(nullptr, 7);
-    sms->sendVideoInfoMessage(nullptr, 13);
+    PlatformBridge* sms = PlatformBridge::getInstance();
+    sms->requestVideo(nullptr, 7);
+    sms->requestVideo(nullptr, 13);
 
     EXPECT_EQ(calls, (std::vector<SdkCall>{{"sendVideoInfo", {7}}}));
     EXPECT_EQ(sms->getRequestId(), 13);
-    EXPECT_EQ(sms->getBusyCounter(), MessageSMS::BUSY);
+    EXPECT_EQ(sms->getBusyCounter(), PlatformBridge::BUSY);
 
     // Only the answer makes the bridge idle; then the next request goes through.
     result(7, 0);
     EXPECT_EQ(sms->getBusyCounter(), 0);
-    sms->sendVideoInfoMessage(nullptr, 11);
+    sms->requestVideo(nullptr, 11);
     EXPECT_EQ(calls.back(), (SdkCall{"sendVideoInfo", {11}}));
     EXPECT_EQ(calls.size(), 2u);
 }
 
-TEST_F(MessageSMSTest, BusyFlagIsNotCountedDownByFrames) {
+TEST_F(PlatformBridgeTest, BusyFlagIsNotCountedDownByFrames) {
     registerFakeSdk();
     runCountingScene();
-    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 14);
+    PlatformBridge::getInstance()->requestVideo(nullptr, 14);
     frames(120);
-    EXPECT_EQ(MessageSMS::getInstance()->getBusyCounter(), MessageSMS::BUSY);
-    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 14);
+    EXPECT_EQ(PlatformBridge::getInstance()->getBusyCounter(), PlatformBridge::BUSY);
+    PlatformBridge::getInstance()->requestVideo(nullptr, 14);
     EXPECT_EQ(calls.size(), 1u);
 }
 
-TEST_F(MessageSMSTest, RequestReturnsTheJavaResultOrZeroWhenMissing) {
-    EXPECT_EQ(MessageSMS::getInstance()->doSendVideoInfoMessage(7), 0);
+TEST_F(PlatformBridgeTest, RequestReturnsTheJavaResultOrZeroWhenMissing) {
+    EXPECT_EQ(PlatformBridge::getInstance()->sendVideoRequest(7), 0);
     registerFakeSdk();
-    EXPECT_EQ(MessageSMS::getInstance()->doSendVideoInfoMessage(7), 3);
+    EXPECT_EQ(PlatformBridge::getInstance()->sendVideoRequest(7), 3);
 }
 
-TEST_F(MessageSMSTest, RewardsOfEachVideoId) {
+TEST_F(PlatformBridgeTest, RewardsOfEachVideoId) {
     struct Case {
         const char* what;
         int id;
@@ -151,35 +152,35 @@ TEST_F(MessageSMSTest, RewardsOfEachVideoId) {
         GameData* data = GameData::getInstance();
         data->saveMoneyNum(100 - data->getMoneyNum());
         data->saveDoubleSkillNum(c.skillBefore);
-        GlobalsData::curWatchVideoSum = c.watchedBefore;
+        GlobalsData::storeVideosWatched = c.watchedBefore;
         ask(c.id);
 
         EXPECT_EQ(result(c.id, 1), 1);
         EXPECT_EQ(data->getMoneyNum(), 100 + c.coinsGained);
         EXPECT_EQ(store->getIntegerForKey("z_moneynum", -1), 100 + c.coinsGained);
-        EXPECT_EQ(GlobalsData::curWatchVideoSum, c.watchedAfter);
+        EXPECT_EQ(GlobalsData::storeVideosWatched, c.watchedAfter);
         EXPECT_EQ(data->getDoubleSkillNum(), c.skillAfter);
-        EXPECT_EQ(GlobalsData::_isRevive, c.revive);
-        EXPECT_EQ(GlobalsData::isShowUsedTips, c.usedTips);
-        EXPECT_EQ(MessageSMS::getInstance()->getBusyCounter(), 0);
+        EXPECT_EQ(GlobalsData::reviveEarned, c.revive);
+        EXPECT_EQ(GlobalsData::showDoubleSkillHint, c.usedTips);
+        EXPECT_EQ(PlatformBridge::getInstance()->getBusyCounter(), 0);
         EXPECT_EQ(rewardsSeen.back(), c.id) << "the revive offer hears of every reward";
     }
 }
 
-TEST_F(MessageSMSTest, AnythingButOneIsAFailureThatOnlyClearsTheBusyFlag) {
+TEST_F(PlatformBridgeTest, AnythingButOneIsAFailureThatOnlyClearsTheBusyFlag) {
     runCountingScene();
     GameData* data = GameData::getInstance();
     for (int watched : {0, 2, -1}) {
         for (int id : {7, 11, 12, 13, 14}) {
             SCOPED_TRACE("id " + std::to_string(id) + " result " + std::to_string(watched));
-            MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, id);
+            PlatformBridge::getInstance()->requestVideo(nullptr, id);
             EXPECT_EQ(result(id, watched), 1);
-            EXPECT_EQ(MessageSMS::getInstance()->getBusyCounter(), 0);
+            EXPECT_EQ(PlatformBridge::getInstance()->getBusyCounter(), 0);
         }
     }
-    EXPECT_FALSE(GlobalsData::_isRevive);
-    EXPECT_FALSE(GlobalsData::isShowUsedTips);
-    EXPECT_EQ(GlobalsData::curWatchVideoSum, 0);
+    EXPECT_FALSE(GlobalsData::reviveEarned);
+    EXPECT_FALSE(GlobalsData::showDoubleSkillHint);
+    EXPECT_EQ(GlobalsData::storeVideosWatched, 0);
     EXPECT_EQ(data->getMoneyNum(), 0);
     EXPECT_EQ(data->getDoubleSkillNum(), 0);
     EXPECT_EQ(scene->refreshes, 0);
@@ -188,7 +189,7 @@ TEST_F(MessageSMSTest, AnythingButOneIsAFailureThatOnlyClearsTheBusyFlag) {
 
 // An SDK may deliver one answer twice, or an answer nobody is waiting for: only the first answer
 // to the request waiting counts, and the strays say so once per request.
-TEST_F(MessageSMSTest, OnlyTheFirstAnswerToTheWaitingRequestCounts) {
+TEST_F(PlatformBridgeTest, OnlyTheFirstAnswerToTheWaitingRequestCounts) {
     struct Case {
         const char* what;
         bool asked;
@@ -206,7 +207,7 @@ TEST_F(MessageSMSTest, OnlyTheFirstAnswerToTheWaitingRequestCounts) {
     GameData* data = GameData::getInstance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MessageSMS::resetRequests();
+        PlatformBridge::resetRequests();
         int coins = data->getMoneyNum();
         if (c.asked) ask(VIDEO_ID_LOTTERY);
         eng::LogCapture log;
@@ -216,7 +217,7 @@ TEST_F(MessageSMSTest, OnlyTheFirstAnswerToTheWaitingRequestCounts) {
         if (c.strayLines) {
             EXPECT_TRUE(log.contains("no video request is waiting"));
         }
-        EXPECT_EQ(MessageSMS::getInstance()->getBusyCounter(), 0);
+        EXPECT_EQ(PlatformBridge::getInstance()->getBusyCounter(), 0);
     }
     // The next request is served as usual.
     ask(VIDEO_ID_LOTTERY);
@@ -225,7 +226,7 @@ TEST_F(MessageSMSTest, OnlyTheFirstAnswerToTheWaitingRequestCounts) {
     EXPECT_EQ(data->getMoneyNum(), coins + 5);
 }
 
-TEST_F(MessageSMSTest, RewardRefreshesTheRunningSceneBeforeTellingTheOffer) {
+TEST_F(PlatformBridgeTest, RewardRefreshesTheRunningSceneBeforeTellingTheOffer) {
     runCountingScene();
     ask(13);
     result(13, 1);
@@ -237,7 +238,7 @@ TEST_F(MessageSMSTest, RewardRefreshesTheRunningSceneBeforeTellingTheOffer) {
     EXPECT_EQ(rewardsSeen, (std::vector<int>{13, 10}));
 }
 
-TEST_F(MessageSMSTest, ResultNineOnTheMenuRedrawsPanelsAndChangesNoSavedValue) {
+TEST_F(PlatformBridgeTest, ResultNineOnTheMenuRedrawsPanelsAndChangesNoSavedValue) {
     MenuScene* menu = MenuScene::createScene();
     ASSERT_NE(menu, nullptr);
     eng::Director::getInstance()->runWithScene(menu);
@@ -256,11 +257,11 @@ TEST_F(MessageSMSTest, ResultNineOnTheMenuRedrawsPanelsAndChangesNoSavedValue) {
     EXPECT_EQ(data->getMoneyNum(), coins);
     EXPECT_EQ(data->getDoubleSkillNum(), skill);
     EXPECT_EQ(data->getMaxLevel(), 42);
-    EXPECT_FALSE(GlobalsData::_isRevive);
-    EXPECT_EQ(GlobalsData::curWatchVideoSum, 0);
+    EXPECT_FALSE(GlobalsData::reviveEarned);
+    EXPECT_EQ(GlobalsData::storeVideosWatched, 0);
 }
 
-TEST_F(MessageSMSTest, ResultDuringATransitionGrantsButSkipsTheRefresh) {
+TEST_F(PlatformBridgeTest, ResultDuringATransitionGrantsButSkipsTheRefresh) {
     runCountingScene();
     CountingScene* next = CountingScene::make();
     ASSERT_NE(next, nullptr);
@@ -278,14 +279,14 @@ TEST_F(MessageSMSTest, ResultDuringATransitionGrantsButSkipsTheRefresh) {
     EXPECT_EQ(rewardsSeen, (std::vector<int>{11})) << "an open offer still closes";
 }
 
-TEST_F(MessageSMSTest, OperationsPassTheirArgumentsToTheSdk) {
+TEST_F(PlatformBridgeTest, OperationsPassTheirArgumentsToTheSdk) {
     registerFakeSdk();
-    MessageSMS::sms_openUrl(URL_TYPE_MORE_GAMES);
-    MessageSMS::sms_exitGame();
-    MessageSMS::sms_fbShare(17);
-    MessageSMS::sms_googlePlayRank(23);
-    MessageSMS::sms_googleBannerAds();
-    MessageSMS::sms_googleRemoveBannerAds();
+    PlatformBridge::openUrl(URL_MORE_GAMES);
+    PlatformBridge::askToExit();
+    PlatformBridge::share(17);
+    PlatformBridge::showRank(23);
+    PlatformBridge::showBanner();
+    PlatformBridge::removeBanner();
     EXPECT_EQ(calls, (std::vector<SdkCall>{{"openUrl", {0}},
                                            {"exitGame", {}},
                                            {"fbShare", {17}},
@@ -294,7 +295,7 @@ TEST_F(MessageSMSTest, OperationsPassTheirArgumentsToTheSdk) {
                                            {"removeBannerAds", {}}}));
 }
 
-TEST_F(MessageSMSTest, MissingClassLogsTheNotExitLines) {
+TEST_F(PlatformBridgeTest, MissingClassLogsTheNotExitLines) {
     struct Case {
         const char* what;
         void (*call)();
@@ -302,20 +303,14 @@ TEST_F(MessageSMSTest, MissingClassLogsTheNotExitLines) {
     };
     const Case cases[] = {
         {"openUrl",
-         [] { MessageSMS::sms_openUrl(URL_TYPE_MORE_GAMES); },
+         [] { PlatformBridge::openUrl(URL_MORE_GAMES); },
          {"start call openUrl", "openUrl not exit"}},
-        {"exitGame", [] { MessageSMS::sms_exitGame(); }, {"sms_exitGame not exit"}},
-        {"fbShare", [] { MessageSMS::sms_fbShare(3); }, {"sms_fbShare not exit"}},
-        {"googlePlayRank",
-         [] { MessageSMS::sms_googlePlayRank(3); },
-         {"sms_googlePlayRank not exit"}},
-        {"googleBannerAds",
-         [] { MessageSMS::sms_googleBannerAds(); },
-         {"googleBannerAds not exit"}},
-        {"removeBannerAds",
-         [] { MessageSMS::sms_googleRemoveBannerAds(); },
-         {"removeBannerAds not exit"}},
-        {"video request", [] { MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 7); }, {}},
+        {"exitGame", [] { PlatformBridge::askToExit(); }, {"sms_exitGame not exit"}},
+        {"fbShare", [] { PlatformBridge::share(3); }, {"sms_fbShare not exit"}},
+        {"googlePlayRank", [] { PlatformBridge::showRank(3); }, {"sms_googlePlayRank not exit"}},
+        {"googleBannerAds", [] { PlatformBridge::showBanner(); }, {"googleBannerAds not exit"}},
+        {"removeBannerAds", [] { PlatformBridge::removeBanner(); }, {"removeBannerAds not exit"}},
+        {"video request", [] { PlatformBridge::getInstance()->requestVideo(nullptr, 7); }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -325,23 +320,23 @@ TEST_F(MessageSMSTest, MissingClassLogsTheNotExitLines) {
     }
     // A request nobody could take is its own failed answer: the bridge is free for the next one
     // instead of dropping every later request.
-    EXPECT_EQ(MessageSMS::getInstance()->getBusyCounter(), 0);
+    EXPECT_EQ(PlatformBridge::getInstance()->getBusyCounter(), 0);
 }
 
-TEST_F(MessageSMSTest, MethodWithAnotherSignatureIsMissing) {
+TEST_F(PlatformBridgeTest, MethodWithAnotherSignatureIsMissing) {
     std::vector<int> seen;
-    eng::JavaBridgeRegistry::getInstance().registerMethod(MessageSMS::SDK_CLASS, "fbShare", "(I)V",
-                                                          [&](const std::vector<int>& args) {
-                                                              seen = args;
-                                                              return 0;
-                                                          });
+    eng::JavaBridgeRegistry::getInstance().registerMethod(
+        PlatformBridge::SDK_CLASS, "fbShare", "(I)V", [&](const std::vector<int>& args) {
+            seen = args;
+            return 0;
+        });
     eng::LogCapture log;
-    MessageSMS::sms_fbShare(5);
+    PlatformBridge::share(5);
     EXPECT_TRUE(seen.empty());
     EXPECT_TRUE(log.contains("sms_fbShare not exit"));
 }
 
-TEST_F(MessageSMSTest, ExitCallbackStopsMusicAudioAndTheLoop) {
+TEST_F(PlatformBridgeTest, ExitCallbackStopsMusicAudioAndTheLoop) {
     runCountingScene();
     audio->playBackgroundMusic("music/04pop.mp3", true);
     audio->clearCalls();
@@ -364,7 +359,7 @@ namespace {
 
 #ifdef QUOBO_TEST_HAS_JVM
 
-class JavaBridgeJniMessageSMSTest : public testing_support::GameTest {
+class JavaBridgeJniPlatformBridgeTest : public testing_support::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
@@ -387,12 +382,12 @@ protected:
         bridge = eng::JavaBridgeJni::create(vm);
         ASSERT_NE(bridge, nullptr);
         eng::JavaBridge::install(bridge.get());
-        MessageSMS::resetRequests();
+        PlatformBridge::resetRequests();
     }
 
     void TearDown() override {
         eng::JavaBridge::install(nullptr);
-        MessageSMS::resetRequests();
+        PlatformBridge::resetRequests();
         GameTest::TearDown();
     }
 
@@ -401,22 +396,22 @@ protected:
     std::unique_ptr<eng::JavaBridgeJni> bridge;
 };
 
-TEST_F(JavaBridgeJniMessageSMSTest, EveryOperationReachesTheJavaSdk) {
-    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 14);
-    MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 12);  // busy: dropped
-    MessageSMS::sms_openUrl(URL_TYPE_MORE_GAMES);
-    MessageSMS::sms_exitGame();
-    MessageSMS::sms_fbShare(8);
-    MessageSMS::sms_googlePlayRank(9);
-    MessageSMS::sms_googleBannerAds();
-    MessageSMS::sms_googleRemoveBannerAds();
+TEST_F(JavaBridgeJniPlatformBridgeTest, EveryOperationReachesTheJavaSdk) {
+    PlatformBridge::getInstance()->requestVideo(nullptr, 14);
+    PlatformBridge::getInstance()->requestVideo(nullptr, 12);  // busy: dropped
+    PlatformBridge::openUrl(URL_MORE_GAMES);
+    PlatformBridge::askToExit();
+    PlatformBridge::share(8);
+    PlatformBridge::showRank(9);
+    PlatformBridge::showBanner();
+    PlatformBridge::removeBanner();
     EXPECT_EQ(testing_support::sdkCalls(env),
               "sendVideoInfo(14);openUrl(0);exitGame();fbShare(8);googlePlayRank(9);"
               "googleBannerAds();removeBannerAds();");
-    EXPECT_EQ(MessageSMS::getInstance()->getRequestId(), 12);
+    EXPECT_EQ(PlatformBridge::getInstance()->getRequestId(), 12);
 }
 
-TEST_F(JavaBridgeJniMessageSMSTest, JavaAnswersThroughTheExportedResult) {
+TEST_F(JavaBridgeJniPlatformBridgeTest, JavaAnswersThroughTheExportedResult) {
     struct Case {
         int answer;
         int skillAfter;
@@ -425,14 +420,14 @@ TEST_F(JavaBridgeJniMessageSMSTest, JavaAnswersThroughTheExportedResult) {
         SCOPED_TRACE(c.answer);
         testing_support::setSdkInt(env, "answerVideoWith", c.answer);
         GameData::getInstance()->saveDoubleSkillNum(0);
-        MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, 13);
-        EXPECT_EQ(MessageSMS::getInstance()->getBusyCounter(), 0) << "the answer came back";
+        PlatformBridge::getInstance()->requestVideo(nullptr, 13);
+        EXPECT_EQ(PlatformBridge::getInstance()->getBusyCounter(), 0) << "the answer came back";
         EXPECT_EQ(GameData::getInstance()->getDoubleSkillNum(), c.skillAfter);
-        EXPECT_EQ(GlobalsData::isShowUsedTips, c.answer == 1);
+        EXPECT_EQ(GlobalsData::showDoubleSkillHint, c.answer == 1);
     }
 }
 
-TEST_F(JavaBridgeJniMessageSMSTest, ConfirmedExitEndsTheLoop) {
+TEST_F(JavaBridgeJniPlatformBridgeTest, ConfirmedExitEndsTheLoop) {
     bool found = false;
     eng::JavaBridge::get().callStaticMethod(testing_support::TEST_SDK_CLASS, "confirmExit", "()V",
                                             {}, &found);
@@ -443,7 +438,9 @@ TEST_F(JavaBridgeJniMessageSMSTest, ConfirmedExitEndsTheLoop) {
 
 #else
 
-TEST(JavaBridgeJniMessageSMSTest, NeedsAJvm) { GTEST_SKIP() << testing_support::NO_JDK_MESSAGE; }
+TEST(JavaBridgeJniPlatformBridgeTest, NeedsAJvm) {
+    GTEST_SKIP() << testing_support::NO_JDK_MESSAGE;
+}
 
 #endif
 
