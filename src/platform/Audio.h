@@ -26,8 +26,8 @@ public:
     /// The one object, made on first use and never destroyed.
     static Audio* getInstance();
 
-    // True means ON, whatever the names say: the music (musicOn) and the effects (effectsOn)
-    // are heard. Both start on at every start of the game and are never saved.
+    /// Whether the music and the effects are heard. Both start on at every start of the game
+    /// and are never saved.
     static bool musicOn;
     static bool effectsOn;
 
