@@ -17,7 +17,7 @@
 #include "app/GameSnapshot.h"
 #include "menu/LayerMenu.h"
 #include "menu/LayerStore.h"
-#include "objects/ObjBlock.h"
+#include "objects/BlockKinds.h"
 #include "objects/ObjTags.h"
 #include "ui/ReviveOfferFrame.h"
 
@@ -49,9 +49,6 @@ constexpr float STEEPEST_NEAR_WALL = 40.0f;
 // The traced path: how many surfaces and how far.
 constexpr int TRACE_BOUNCES = 6;
 constexpr float TRACE_LENGTH = 2400.0f;
-// An item is worth part of a brick: a plus-one ball the most.
-constexpr float PLUS_ONE_VALUE = 0.6f;
-constexpr float ITEM_VALUE = 0.2f;
 constexpr float BLOCK_MATCH_DISTANCE = 2.0f;
 // Frames to wait after acting before looking again, so the screen can answer.
 constexpr int REST_AFTER_TAP = 30;
@@ -121,6 +118,7 @@ float Bot::scoreAim(const eng::PhysicsWorld& world, const eng::Vec2& from, float
     for (int bounce = 0; bounce < TRACE_BOUNCES && left > 1.0f; ++bounce) {
         std::optional<eng::PhysicsRayCastInfo> stop;
         bool brick = false;
+        float brickValue = 0.0f;
         world.rayCast(at, at + dir * left, [&](const eng::PhysicsRayCastInfo& hit) {
             // The surface the path just left.
             if (hit.fraction * left < 0.5f) return true;
@@ -131,14 +129,16 @@ float Bot::scoreAim(const eng::PhysicsWorld& world, const eng::Vec2& from, float
             if (tag == TAG_BLOCK) {
                 const BlockSeen* block = blockAt(blocks, node->getPosition());
                 if (!block || block->state != OBJ_STATE_IDLE) return true;
-                if (block->kind > ObjBlock::KIND_LAST_BRICK) {
-                    if (met.insert(block).second) {
-                        score +=
-                            block->kind == ObjBlock::KIND_PLUS_ONE ? PLUS_ONE_VALUE : ITEM_VALUE;
-                    }
+                // What a block is worth comes from the kinds' table: an item part of a brick, a
+                // plus-one ball the most.
+                const BlockKind* kind = BlockKinds::get().find(block->kind);
+                if (!kind) return true;
+                if (!kind->isBrick()) {
+                    if (met.insert(block).second) score += kind->botValue;
                     return true;
                 }
                 brick = true;
+                brickValue = kind->botValue;
             } else if (tag != TAG_WALL) {
                 return true;
             }
@@ -146,7 +146,7 @@ float Bot::scoreAim(const eng::PhysicsWorld& world, const eng::Vec2& from, float
             return false;
         });
         if (!stop) break;
-        if (brick) score += 1.0f;
+        if (brick) score += brickValue;
         // Balls that reach the bottom land there.
         if (!brick && stop->normal.y > 0.7f) break;
         eng::Vec2 n = stop->normal;

@@ -43,7 +43,7 @@ public:
     long shots() const { return shots_; }
     long taps() const { return taps_; }
 
-    /// A block as the snapshot lists it: bricks are kinds 0 to 4, items (passed through) 5 to 9.
+    /// A block as the snapshot lists it; its kind is a row of the kinds' table (BlockKinds).
     struct BlockSeen {
         int kind = 0;
         int state = 0;

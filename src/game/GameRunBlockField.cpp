@@ -5,6 +5,7 @@
 
 #include "data/GlobalsData.h"
 #include "game/GameRun.h"
+#include "objects/BlockKinds.h"
 #include "objects/ObjBlock.h"
 #include "objects/ObjMath.h"
 #include "objects/ObjTags.h"
@@ -23,6 +24,12 @@ constexpr float DAMAGE_FADE_TIME = 0.2f;
 constexpr int COLUMNS = 7;
 
 bool chance(float percent) { return randomUnit() * 100.0f < percent; }
+
+// The item for a free pair of cells: one draw among the items the table lets rows draw.
+int drawRowItem() {
+    const std::vector<int>& items = BlockKinds::get().rowItems();
+    return items[static_cast<size_t>(RoundRandom::draw() % static_cast<long>(items.size()))];
+}
 
 // Empty cells for the level: 4-5 early on, down to 1-5 from level index 30.
 int drawEmptyCells(int level) {
@@ -110,7 +117,7 @@ void GameRun::generateRow() {
                 GlobalsData::rowHasPlusOne = 1;
             }
             if (chance(ITEM_CHANCE)) {
-                placeBlock(createBlockOfKind(6 + static_cast<int>(RoundRandom::draw() % 4), 0, q));
+                placeBlock(createBlockOfKind(drawRowItem(), 0, q));
             }
             setCurBlockNullNum(getCurBlockNullNum() - 2);
         } else {
@@ -119,7 +126,7 @@ void GameRun::generateRow() {
                 // empty again, so the row still gets only the one item.
                 placeBlock(createBlockOfKind(ObjBlock::KIND_PLUS_ONE, 0, p));
             } else if (chance(ITEM_CHANCE)) {
-                placeBlock(createBlockOfKind(6 + static_cast<int>(RoundRandom::draw() % 4), 0, p));
+                placeBlock(createBlockOfKind(drawRowItem(), 0, p));
             }
             setCurBlockNullNum(getCurBlockNullNum() - 1);
         }
@@ -132,8 +139,7 @@ void GameRun::shiftBlocksDown() {
         if (!block || block->getTag() != TAG_BLOCK || block->getState() == OBJ_STATE_DIE) continue;
         if (block->isUsed) {
             block->setState(OBJ_STATE_DIE);
-        } else if (block->getPositionY() <= ITEM_FLOOR_Y &&
-                   block->getClassId() > ObjBlock::KIND_LAST_BRICK) {
+        } else if (block->getPositionY() <= ITEM_FLOOR_Y && !block->isBrick()) {
             block->setState(OBJ_STATE_DIE);
         } else {
             eng::Vec2 p = block->getPosition();

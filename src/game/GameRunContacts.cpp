@@ -15,6 +15,7 @@
 #include "data/Statistics.h"
 #include "game/GameRun.h"
 #include "game/RoundEvents.h"
+#include "objects/BlockKinds.h"
 #include "objects/ObjBall.h"
 #include "objects/ObjBlock.h"
 #include "objects/ObjEliminate.h"
@@ -82,7 +83,8 @@ bool GameRun::collision(eng::Node* blockNode, eng::Node* ballNode) {
     if (!block || !ball) return true;
     if (block->getState() == OBJ_STATE_DIE) return true;
     Audio* audio = Audio::getInstance();
-    int kind = block->getClassId();
+    const BlockKind* kind = block->getKind();
+    const BlockEffect effect = kind ? kind->effect : BlockEffect::NONE;
 
     if (block->isBrick()) {
         if (block->hitNum < 1) {
@@ -107,7 +109,7 @@ bool GameRun::collision(eng::Node* blockNode, eng::Node* ballNode) {
         return true;
     }
 
-    if (kind == ObjBlock::KIND_PLUS_ONE) {
+    if (effect == BlockEffect::EXTRA_BALL) {
         extraBallNum += 1;
         if (hintAnimation) {
             hintAnimation->setVisible(true);
@@ -120,16 +122,16 @@ bool GameRun::collision(eng::Node* blockNode, eng::Node* ballNode) {
         audio->playEffect(EFFECT_ITEM);
         block->setState(OBJ_STATE_COLLECTED);
         countItemTaken();
-    } else if (kind == ObjBlock::KIND_COIN) {
+    } else if (effect == BlockEffect::COIN) {
         block->setState(OBJ_STATE_COLLECTED);
         countItemTaken();
         // A daily round's coins count toward nothing.
         if (!isDailyRound()) GameData::getInstance()->saveMoneyNum(1);
         audio->playEffect(EFFECT_COIN);
         if (events_) events_->coinsChanged();
-    } else if (kind == ObjBlock::KIND_ROW_BEAM || kind == ObjBlock::KIND_COLUMN_BEAM) {
-        hitByBeam(block, kind == ObjBlock::KIND_ROW_BEAM);
-    } else if (kind == ObjBlock::KIND_REDIRECT) {
+    } else if (effect == BlockEffect::ROW_BEAM || effect == BlockEffect::COLUMN_BEAM) {
+        hitByBeam(block, effect == BlockEffect::ROW_BEAM);
+    } else if (effect == BlockEffect::REDIRECT) {
         block->stopAllActions();
         block->setScale(1.0f);
         pop(block);

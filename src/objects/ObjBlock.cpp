@@ -11,6 +11,7 @@
 #include "common/NodeTool.h"
 #include "data/GlobalsData.h"
 #include "data/Settings.h"
+#include "objects/BlockKinds.h"
 #include "objects/ObjMath.h"
 #include "objects/ObjTags.h"
 
@@ -28,10 +29,8 @@ constexpr const char* MARKED_IMAGE = "block/zhuankuaiAnimationCb0.png";
 constexpr const char* MARKED_PLIST = "block/zhuankuaiAnimationCb0.plist";
 constexpr const char* MARKED_EXPORT = "block/zhuankuaiAnimationCb.ExportJson";
 constexpr float ITEM_SCALE = 0.8f;
-constexpr float ITEM_RADIUS = 18.0f;
-constexpr float REDIRECT_RADIUS = 16.0f;
 constexpr float HALF_LEG = 34.0f;
-constexpr int MOVEMENT_COLLECT = 20;
+constexpr float SQUARE_CHANCE = 70.0f;
 // The room a brick's number has, as large as the face allows. On the square: the face less 3
 // points at each side, between the top highlight and the bottom lip. On a triangle the number's
 // box is fitted about its place, 3 points clear of the two legs and of the long side.
@@ -56,32 +55,30 @@ eng::Armature* createBlockArmature(bool colourBlind) {
     return eng::Armature::create(BLOCK_ANIMATION);
 }
 
-// Where the number (and the badge) of each triangle sits, away from the cut corner.
-const eng::Vec2 NUMBER_OFFSET[5] = {{0, 0}, {12, -15}, {-12, -15}, {-12, 15}, {12, 15}};
-
-// The solid half of each triangle, clockwise, relative to the centre.
-const eng::Vec2 TRIANGLES[5][3] = {
-    {},
-    {{HALF_LEG, HALF_LEG}, {HALF_LEG, -HALF_LEG}, {-HALF_LEG, -HALF_LEG}},
-    {{-HALF_LEG, HALF_LEG}, {HALF_LEG, -HALF_LEG}, {-HALF_LEG, -HALF_LEG}},
-    {{-HALF_LEG, HALF_LEG}, {HALF_LEG, HALF_LEG}, {-HALF_LEG, -HALF_LEG}},
-    {{-HALF_LEG, HALF_LEG}, {HALF_LEG, HALF_LEG}, {HALF_LEG, -HALF_LEG}},
-};
-
 // The scale that draws a number of `text` size (unscaled) as large as brick `kind` allows.
-float numberScale(int kind, const eng::Size& text) {
+float numberScale(const BlockKind& kind, const eng::Size& text) {
     if (text.width <= 0 || text.height <= 0) return 1.0f;
-    if (kind == ObjBlock::KIND_SQUARE) {
+    if (kind.shape == BlockShape::BOX) {
         return std::min(SQUARE_NUMBER_WIDTH / text.width, SQUARE_NUMBER_HEIGHT / text.height);
     }
-    float across = std::abs(NUMBER_OFFSET[kind].x);
-    float up = std::abs(NUMBER_OFFSET[kind].y);
+    float across = std::abs(kind.numberOffset.x);
+    float up = std::abs(kind.numberOffset.y);
     // The long side passes through the centre: a box of half sizes (w, h) about the place stays
     // clear of it while w + h <= across + up less the clearance measured along the diagonal.
     float diagonal = across + up - NUMBER_CLEARANCE * std::sqrt(2.0f);
     return std::min({diagonal / ((text.width + text.height) / 2),
                      (HALF_LEG - NUMBER_CLEARANCE - across) / (text.width / 2),
                      (HALF_LEG - NUMBER_CLEARANCE - up) / (text.height / 2)});
+}
+
+// A brick's shape for a new block, with the draws the row has always made: one for the square's
+// chance, and for a triangle one more among the triangles.
+int drawBrickKind() {
+    const BlockKinds& kinds = BlockKinds::get();
+    if (randomUnit() * 100.0f < SQUARE_CHANCE) return kinds.square();
+    const std::vector<int>& triangles = kinds.triangles();
+    return triangles[static_cast<size_t>(RoundRandom::draw() %
+                                         static_cast<long>(triangles.size()))];
 }
 
 }  // namespace
@@ -114,10 +111,7 @@ ObjBlock* ObjBlock::createKept(int kind, int hitNum, int startHitNum, int keptSt
 
 bool ObjBlock::init(int kind) {
     if (!eng::Sprite::init()) return false;
-    if (kind < KIND_PLUS_ONE || kind > KIND_COIN) {
-        kind = randomUnit() * 100.0f < 70.0f ? KIND_SQUARE
-                                             : 1 + static_cast<int>(RoundRandom::draw() % 4);
-    }
+    if (!BlockKinds::get().isItem(kind)) kind = drawBrickKind();
     return setUp(kind, nullptr);
 }
 
@@ -166,20 +160,21 @@ void ObjBlock::setPhysicsShape() {
     const eng::Size& size = getContentSize();
     eng::Vec2 centre(size.width / 2, size.height / 2);
     eng::PhysicsBody* body = nullptr;
-    if (classId_ == KIND_SQUARE) {
+    const BlockKind* kind = getKind();
+    if (kind && kind->isBrick() && kind->shape == BlockShape::BOX) {
         body = eng::PhysicsBody::createBox(size);
-    } else if (isBrick()) {
-        eng::Vec2 place = centre + NUMBER_OFFSET[classId_];
+    } else if (kind && kind->isBrick()) {
+        eng::Vec2 place = centre + kind->numberOffset;
         if (numberLabel_) numberLabel_->setPosition(place);
         if (badge_) badge_->setPosition(place);
-        body = eng::PhysicsBody::createPolygon(TRIANGLES[classId_], 3);
+        body = eng::PhysicsBody::createPolygon(kind->corners.data(),
+                                               static_cast<int>(kind->corners.size()));
     } else {
         hitNum = 0;
         if (numberLabel_) numberLabel_->setVisible(false);
         if (badge_) badge_->setVisible(false);
         if (armature_) armature_->setScale(ITEM_SCALE);
-        body = eng::PhysicsBody::createCircle(classId_ == KIND_REDIRECT ? REDIRECT_RADIUS
-                                                                        : ITEM_RADIUS);
+        body = eng::PhysicsBody::createCircle(kind ? kind->radius : 0.0f);
     }
     for (eng::PhysicsShape* shape : body->getShapes()) {
         shape->setDensity(0.0f);
@@ -216,7 +211,7 @@ void ObjBlock::setMarkedLook(bool on) {
     marked_ = on;
     // Below the number and badge, which were added after the first armature at the same depth.
     attachArmature(armature_, -1);
-    if (movementIndex_ >= 0) armature_->getAnimation()->playWithIndex(movementIndex_);
+    if (!movementName_.empty()) armature_->getAnimation()->play(movementName_);
 }
 
 void ObjBlock::update(float) {
@@ -232,7 +227,7 @@ void ObjBlock::update(float) {
     }
     // As large as the brick allows; longer numbers shrink so they stay inside it. An item keeps
     // its hidden label as it is.
-    if (isBrick()) numberLabel_->setScale(numberScale(classId_, numberLabel_->getContentSize()));
+    if (isBrick()) numberLabel_->setScale(numberScale(*getKind(), numberLabel_->getContentSize()));
 }
 
 void ObjBlock::setState(int s) {
@@ -242,17 +237,31 @@ void ObjBlock::setState(int s) {
     if (s == OBJ_STATE_COLLECTED) enterCollected();
 }
 
-void ObjBlock::playMovement(int index) {
-    movementIndex_ = index;
-    if (armature_) armature_->getAnimation()->playWithIndex(index);
+bool ObjBlock::isBrick() const {
+    const BlockKind* kind = getKind();
+    return kind && kind->isBrick();
 }
 
-void ObjBlock::enterIdle() { playMovement(2 * classId_); }
+const BlockKind* ObjBlock::getKind() const { return BlockKinds::get().find(classId_); }
+
+int ObjBlock::getMovementIndex() const {
+    if (movementName_.empty() || !armature_) return -1;
+    return armature_->getAnimation()->getCurrentMovementIndex();
+}
+
+void ObjBlock::playMovement(const std::string& name) {
+    movementName_ = name;
+    if (armature_) armature_->getAnimation()->play(name);
+}
+
+void ObjBlock::enterIdle() {
+    if (const BlockKind* kind = getKind()) playMovement(kind->idleMovement);
+}
 
 void ObjBlock::enterDeath() {
     if (numberLabel_) numberLabel_->setVisible(false);
     if (getPhysicsBody()) getPhysicsBody()->setEnabled(false);
-    playMovement(2 * classId_ + 1);
+    if (const BlockKind* kind = getKind()) playMovement(kind->deathMovement);
     // Without an animation nothing would ever finish the death: leave at once.
     if (!armature_) removeFromParentAndCleanup(true);
 }
@@ -260,7 +269,7 @@ void ObjBlock::enterDeath() {
 void ObjBlock::enterCollected() {
     if (numberLabel_) numberLabel_->setVisible(false);
     if (getPhysicsBody()) getPhysicsBody()->setEnabled(false);
-    playMovement(MOVEMENT_COLLECT);
+    if (const BlockKind* kind = getKind()) playMovement(kind->collectMovement);
     if (!armature_) removeFromParentAndCleanup(true);
 }
 
@@ -282,7 +291,9 @@ void ObjBlock::showDamageColor() {
         step = hitNum / d;
         if (step >= 5) step = 4;
     }
-    playMovement(step == 0 ? 2 * classId_ : 20 + 4 * classId_ + step);
+    const BlockKind& kind = *getKind();
+    playMovement(step == 0 ? kind.idleMovement
+                           : kind.damageMovements[static_cast<size_t>(step - 1)]);
 }
 
 void ObjBlock::onMovementEvent(eng::Armature*, eng::MovementEventType type, const std::string&) {

@@ -11,12 +11,15 @@ class Armature;
 class LabelAtlas;
 enum class MovementEventType;
 }  // namespace eng
+struct BlockKind;
 
 /// The grid pitch of the block field, in points.
 constexpr int BLOCK_CELL = 77;
 
 class ObjBlock : public eng::Sprite {
 public:
+    // Names for the rows of the kinds' table (objects/BlockKinds.json) that code and tests name
+    // one by one; what a kind is and does is read from the table.
     static constexpr int KIND_SQUARE = 0;
     static constexpr int KIND_LAST_BRICK = 4;
     static constexpr int KIND_PLUS_ONE = 5;
@@ -25,11 +28,12 @@ public:
     static constexpr int KIND_REDIRECT = 8;
     static constexpr int KIND_COIN = 9;
 
-    /// Kinds 5 to 9 stay as given; any other kind draws a brick shape (70 % square).
+    /// An item kind of the table stays as given; any other kind draws a brick shape (70 %
+    /// the square, else one of the triangles).
     static ObjBlock* create(int kind);
     /// A block of a round kept across runs, as it was saved, with no random draw: `kind` 0 to
-    /// 9, its hits left and at creation, `keptState` idle or collected. A collected one had left the
-    /// field: it keeps its state and place, with no pictures, body or updates, and is not to be
+    /// 9, its hits left and at creation, `keptState` idle or collected. A collected one had left
+    /// the field: it keeps its state and place, with no pictures, body or updates, and is not to be
     /// added to the field. Null for values no block can have.
     static ObjBlock* createKept(int kind, int hitNum, int startHitNum, int keptState);
     using eng::Sprite::init;  // the sprite's own set-up stays reachable beside this one
@@ -55,7 +59,9 @@ public:
     void onMovementEvent(eng::Armature* from, eng::MovementEventType type,
                          const std::string& movement);
 
-    bool isBrick() const { return classId_ >= KIND_SQUARE && classId_ <= KIND_LAST_BRICK; }
+    bool isBrick() const;
+    /// The table's row for this block's kind; null for a kind the table does not have.
+    const BlockKind* getKind() const;
     static int getContentWidth() { return BLOCK_CELL; }
     static int getContentHeight() { return BLOCK_CELL; }
 
@@ -68,7 +74,7 @@ public:
     void setMarkedLook(bool on);
     bool isMarkedLook() const { return marked_; }
     /// The block movement playing now (idle, death, collect or a damage step), -1 before any.
-    int getMovementIndex() const { return movementIndex_; }
+    int getMovementIndex() const;
 
     eng::Armature* getArmature() const { return armature_; }
     eng::LabelAtlas* getNumberLabel() const { return numberLabel_; }
@@ -78,13 +84,13 @@ private:
     // The set-up after the draws: `kind` is final, the hit count is drawn unless `keptHits`
     // gives it (hits left, hits at creation).
     bool setUp(int kind, const int* keptHits);
-    void playMovement(int index);
+    void playMovement(const std::string& name);
     void dropLook();
     void attachArmature(eng::Armature* a, int z);
 
     int classId_ = 0;
     int state_ = 0;
-    int movementIndex_ = -1;
+    std::string movementName_;  // the movement last played (none yet)
     bool marked_ = false;
     eng::Armature* armature_ = nullptr;
     eng::LabelAtlas* numberLabel_ = nullptr;
