@@ -9,6 +9,7 @@ import json
 import math
 import os
 
+from assetgen import kinds
 from assetgen.common import (PALETTE, Canvas, arc, draw_text, save_png, shade, text_width,
                              write_text)
 
@@ -448,15 +449,10 @@ ITEM = 46  # drawn at 0.8 by the block: about the item's body circle
 # Damage colours from calm to hot: idle, then steps 1 to 4 (4 the strongest).
 BRICK_COLORS = [PALETTE["cyan"], PALETTE["lime"], PALETTE["yellow"], PALETTE["orange"],
                 (255, 44, 96)]
-ITEM_COLORS = {5: PALETTE["green"], 6: PALETTE["orange"], 7: PALETTE["pink"],
-               8: PALETTE["purple"], 9: PALETTE["yellow"]}
+ITEM_COLORS = {k["id"]: PALETTE[k["colour"]] for k in kinds.ITEMS}
 # Solid corners of each triangle kind in y-up cell coordinates (relative to the centre).
-TRIANGLES = {
-    1: [(34, 34), (34, -34), (-34, -34)],
-    2: [(-34, 34), (34, -34), (-34, -34)],
-    3: [(-34, 34), (34, 34), (-34, -34)],
-    4: [(-34, 34), (34, 34), (34, -34)],
-}
+TRIANGLES = {k["id"]: [tuple(p) for p in k["corners"]] for k in kinds.BRICKS
+             if k["shape"] == "triangle"}
 
 
 def brick_square(color):
@@ -601,10 +597,13 @@ def item_picture(kind, silhouette=False):
         c.polygon(star_points(r, r + 1, 10, 4.4), shade(color, 0.7))
         c.polygon(star_points(r, r, 9, 3.8), shade(color, 1.3))
 
-    symbols = {5: plus_one, 6: row_beam, 7: column_beam, 8: swirl, 9: coin}
-    if silhouette and kind != 9:
-        return shaped_item(ITEM, color, ITEM_SHAPES[kind], symbols[kind])
-    if kind == 9:
+    symbols = {"plus one": plus_one, "row arrows": row_beam, "column arrows": column_beam,
+               "swirl": swirl, "coin": coin}
+    row = kinds.kind(kind)
+    symbol = symbols[row["symbol"]]
+    if silhouette and row["mark"] != "round":
+        return shaped_item(ITEM, color, ITEM_SHAPES[row["mark"]], symbol)
+    if row["symbol"] == "coin":
         # A coin is gold edge to edge, with a darker rim instead of the flat disc of the rest.
         c = Canvas(ITEM, ITEM)
         r = ITEM / 2.0
@@ -613,7 +612,7 @@ def item_picture(kind, silhouette=False):
         c.circle(r - 1, r - 1, r - 4.5, color)
         coin(c, r)
         return c.result()
-    return disc_item(ITEM, color, symbols[kind])
+    return disc_item(ITEM, color, symbol)
 
 
 def _hexagon(cx, cy, half_w, half_h, grow):
@@ -650,9 +649,9 @@ def _item_shape_cog(c, r, grow, fill):
     c.polygon(_cog(r, r, r - 0.5, r - 5, 8, grow), fill)
 
 
-# Colour-blind look: every item keeps a shape of its own, the coin the only round one.
-ITEM_SHAPES = {5: _item_shape_square, 6: _item_shape_wide, 7: _item_shape_tall,
-               8: _item_shape_cog}
+# Colour-blind look: every item keeps a shape of its own (its mark), the coin the only round one.
+ITEM_SHAPES = {"rounded square": _item_shape_square, "wide hexagon": _item_shape_wide,
+               "tall hexagon": _item_shape_tall, "cog": _item_shape_cog}
 
 
 def shaped_item(size, color, draw_shape, draw_symbol):
@@ -700,7 +699,7 @@ def shards_picture(kind):
     r = size / 2.0
     c = Canvas(size, size)
     colour = BRICK_COLORS[0]  # a brick shows its first colour for its last hits
-    if kind == 0:
+    if kinds.is_square(kind):
         # Eight small squares: the corners and the middles of the sides.
         spots = [(x, y) for x in (-24, 0, 24) for y in (-24, 0, 24) if (x, y) != (0, 0)]
         half = 8.5
@@ -731,24 +730,27 @@ def shards_picture(kind):
 
 
 def body_display(kind, step=0, prefix="zhuankuai"):
-    if kind <= 4:
+    if kinds.is_brick(kind):
         return "%s_k%d_s%d.png" % (prefix, kind, step)
     return "%s_k%d.png" % (prefix, kind)
 
 
+# The body bone's displays: each brick at its five damage steps, then each item.
 def body_display_index(kind, step=0):
-    return kind * 5 + step if kind <= 4 else 25 + (kind - 5)
+    if kinds.is_brick(kind):
+        return kinds.BRICK_IDS.index(kind) * 5 + step
+    return len(kinds.BRICKS) * 5 + kinds.ITEM_IDS.index(kind)
 
 
 def block_body_picture(kind, step=0, marked=False):
     """The body of a block kind at a damage step; `marked` is the colour-blind look."""
-    if kind >= 5:
+    if not kinds.is_brick(kind):
         return item_picture(kind, silhouette=marked)
     color = BRICK_COLORS[step]
     if marked:
-        return (brick_square_marked(color, step) if kind == 0
+        return (brick_square_marked(color, step) if kinds.is_square(kind)
                 else brick_triangle_marked(kind, color, step))
-    return brick_square(color) if kind == 0 else brick_triangle(kind, color)
+    return brick_square(color) if kinds.is_square(kind) else brick_triangle(kind, color)
 
 
 def block_files(out_dir, marked=False):
@@ -756,23 +758,23 @@ def block_files(out_dir, marked=False):
     prefix = "zhuankuaiCb" if marked else "zhuankuai"
     name = "zhuankuaiAnimationCb" if marked else "zhuankuaiAnimation"
     frames = []
-    for kind in range(5):
+    for kind in kinds.BRICK_IDS:
         for step in range(5):
             frames.append((body_display(kind, step, prefix),
                            block_body_picture(kind, step, marked)))
-    for kind in range(5, 10):
+    for kind in kinds.ITEM_IDS:
         frames.append((body_display(kind, 0, prefix), block_body_picture(kind, 0, marked)))
     halo, burst = prefix + "_halo.png", prefix + "_burst.png"
     frames.append((halo, white_ring(60, 3)))
     frames.append((burst, burst_picture()))
     # A brick breaks into pieces of its shape (display 1 + kind of the burst bone); an item
     # bursts into sparks of its colour (display 0).
-    shards = [prefix + "_shards_k%d.png" % kind for kind in range(5)]
-    for kind in range(5):
-        frames.append((shards[kind], shards_picture(kind)))
+    shards = [prefix + "_shards_k%d.png" % kind for kind in kinds.BRICK_IDS]
+    for kind, shard in zip(kinds.BRICK_IDS, shards):
+        frames.append((shard, shards_picture(kind)))
 
-    displays = [body_display(k, s, prefix) for k in range(5) for s in range(5)]
-    displays += [body_display(k, 0, prefix) for k in range(5, 10)]
+    displays = [body_display(k, s, prefix) for k in kinds.BRICK_IDS for s in range(5)]
+    displays += [body_display(k, 0, prefix) for k in kinds.ITEM_IDS]
     bones = [
         bone("halo", 0, 0, [halo], z=0),
         bone("body", 0, 0, displays, z=1),
@@ -782,52 +784,58 @@ def block_files(out_dir, marked=False):
                 "anchor": [0.5, 0.5], "bones": bones}
 
     def kind_color(kind):
-        return BRICK_COLORS[0] if kind <= 4 else ITEM_COLORS[kind]
+        return BRICK_COLORS[0] if kinds.is_brick(kind) else ITEM_COLORS[kind]
 
     def idle(kind):
         show = body_display_index(kind)
-        if kind <= 4:
-            return movement("idle%d" % kind, 60, True, 0, [("body", [key(0, display=show)])])
-        body = [key(0, display=show), key(30, scale=1.08), key(60)]
-        if kind == 8:  # the redirect item turns
+        name = kinds.kind(kind)["movements"]["idle"]
+        motion = kinds.kind(kind)["idleMotion"]
+        if motion == "still":
+            return movement(name, 60, True, 0, [("body", [key(0, display=show)])])
+        body = [key(0, display=show), key(30, scale=1.08), key(60)]  # a pulse
+        if motion == "turn":
             body = [key(0, display=show), key(60, rotation=360)]
-        elif kind == 9:  # the coin glints by turning on its edge
+        elif motion == "glint":  # turning on its edge
             body = [key(0, display=show), key(30, scaleX=0.72), key(60)]
         halo = [key(0, display=0, scale=0.75, opacity=210, color=kind_color(kind)),
                 key(48, scale=1.25, opacity=0, color=kind_color(kind)),
                 key(60, scale=1.25, opacity=0, color=kind_color(kind))]
-        return movement("idle%d" % kind, 60, True, 0, [("halo", halo), ("body", body)])
+        return movement(name, 60, True, 0, [("halo", halo), ("body", body)])
 
     def death(kind):
-        if kind <= 4:
+        name = kinds.kind(kind)["movements"]["death"]
+        if kinds.is_brick(kind):
             # The brick gives way at once and its pieces fly apart; the body keeps whatever
             # colour it shows as it goes.
-            return movement("death%d" % kind, 18, False, 0, [
+            return movement(name, 18, False, 0, [
                 ("body", [key(0), key(3, scale=1.06), key(9, scale=0.55, opacity=0),
                           key(18, scale=0.55, opacity=0)]),
-                ("burst", [key(0, display=1 + kind, scale=0.8, opacity=255),
+                ("burst", [key(0, display=1 + kinds.BRICK_IDS.index(kind), scale=0.8,
+                                  opacity=255),
                            key(9, scale=1.2, opacity=235),
                            key(18, scale=1.45, opacity=0)]),
             ])
         tint = kind_color(kind)
-        return movement("death%d" % kind, 18, False, 0, [
+        return movement(name, 18, False, 0, [
             ("body", [key(0), key(5, scale=1.18), key(18, scale=1.5, opacity=0)]),
             ("burst", [key(0, display=0, scale=0.55, opacity=255, color=tint),
                        key(18, scale=1.35, opacity=0, color=tint)]),
         ])
 
     movements = []
-    for kind in range(10):
-        movements.append(idle(kind))
-        movements.append(death(kind))
-    movements.append(movement("collect", 24, False, 0, [
-        ("body", [key(0), key(7, y=14, scale=1.25), key(24, y=70, scale=0.8, opacity=0)]),
-    ]))
-    for kind in range(5):
-        for step in range(1, 5):
-            movements.append(movement("damage%d_%d" % (kind, step), 60, True, 0, [
-                ("body", [key(0, display=body_display_index(kind, step))])]))
-    assert len(movements) == 41
+    for row in kinds.KINDS:
+        movements.append(idle(row["id"]))
+        movements.append(death(row["id"]))
+    for collect in kinds.COLLECT_MOVEMENTS:
+        movements.append(movement(collect, 24, False, 0, [
+            ("body", [key(0), key(7, y=14, scale=1.25), key(24, y=70, scale=0.8, opacity=0)]),
+        ]))
+    for row in kinds.BRICKS:
+        for step, damage in enumerate(row["movements"]["damage"], start=1):
+            movements.append(movement(damage, 60, True, 0, [
+                ("body", [key(0, display=body_display_index(row["id"], step))])]))
+    named = [m["name"] for m in movements]
+    assert len(set(named)) == len(named), "the kinds' table names a movement twice"
     return write_animation(out_dir, "block", name + "0", name, armature, movements, frames,
                            max_width=400)
 

@@ -10,7 +10,7 @@ import os
 
 from PIL import Image
 
-from assetgen import animations, common
+from assetgen import animations, common, kinds
 
 P = common.PALETTE
 CELL = 84  # one brick cell of the sheet, in sheet pixels at scale 1
@@ -64,7 +64,7 @@ def _row_pictures(marked):
     rows = []
     for kind in (0, 2):
         rows.append([animations.block_body_picture(kind, step, marked) for step in range(5)])
-    rows.append([animations.block_body_picture(kind, 0, marked) for kind in range(5, 10)])
+    rows.append([animations.block_body_picture(kind, 0, marked) for kind in kinds.ITEM_IDS])
     return rows
 
 

@@ -5,7 +5,7 @@ import os
 
 from PIL import Image
 
-from assetgen import animations, common
+from assetgen import animations, common, kinds
 
 P = common.PALETTE
 W, H = 540, 960
@@ -289,13 +289,13 @@ def paste(cv, img, cx, cy, scale):
 def field_brick(cv, kind, cx, cy, scale, number):
     """A brick as the field draws it (the field's own picture), with its number."""
     colour = animations.BRICK_COLORS[0]
-    if kind == 0:
+    if kinds.is_square(kind):
         paste(cv, animations.brick_square(colour), cx, cy, scale)
         text(cv, number, cx, cy, 30 * scale, WHITE, outline=2.0)
         return
     paste(cv, animations.brick_triangle(kind, colour), cx, cy, scale)
     # The number stands in the solid half, as on the field (y grows downwards here).
-    ox, oy = {1: (12, -15), 2: (-12, -15), 3: (-12, 15), 4: (12, 15)}[kind]
+    ox, oy = kinds.kind(kind)["numberOffset"]
     text(cv, number, cx + ox * scale, cy - oy * scale, 22 * scale, WHITE, outline=1.5)
 
 
