@@ -95,7 +95,7 @@ std::unique_ptr<BlockKinds> BlockKinds::parse(const std::string& text) {
         for (const nlohmann::json& row : doc.at("kinds")) {
             where = "kind " + std::to_string(table->kinds_.size());
             BlockKind kind = readKind(row);
-            // Ids are the row's place: the game's saved rounds and the dump name kinds by id.
+            // Ids are the row's place: the dump and the tests name kinds by id.
             if (kind.id != static_cast<int>(table->kinds_.size())) fault("id is not its row");
             if (kind.isBrick() && kind.shape == BlockShape::BOX) {
                 if (table->square_ >= 0) fault("a second box brick");
