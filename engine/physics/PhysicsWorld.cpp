@@ -458,9 +458,13 @@ bool PhysicsWorld::useSpatialHash(float cellSize, int count) {
     // lists them.
     cpSpatialIndex* statics =
         newSpatialHash(cellSize, count, cpSpatialIndexBBFunc(cpShapeGetBB), nullptr);
+    // Shapes sharing a group are dropped by the library's filter before anything else, so the
+    // hash need not look for those pairs at all.
+    auto groupOf = [](void* shape) { return static_cast<cpShape*>(shape)->filter.group; };
     cpSpatialIndex* dynamics =
-        statics ? newSpatialHash(cellSize, count, cpSpatialIndexBBFunc(cpShapeGetBB), statics)
-                : nullptr;
+        statics
+            ? newSpatialHash(cellSize, count, cpSpatialIndexBBFunc(cpShapeGetBB), statics, groupOf)
+            : nullptr;
     if (!dynamics) {
         if (statics) cpSpatialIndexFree(statics);
         cpSpaceUseSpatialHash(space_, cellSize, count);

@@ -62,6 +62,7 @@ struct Hash {
     size_t binsInUse = 0;
     Bin* freeBins = nullptr;
     cpTimestamp stamp = 1;
+    SpatialHashGroupFunc groupOf = nullptr;
 
     Handle* newHandle(void* obj) {
         Handle* hand;
@@ -316,6 +317,10 @@ struct QueryContext {
     Hash* hash;
     cpSpatialIndexQueryFunc func;
     void* data;
+    // While every object put back so far has this group (not CP_NO_GROUP), none of them can
+    // meet another: the library's filter rejects a pair sharing a group before anything else.
+    cpGroup sharedGroup;
+    bool onlySharedGroupSoFar;
 };
 
 void reindexQuery(cpSpatialIndex* index, cpSpatialIndexQueryFunc func, void* data) {
@@ -323,7 +328,14 @@ void reindexQuery(cpSpatialIndex* index, cpSpatialIndexQueryFunc func, void* dat
     hash->clearTable();
     // Each object is put back cell by cell and meets what the cell already holds: every pair is
     // found once, by whichever of the two comes later.
-    QueryContext context{hash, func, data};
+    //
+    // A round's balls all share one group while nobody listens to their meetings, and walking
+    // the chains would find every ball-ball pair only for the filter to drop it: with a
+    // thousand balls that was thousands of calls a step for a handful of real contacts. So
+    // while the objects put back share one group they only fill the cells; the first object of
+    // another group walks the chains as before and meets everything in them, so exactly the
+    // pairs that could pass the filter are handed over, in the same order.
+    QueryContext context{hash, func, data, CP_NO_GROUP, true};
     cpHashSetEach(
         hash->handleSet,
         [](void* elt, void* ctx) {
@@ -331,6 +343,12 @@ void reindexQuery(cpSpatialIndex* index, cpSpatialIndexQueryFunc func, void* dat
             Hash* h = c->hash;
             auto* hand = static_cast<Handle*>(elt);
             void* obj = hand->obj;
+            if (c->onlySharedGroupSoFar) {
+                const cpGroup group = h->groupOf ? h->groupOf(obj) : CP_NO_GROUP;
+                if (c->sharedGroup == CP_NO_GROUP) c->sharedGroup = group;
+                c->onlySharedGroupSoFar = group != CP_NO_GROUP && group == c->sharedGroup;
+            }
+            const bool meets = !c->onlySharedGroupSoFar;
             const CellRange cells = cellsOf(h, h->index.bbfunc(obj));
             for (int i = cells.l; i <= cells.r; ++i) {
                 for (int j = cells.b; j <= cells.t; ++j) {
@@ -342,11 +360,12 @@ void reindexQuery(cpSpatialIndex* index, cpSpatialIndexQueryFunc func, void* dat
                     if (bin && bin->handle == hand) continue;
                     // Held first: the callback may remove the object.
                     h->retain(hand);
-                    queryChain(h, &bin, obj, c->func, c->data);
+                    if (meets) queryChain(h, &bin, obj, c->func, c->data);
                     h->pushFront(idx, hand, bin);
                 }
             }
-            ++h->stamp;
+            // Stamps only tell apart the objects one query met; one that met none needs none.
+            if (meets) ++h->stamp;
         },
         &context);
     cpSpatialIndexCollideStatic(index, hash->index.staticIndex, func, data);
@@ -418,7 +437,7 @@ cpSpatialIndexClass KLASS = {destroy, count,         each,         contains, ins
 }  // namespace
 
 cpSpatialIndex* newSpatialHash(cpFloat cellSize, int count, cpSpatialIndexBBFunc bbfunc,
-                               cpSpatialIndex* staticIndex) {
+                               cpSpatialIndex* staticIndex, SpatialHashGroupFunc groupOf) {
     // The library frees an index with its own allocator's free.
     const int numcells = tableSizeFor(count);
     if (numcells == 0) return nullptr;
@@ -428,6 +447,7 @@ cpSpatialIndex* newSpatialHash(cpFloat cellSize, int count, cpSpatialIndexBBFunc
     cpSpatialIndexInit(&hash->index, &KLASS, bbfunc, staticIndex);
     hash->numcells = numcells;
     hash->celldim = cellSize;
+    hash->groupOf = groupOf;
     hash->table.assign(static_cast<size_t>(hash->numcells), nullptr);
     hash->listed.assign(static_cast<size_t>(hash->numcells), 0);
     hash->handleSet = cpHashSetNew(0, [](const void* ptr, const void* elt) -> cpBool {
