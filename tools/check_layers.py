@@ -5,7 +5,7 @@ The layers, bottom to top: engine/ (no game knowledge), src/ (the game), then wh
 (desktop/, jni/) and what exercises it (tests/, bench/, fuzz/). Inside src/ the folders stand on
 floors: data and platform at the bottom; common (the bases of every panel and scene, the shared
 interface helpers) and objects on them; then game; then ui (the HUD knows the round, never the
-other way round); then menu; then app on top.
+other way round); then menu; then app on top. desktop/ reaches the game through app/ alone.
 
 An include is resolved the way the build would find it (the including file's folder first, then
 the include roots) and judged by the file it lands on, so "../../src/x.h" counts as much as
@@ -46,6 +46,14 @@ SRC_MAY_INCLUDE = {
     "ui": {"data", "platform", "common", "objects", "game"},
     "menu": {"data", "platform", "common", "objects", "game", "ui"},
     "app": {"data", "platform", "common", "objects", "game", "ui", "menu"},
+}
+# desktop/ reaches the game through src/app/ only (the snapshot, the player's view, the app's
+# start). The files named here still reach further, each held to what it includes today, until
+# what they use moves behind app/ too.
+DESKTOP_MAY_REACH = {"app"}
+DESKTOP_STILL_REACHING = {
+    "desktop/DesktopApp.cpp": {"data"},
+    "desktop/SdkStandIn.cpp": {"common", "platform"},
 }
 # Engine tests stay free of the game: nothing they include, directly or through a helper, may
 # come from above the engine.
@@ -102,6 +110,10 @@ def direct_problem(path, target):
     here, there = layer_of(path), layer_of(target)
     if here in LAYER_MAY_INCLUDE and there != here and there not in LAYER_MAY_INCLUDE[here]:
         return "%s/ may not include %s/" % (here, there)
+    if here == "desktop" and there == "src":
+        other = src_folder_of(target)
+        if other not in DESKTOP_MAY_REACH | DESKTOP_STILL_REACHING.get(path, set()):
+            return "desktop/ reaches the game through src/app/ only, not src/%s/" % other
     folder, other = src_folder_of(path), src_folder_of(target)
     if folder and other and other != folder:
         if other not in SRC_MAY_INCLUDE.get(folder, set()):
