@@ -12,11 +12,13 @@
 #include "engine/base/Clock.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/bridge/JavaBridge.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/storage/KeyValueStore.h"
 
+#include "BenchFailures.h"
 #include "app/AppDelegate.h"
 #include "app/GameScene.h"
 #include "common/LayerBase.h"
@@ -36,13 +38,17 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr int ROUND_FRAMES = 108000;  // 30 minutes at 60 frames a second
 constexpr int SIXTHS = 6;
 constexpr long ROUND_SEED = 5;
+// A round that keeps playing takes a shot every few seconds.
+constexpr int MIN_SHOTS = 100;
 // Where the bot's drag ends, relative to where it starts (270, 600): a spread of aims.
 constexpr float AIM_DX[] = {-140, -100, -70, -40, -20, 20, 40, 70, 100, 140};
 
@@ -75,14 +81,21 @@ int blocksOnField(GameRun* run) {
     return n;
 }
 
+double median(std::vector<double> values) {
+    const size_t middle = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + static_cast<long>(middle), values.end());
+    return values[middle];
+}
+
 struct Sixth {
     double seconds = 0;
     long frames = 0;
     double ballFrames = 0;
     double blockFrames = 0;
     double peakMegabytes = 0;
-    // Frame cost by balls in flight (bucketed by 8), to compare like with like.
-    std::map<int, std::pair<double, long>> byBalls;
+    // Frame costs by balls in flight, one count at a time: buckets of several counts compared a
+    // sixth with more balls within each bucket against one with fewer.
+    std::map<int, std::vector<double>> byBalls;
 };
 
 void BM_LongRound(benchmark::State& state) {
@@ -106,6 +119,10 @@ void BM_LongRound(benchmark::State& state) {
         AppDelegate::prepareScenes();
         GameData::unload();
         ReviveOfferFrame::forgetOffer();
+        // The platform's video: asked for, it plays (the bench answers as soon as it asks).
+        eng::JavaBridgeRegistry::getInstance().registerMethod(
+            MessageSMS::SDK_CLASS, "sendVideoInfo", "(I)I",
+            [](const std::vector<int>&) { return 1; });
         GameScene* scene = GameScene::createScene();
         director->runWithScene(scene);
         GameRun* run = scene->getGameLayer();
@@ -116,7 +133,9 @@ void BM_LongRound(benchmark::State& state) {
         const auto roundStart = std::chrono::steady_clock::now();
         for (int frame = 0; frame < ROUND_FRAMES; ++frame) {
             if (ReviveOfferFrame::isHasFrame()) {
-                // As the platform reports a watched video: the reward, then the offer closes.
+                // As a player watching the video and the platform answering at once: the
+                // reward, then the offer closes. (An answer nobody asked for is ignored.)
+                MessageSMS::getInstance()->sendVideoInfoMessage(nullptr, VIDEO_ID_REVIVE);
                 MessageSMS::getInstance()->onVideoResult(VIDEO_ID_REVIVE, 1);
             } else if (!run->isStartGame() && run->launchLock == 0.0f && frame > 60) {
                 run->reviveNum = 1;
@@ -137,9 +156,7 @@ void BM_LongRound(benchmark::State& state) {
             ++s.frames;
             s.ballFrames += flying;
             s.blockFrames += blocksOnField(run);
-            auto& bucket = s.byBalls[flying / 8];
-            bucket.first += dt;
-            ++bucket.second;
+            s.byBalls[flying].push_back(dt);
             if (frame % 600 == 0) s.peakMegabytes = std::max(s.peakMegabytes, residentMegabytes());
             if (frame % 6000 == 0) {
                 std::fprintf(stderr, "  frame %d: %d shots, level %d, %d balls in flight\n", frame,
@@ -161,17 +178,19 @@ void BM_LongRound(benchmark::State& state) {
                 s.blockFrames / static_cast<double>(s.frames), s.peakMegabytes);
         }
         // Last sixth against first at the same balls in flight: each bucket of the last sixth
-        // weighed by its frames, against the same bucket early on.
+        // weighed by its frames, against the same bucket early on. A bucket's typical frame is
+        // its median: on a shared machine a few frames stretched by another program would
+        // otherwise decide a mean over a sixth of a second.
         const Sixth& first = sixths[0];
         const Sixth& last = sixths[SIXTHS - 1];
         double late = 0;
         double early = 0;
-        for (const auto& [bucket, cost] : last.byBalls) {
+        for (const auto& [bucket, costs] : last.byBalls) {
             auto it = first.byBalls.find(bucket);
-            if (it == first.byBalls.end() || it->second.second < 30 || cost.second < 30) continue;
-            late += cost.first;
-            early += it->second.first / static_cast<double>(it->second.second) *
-                     static_cast<double>(cost.second);
+            if (it == first.byBalls.end() || it->second.size() < 30 || costs.size() < 30) continue;
+            const double frames = static_cast<double>(costs.size());
+            late += median(costs) * frames;
+            early += median(it->second) * frames;
         }
         const double costRatio = early > 0 ? late / early : 0;
         const double memoryRatio = last.peakMegabytes / std::max(first.peakMegabytes, 1e-9);
@@ -182,6 +201,11 @@ void BM_LongRound(benchmark::State& state) {
             "  peak memory last / first sixth: %.2fx (goal <= 1.25x); whole round %.2f s "
             "(goal < 8 s)\n",
             memoryRatio, whole);
+        // A round that stopped taking shots (stuck on a dialog, say) measures nothing.
+        if (shots < MIN_SHOTS) {
+            BenchFailures::fail(state, "the long round took only " + std::to_string(shots) +
+                                           " shots: it did not keep playing");
+        }
         state.counters["round_s"] = whole;
         state.counters["late/early"] = costRatio;
         state.counters["mem_late/early"] = memoryRatio;
@@ -189,6 +213,7 @@ void BM_LongRound(benchmark::State& state) {
 
         director->reset();
         ReviveOfferFrame::forgetOffer();
+        eng::JavaBridgeRegistry::getInstance().unregisterAll();
         director->setKeyValueStore(nullptr);
         director->setAudioPlayer(nullptr);
         director->setRenderer(nullptr);
