@@ -53,6 +53,16 @@ struct Hash {
     cpHashSet* handleSet = nullptr;
     std::deque<Handle> handleStore;
     std::vector<Handle*> freeHandles;
+    // The handles in the order the set lists them, which decides the order pairs are found in.
+    // The set's table only ever grows, to the most objects it once held, and walking it costs
+    // its size: a round's busiest shot would make every later step walk that many bins three
+    // times over. The list is made again from the set only after it changed.
+    std::vector<Handle*> ordered;
+    bool orderedStale = true;
+    // While the list is walked, handles let go are set aside rather than reused, so one
+    // removed during the walk stays empty and is passed over, as the set's own walk would.
+    int walking = 0;
+    std::vector<Handle*> letGoWhileWalking;
     // Entries are handed out from chunks in order, and once the table is empty the handing out
     // starts again from the first: a table rebuilt every step then walks its chains through
     // memory laid out in the order it was filled, not in the scattered order of a free list.
@@ -79,7 +89,51 @@ struct Hash {
 
     void retain(Handle* hand) { ++hand->retain; }
     void release(Handle* hand) {
-        if (--hand->retain == 0) freeHandles.push_back(hand);
+        if (--hand->retain == 0) (walking > 0 ? letGoWhileWalking : freeHandles).push_back(hand);
+    }
+
+    /// Calls `visit` for each object's handle in the set's order. The set must not gain
+    /// objects meanwhile (the library never adds during a step); objects removed meanwhile are
+    /// passed over once they are gone.
+    template <typename Visit>
+    void forEachHandle(Visit visit) {
+        if (walking > 0) {
+            // A walk inside a walk: the list may be out of date and must not be remade under
+            // the outer walk, so this one lists the set afresh.
+            std::vector<Handle*> now;
+            cpHashSetEach(
+                handleSet,
+                [](void* elt, void* out) {
+                    static_cast<std::vector<Handle*>*>(out)->push_back(static_cast<Handle*>(elt));
+                },
+                &now);
+            walk(now, visit);
+            return;
+        }
+        if (orderedStale) {
+            ordered.clear();
+            cpHashSetEach(
+                handleSet,
+                [](void* elt, void* out) {
+                    static_cast<std::vector<Handle*>*>(out)->push_back(static_cast<Handle*>(elt));
+                },
+                &ordered);
+            orderedStale = false;
+        }
+        walk(ordered, visit);
+    }
+
+    template <typename Visit>
+    void walk(const std::vector<Handle*>& handles, Visit& visit) {
+        ++walking;
+        for (size_t i = 0; i < handles.size(); ++i) {
+            if (handles[i]->obj) visit(handles[i]);
+        }
+        if (--walking == 0) {
+            freeHandles.insert(freeHandles.end(), letGoWhileWalking.begin(),
+                               letGoWhileWalking.end());
+            letGoWhileWalking.clear();
+        }
     }
 
     Bin* newBin() {
@@ -123,6 +177,7 @@ struct Hash {
             static_cast<Handle*>(const_cast<void*>(cpHashSetRemove(handleSet, hashid, obj)));
         if (!hand) return false;
         hand->obj = nullptr;
+        orderedStale = true;
         release(hand);
         return true;
     }
@@ -258,20 +313,8 @@ void destroy(cpSpatialIndex* index) {
 
 int count(cpSpatialIndex* index) { return cpHashSetCount(asHash(index)->handleSet); }
 
-struct EachContext {
-    cpSpatialIndexIteratorFunc func;
-    void* data;
-};
-
 void each(cpSpatialIndex* index, cpSpatialIndexIteratorFunc func, void* data) {
-    EachContext context{func, data};
-    cpHashSetEach(
-        asHash(index)->handleSet,
-        [](void* elt, void* ctx) {
-            auto* c = static_cast<EachContext*>(ctx);
-            c->func(static_cast<Handle*>(elt)->obj, c->data);
-        },
-        &context);
+    asHash(index)->forEachHandle([func, data](Handle* hand) { func(hand->obj, data); });
 }
 
 cpBool contains(cpSpatialIndex* index, void* obj, cpHashValue hashid) {
@@ -286,6 +329,7 @@ void insert(cpSpatialIndex* index, void* obj, cpHashValue hashid) {
             Hash* owner = static_cast<Hash*>(h);
             Handle* made = owner->newHandle(const_cast<void*>(ptr));
             owner->retain(made);
+            owner->orderedStale = true;
             return made;
         },
         hash)));
@@ -299,29 +343,13 @@ void remove(cpSpatialIndex* index, void* obj, cpHashValue hashid) {
 void reindex(cpSpatialIndex* index) {
     Hash* hash = asHash(index);
     hash->clearTable();
-    cpHashSetEach(
-        hash->handleSet,
-        [](void* elt, void* h) {
-            Hash* owner = static_cast<Hash*>(h);
-            auto* hand = static_cast<Handle*>(elt);
-            putInCells(owner, hand, owner->index.bbfunc(hand->obj));
-        },
-        hash);
+    hash->forEachHandle(
+        [hash](Handle* hand) { putInCells(hash, hand, hash->index.bbfunc(hand->obj)); });
 }
 
 void reindexObject(cpSpatialIndex* index, void* obj, cpHashValue hashid) {
     if (asHash(index)->forget(obj, hashid)) insert(index, obj, hashid);
 }
-
-struct QueryContext {
-    Hash* hash;
-    cpSpatialIndexQueryFunc func;
-    void* data;
-    // While every object put back so far has this group (not CP_NO_GROUP), none of them can
-    // meet another: the library's filter rejects a pair sharing a group before anything else.
-    cpGroup sharedGroup;
-    bool onlySharedGroupSoFar;
-};
 
 void reindexQuery(cpSpatialIndex* index, cpSpatialIndexQueryFunc func, void* data) {
     Hash* hash = asHash(index);
@@ -335,39 +363,34 @@ void reindexQuery(cpSpatialIndex* index, cpSpatialIndexQueryFunc func, void* dat
     // while the objects put back share one group they only fill the cells; the first object of
     // another group walks the chains as before and meets everything in them, so exactly the
     // pairs that could pass the filter are handed over, in the same order.
-    QueryContext context{hash, func, data, CP_NO_GROUP, true};
-    cpHashSetEach(
-        hash->handleSet,
-        [](void* elt, void* ctx) {
-            auto* c = static_cast<QueryContext*>(ctx);
-            Hash* h = c->hash;
-            auto* hand = static_cast<Handle*>(elt);
-            void* obj = hand->obj;
-            if (c->onlySharedGroupSoFar) {
-                const cpGroup group = h->groupOf ? h->groupOf(obj) : CP_NO_GROUP;
-                if (c->sharedGroup == CP_NO_GROUP) c->sharedGroup = group;
-                c->onlySharedGroupSoFar = group != CP_NO_GROUP && group == c->sharedGroup;
+    cpGroup sharedGroup = CP_NO_GROUP;
+    bool onlySharedGroupSoFar = true;
+    hash->forEachHandle([&](Handle* hand) {
+        void* obj = hand->obj;
+        if (onlySharedGroupSoFar) {
+            const cpGroup group = hash->groupOf ? hash->groupOf(obj) : CP_NO_GROUP;
+            if (sharedGroup == CP_NO_GROUP) sharedGroup = group;
+            onlySharedGroupSoFar = group != CP_NO_GROUP && group == sharedGroup;
+        }
+        const bool meets = !onlySharedGroupSoFar;
+        const CellRange cells = cellsOf(hash, hash->index.bbfunc(obj));
+        for (int i = cells.l; i <= cells.r; ++i) {
+            for (int j = cells.b; j <= cells.t; ++j) {
+                const int idx = cellIndex(hash, i, j);
+                Bin* bin = hash->table[static_cast<size_t>(idx)];
+                // The table was emptied above and objects go in one after another, so a cell
+                // this object already reached (two of its cells sharing a slot) has it at the
+                // front of the chain: no need to walk the rest.
+                if (bin && bin->handle == hand) continue;
+                // Held first: the callback may remove the object.
+                hash->retain(hand);
+                if (meets) queryChain(hash, &bin, obj, func, data);
+                hash->pushFront(idx, hand, bin);
             }
-            const bool meets = !c->onlySharedGroupSoFar;
-            const CellRange cells = cellsOf(h, h->index.bbfunc(obj));
-            for (int i = cells.l; i <= cells.r; ++i) {
-                for (int j = cells.b; j <= cells.t; ++j) {
-                    const int idx = cellIndex(h, i, j);
-                    Bin* bin = h->table[static_cast<size_t>(idx)];
-                    // The table was emptied above and objects go in one after another, so a
-                    // cell this object already reached (two of its cells sharing a slot) has it
-                    // at the front of the chain: no need to walk the rest.
-                    if (bin && bin->handle == hand) continue;
-                    // Held first: the callback may remove the object.
-                    h->retain(hand);
-                    if (meets) queryChain(h, &bin, obj, c->func, c->data);
-                    h->pushFront(idx, hand, bin);
-                }
-            }
-            // Stamps only tell apart the objects one query met; one that met none needs none.
-            if (meets) ++h->stamp;
-        },
-        &context);
+        }
+        // Stamps only tell apart the objects one query met; one that met none needs none.
+        if (meets) ++hash->stamp;
+    });
     cpSpatialIndexCollideStatic(index, hash->index.staticIndex, func, data);
 }
 
