@@ -73,6 +73,14 @@ struct Hash {
     Bin* freeBins = nullptr;
     cpTimestamp stamp = 1;
     SpatialHashGroupFunc groupOf = nullptr;
+    // The last rebuild found no pair to hand over and left the cells empty: nothing but a query
+    // or a new object needs them, and in a round's flight nothing asks between two steps. The
+    // next operation that reads or adds to the cells fills them first (settle). Until then an
+    // object removed simply never goes in, where it would have left an orphan entry: queries
+    // pass over orphans, so what they find, and in what order, is the same.
+    bool cellsOwed = false;
+    // The objects of a rebuild that shared one group so far, not yet in the cells.
+    std::vector<Handle*> notYetIn;
 
     Handle* newHandle(void* obj) {
         Handle* hand;
@@ -193,7 +201,20 @@ struct Hash {
         table[static_cast<size_t>(idx)] = nullptr;
     }
 
+    /// Puts `hand` into the cells of its box, into a table emptied since and filled one object
+    /// after another: a cell that already has it has it in front.
+    void putBack(Handle* hand);
+
+    /// Fills the cells the last rebuild left empty (see reindexQuery), as it would have filled
+    /// them: every object in the set's order, each in front of those before it.
+    void settle() {
+        if (!cellsOwed) return;
+        cellsOwed = false;
+        forEachHandle([this](Handle* hand) { putBack(hand); });
+    }
+
     void clearTable() {
+        cellsOwed = false;
         for (int idx : filled) {
             clearCell(idx);
             listed[static_cast<size_t>(idx)] = 0;
@@ -236,6 +257,19 @@ bool chainHolds(const Bin* bin, const Handle* hand) {
         if (bin->handle == hand) return true;
     }
     return false;
+}
+
+void Hash::putBack(Handle* hand) {
+    const CellRange cells = cellsOf(this, index.bbfunc(hand->obj));
+    for (int i = cells.l; i <= cells.r; ++i) {
+        for (int j = cells.b; j <= cells.t; ++j) {
+            const int idx = cellIndex(this, i, j);
+            Bin* bin = table[static_cast<size_t>(idx)];
+            if (bin && bin->handle == hand) continue;
+            retain(hand);
+            pushFront(idx, hand, bin);
+        }
+    }
 }
 
 void putInCells(Hash* hash, Handle* hand, cpBB bb) {
@@ -323,6 +357,7 @@ cpBool contains(cpSpatialIndex* index, void* obj, cpHashValue hashid) {
 
 void insert(cpSpatialIndex* index, void* obj, cpHashValue hashid) {
     Hash* hash = asHash(index);
+    hash->settle();
     auto* hand = static_cast<Handle*>(const_cast<void*>(cpHashSetInsert(
         hash->handleSet, hashid, obj,
         [](const void* ptr, void* h) -> void* {
@@ -360,19 +395,29 @@ void reindexQuery(cpSpatialIndex* index, cpSpatialIndexQueryFunc func, void* dat
     // A round's balls all share one group while nobody listens to their meetings, and walking
     // the chains would find every ball-ball pair only for the filter to drop it: with a
     // thousand balls that was thousands of calls a step for a handful of real contacts. So
-    // while the objects put back share one group they only fill the cells; the first object of
-    // another group walks the chains as before and meets everything in them, so exactly the
-    // pairs that could pass the filter are handed over, in the same order.
+    // while the objects share one group they meet nothing and are only noted; the first object
+    // of another group puts those noted before it into the cells, then walks the chains as
+    // before and meets everything in them, so exactly the pairs that could pass the filter are
+    // handed over, in the same order. When every object shares the group, the cells are left
+    // to be filled by whatever needs them next (settle).
     cpGroup sharedGroup = CP_NO_GROUP;
     bool onlySharedGroupSoFar = true;
+    hash->notYetIn.clear();
     hash->forEachHandle([&](Handle* hand) {
         void* obj = hand->obj;
         if (onlySharedGroupSoFar) {
             const cpGroup group = hash->groupOf ? hash->groupOf(obj) : CP_NO_GROUP;
             if (sharedGroup == CP_NO_GROUP) sharedGroup = group;
             onlySharedGroupSoFar = group != CP_NO_GROUP && group == sharedGroup;
+            if (onlySharedGroupSoFar) {
+                hash->notYetIn.push_back(hand);
+                return;
+            }
+            for (Handle* before : hash->notYetIn) {
+                if (before->obj) hash->putBack(before);
+            }
+            hash->notYetIn.clear();
         }
-        const bool meets = !onlySharedGroupSoFar;
         const CellRange cells = cellsOf(hash, hash->index.bbfunc(obj));
         for (int i = cells.l; i <= cells.r; ++i) {
             for (int j = cells.b; j <= cells.t; ++j) {
@@ -384,18 +429,20 @@ void reindexQuery(cpSpatialIndex* index, cpSpatialIndexQueryFunc func, void* dat
                 if (bin && bin->handle == hand) continue;
                 // Held first: the callback may remove the object.
                 hash->retain(hand);
-                if (meets) queryChain(hash, &bin, obj, func, data);
+                queryChain(hash, &bin, obj, func, data);
                 hash->pushFront(idx, hand, bin);
             }
         }
-        // Stamps only tell apart the objects one query met; one that met none needs none.
-        if (meets) ++hash->stamp;
+        ++hash->stamp;
     });
+    if (onlySharedGroupSoFar) hash->cellsOwed = true;
+    hash->notYetIn.clear();
     cpSpatialIndexCollideStatic(index, hash->index.staticIndex, func, data);
 }
 
 void query(cpSpatialIndex* index, void* obj, cpBB bb, cpSpatialIndexQueryFunc func, void* data) {
     Hash* hash = asHash(index);
+    hash->settle();
     const CellRange cells = cellsOf(hash, bb);
     for (int i = cells.l; i <= cells.r; ++i) {
         for (int j = cells.b; j <= cells.t; ++j) {
@@ -409,6 +456,7 @@ void query(cpSpatialIndex* index, void* obj, cpBB bb, cpSpatialIndexQueryFunc fu
 void segmentQuery(cpSpatialIndex* index, void* obj, cpVect a, cpVect b, cpFloat tExit,
                   cpSpatialIndexSegmentQueryFunc func, void* data) {
     Hash* hash = asHash(index);
+    hash->settle();
     // Walks the cells the segment crosses, in the order it crosses them.
     a = cpvmult(a, 1.0 / hash->celldim);
     b = cpvmult(b, 1.0 / hash->celldim);
