@@ -21,7 +21,9 @@
 #include "objects/ObjBall.h"
 #include "objects/ObjBlock.h"
 #include "objects/ObjTags.h"
+#include "ui/LayerData.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -36,6 +38,12 @@ struct BusyRound {
         /// Nine rows of seven bricks more and the balls lying still all over the field, the aim
         /// hint showing: the busiest picture a round draws (frames that only draw).
         FULL_AT_REST,
+    };
+
+    /// Where relaunch() puts the balls.
+    enum class Spread {
+        LOWER_FIELD,  ///< over the lower field, below the bricks (the busy round's own)
+        WHOLE_FIELD,  ///< anywhere in the field clear of the bricks
     };
 
     /// A round drawn with `renderer` (null: the headless renderer, which draws nothing), after
@@ -84,7 +92,11 @@ struct BusyRound {
             return;
         }
         run->setStartGame(true);
-        run->timeCount = 1e9f;
+        // The bricks last, so every stretch of a bench plays on the same field (a row broken
+        // would bring the next level, and its new row, in the middle of a measurement).
+        for (auto& block : run->blocks) {
+            if (block->isBrick()) block->hitNum = DURABLE_HITS;
+        }
         for (int i = 0; i < ballCount; ++i) {
             ObjBall* ball = ObjBall::create();
             run->addChild(ball, 2, TAG_BALL);
@@ -95,20 +107,30 @@ struct BusyRound {
         relaunch();
     }
 
-    /// Puts every ball back in flight over the lower field (landed balls stop costing anything).
-    void relaunch() {
+    /// Puts every ball back in flight (landed balls stop costing anything), the same places
+    /// and directions every time, and winds the round's clocks back so it never ends.
+    void relaunch(Spread spread = Spread::LOWER_FIELD) {
         srand48(7);
         for (auto& ball : run->balls) {
             if (!ball->getParent()) continue;
             ball->stopAllActions();
             ball->setVisible(true);
-            ball->setPosition(30 + static_cast<float>(lrand48() % 480),
-                              150 + static_cast<float>(lrand48() % 300));
+            float x = 30 + static_cast<float>(lrand48() % 480);
+            float y = 150 + static_cast<float>(lrand48() % 300);
+            if (spread == Spread::WHOLE_FIELD) {
+                do {
+                    x = 30 + static_cast<float>(lrand48() % 480);
+                    y = 100 + static_cast<float>(lrand48() % 680);
+                } while (!clearOfBricks(x, y));
+            }
+            ball->setPosition(x, y);
             ball->getBallBody()->setEnabled(true);
             ball->isStartGame(true, 20 + static_cast<float>(lrand48() % 140));
         }
         run->returnedNum = 0;
         run->firstReturn = true;
+        run->timeCount = 1e9f;
+        if (scene->getDataLayer()) scene->getDataLayer()->setGameTimeLeft(HUD_FRAMES);
     }
 
     ~BusyRound() {
@@ -124,6 +146,21 @@ struct BusyRound {
     GameRun* run = nullptr;
 
 private:
+    static constexpr int DURABLE_HITS = 1 << 20;
+    static constexpr int HUD_FRAMES = 108000;
+
+    /// Whether a ball at (x, y) touches no block.
+    bool clearOfBricks(float x, float y) const {
+        const float reach = 0.5f * static_cast<float>(ObjBlock::getContentWidth()) + 12.0f;
+        for (const auto& block : run->blocks) {
+            if (!block->getParent()) continue;
+            if (std::fabs(block->getPositionX() - x) < reach &&
+                std::fabs(block->getPositionY() - y) < reach)
+                return false;
+        }
+        return true;
+    }
+
     void fillField(int ballCount) {
         srand48(7);
         for (int row = 1; row < 10; ++row) {
