@@ -5,8 +5,7 @@
 //     build/bench/quobo_bench --benchmark_filter=LongRound
 // It prints, per sixth of the round, the mean frame cost, the mean balls in flight and blocks on
 // the field, and the peak resident memory, then the last sixth's cost against the first sixth's
-// at the same balls in flight. The same command with --benchmark_filter='RoundVsBare|LongRound'
-// also prints the round against the bare library (RoundBench.cpp).
+// at the same balls in flight. The same filter also runs a greedy bot's 30-minute headless run.
 #include "engine/audio/AudioPlayerSilent.h"
 #include "engine/backend/RendererHeadless.h"
 #include "engine/base/Clock.h"
@@ -19,6 +18,8 @@
 #include "engine/storage/KeyValueStore.h"
 
 #include "BenchFailures.h"
+#include "DesktopApp.h"
+#include "GoalTable.h"
 #include "app/AppDelegate.h"
 #include "app/GameScene.h"
 #include "common/LayerBase.h"
@@ -36,6 +37,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -195,7 +199,7 @@ void BM_LongRound(benchmark::State& state) {
         const double costRatio = early > 0 ? late / early : 0;
         const double memoryRatio = last.peakMegabytes / std::max(first.peakMegabytes, 1e-9);
         std::printf(
-            "  last sixth / first sixth at the same balls in flight: %.2fx (goal <= 1.5x)\n",
+            "  last sixth / first sixth at the same balls in flight: %.2fx (goal <= 1.1x)\n",
             costRatio);
         std::printf(
             "  peak memory last / first sixth: %.2fx (goal <= 1.25x); whole round %.2f s "
@@ -206,6 +210,7 @@ void BM_LongRound(benchmark::State& state) {
             BenchFailures::fail(state, "the long round took only " + std::to_string(shots) +
                                            " shots: it did not keep playing");
         }
+        GoalTable::noteLongRound(costRatio);
         state.counters["round_s"] = whole;
         state.counters["late/early"] = costRatio;
         state.counters["mem_late/early"] = memoryRatio;
@@ -222,5 +227,58 @@ void BM_LongRound(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LongRound)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A greedy bot's 30-minute headless run, the whole program as
+//     quobo --headless --bot greedy --seed 7 --frames 108000
+// runs it (start-up included), on a data folder of its own. What it prints goes to a file, whose
+// last line (the state at the end) must show the run went the whole way.
+void BM_LongRoundGreedyBot(benchmark::State& state) {
+    char folder[] = "/tmp/quobo-bot-bench-XXXXXX";
+    if (!::mkdtemp(folder)) {
+        BenchFailures::fail(state, "cannot make a data folder for the bot");
+        return;
+    }
+    const std::string dataDir = std::string(folder) + "/data";
+    const std::string printed = std::string(folder) + "/out.txt";
+    const std::string frames = std::to_string(ROUND_FRAMES);
+    for (auto _ : state) {
+        std::vector<std::string> words = {"quobo", "--headless", "--bot", "greedy",     "--seed",
+                                          "7",     "--frames",   frames,  "--data-dir", dataDir};
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        std::fflush(stdout);
+        const int saved = ::dup(STDOUT_FILENO);
+        const int out = ::open(printed.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (saved < 0 || out < 0) {
+            BenchFailures::fail(state, "cannot send the bot's output to a file");
+            return;
+        }
+        ::dup2(out, STDOUT_FILENO);
+        ::close(out);
+        const auto t0 = std::chrono::steady_clock::now();
+        const int code = runQuobo(static_cast<int>(words.size()), argv.data());
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        std::fflush(stdout);
+        ::dup2(saved, STDOUT_FILENO);
+        ::close(saved);
+        std::ifstream in(printed);
+        std::string line, last;
+        while (std::getline(in, line)) {
+            if (!line.empty()) last = line;
+        }
+        if (code != 0 || last.find("\"frame\":" + frames) == std::string::npos) {
+            BenchFailures::fail(state, "the bot's run did not play its " + frames + " frames");
+            break;
+        }
+        std::printf("greedy bot, %s frames headless: %.2f s (goal < 4 s)\n", frames.c_str(),
+                    seconds);
+        GoalTable::noteBotRun(seconds);
+        state.counters["run_s"] = seconds;
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_LongRoundGreedyBot)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
