@@ -53,6 +53,7 @@ constexpr int SIXTHS = 6;
 constexpr long ROUND_SEED = 5;
 // A round that keeps playing takes a shot every few seconds.
 constexpr int MIN_SHOTS = 100;
+constexpr int BLOCK_SAMPLE_FRAMES = 60;
 // Where the bot's drag ends, relative to where it starts (270, 600): a spread of aims.
 constexpr float AIM_DX[] = {-140, -100, -70, -40, -20, 20, 40, 70, 100, 140};
 
@@ -96,6 +97,7 @@ struct Sixth {
     long frames = 0;
     double ballFrames = 0;
     double blockFrames = 0;
+    long blockSamples = 0;
     double peakMegabytes = 0;
     // Frame costs by balls in flight, one count at a time: buckets of several counts compared a
     // sixth with more balls within each bucket against one with fewer.
@@ -133,6 +135,10 @@ void BM_LongRound(benchmark::State& state) {
         eng::EventDispatcher* input = director->getEventDispatcher();
 
         Sixth sixths[SIXTHS];
+        // Every frame's cost and balls in flight, kept in memory taken (and touched) before the
+        // round starts, so the bench's own notes do not grow the memory it measures.
+        std::vector<double> frameCosts(ROUND_FRAMES, 0.0);
+        std::vector<int> flyingAt(ROUND_FRAMES, 0);
         int shots = 0;
         const auto roundStart = std::chrono::steady_clock::now();
         for (int frame = 0; frame < ROUND_FRAMES; ++frame) {
@@ -159,8 +165,14 @@ void BM_LongRound(benchmark::State& state) {
             s.seconds += dt;
             ++s.frames;
             s.ballFrames += flying;
-            s.blockFrames += blocksOnField(run);
-            s.byBalls[flying].push_back(dt);
+            // Counted now and then: the round's list of blocks keeps every block it ever had, and
+            // walking it each frame would take the cache from under the next frame measured.
+            if (frame % BLOCK_SAMPLE_FRAMES == 0) {
+                s.blockFrames += blocksOnField(run);
+                ++s.blockSamples;
+            }
+            frameCosts[static_cast<size_t>(frame)] = dt;
+            flyingAt[static_cast<size_t>(frame)] = flying;
             if (frame % 600 == 0) s.peakMegabytes = std::max(s.peakMegabytes, residentMegabytes());
             if (frame % 6000 == 0) {
                 std::fprintf(stderr, "  frame %d: %d shots, level %d, %d balls in flight\n", frame,
@@ -169,6 +181,11 @@ void BM_LongRound(benchmark::State& state) {
         }
         const double whole =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - roundStart).count();
+        for (int frame = 0; frame < ROUND_FRAMES; ++frame) {
+            sixths[frame * SIXTHS / ROUND_FRAMES]
+                .byBalls[flyingAt[static_cast<size_t>(frame)]]
+                .push_back(frameCosts[static_cast<size_t>(frame)]);
+        }
 
         std::printf("long round: %d frames, %d shots, level %d, %.2f s\n", ROUND_FRAMES, shots,
                     GlobalsData::_curLevel, whole);
@@ -179,7 +196,7 @@ void BM_LongRound(benchmark::State& state) {
                 "%.1f MB\n",
                 i + 1, 1000.0 * s.seconds / static_cast<double>(s.frames),
                 s.ballFrames / static_cast<double>(s.frames),
-                s.blockFrames / static_cast<double>(s.frames), s.peakMegabytes);
+                s.blockFrames / static_cast<double>(std::max(s.blockSamples, 1L)), s.peakMegabytes);
         }
         // Last sixth against first at the same balls in flight: each bucket of the last sixth
         // weighed by its frames, against the same bucket early on. A bucket's typical frame is
