@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/storage/KeyValueStore.h"
 
 #include "app/AppDelegate.h"
@@ -24,8 +25,10 @@
 #include "ui/LayerData.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -51,7 +54,8 @@ struct BusyRound {
     /// balls put on the field as `field` says.
     explicit BusyRound(int ballCount, std::unique_ptr<eng::Renderer> renderer = nullptr,
                        const std::function<void()>& beforeRound = {},
-                       Field field = Field::BALLS_IN_FLIGHT) {
+                       Field field = Field::BALLS_IN_FLIGHT)
+        : ballCount_(ballCount) {
         eng::Director* director = eng::Director::getInstance();
         // Whatever ran before may have left pictures, frames and animations behind whose
         // texture ids this fixture's renderer would hand out again for other pictures: they go
@@ -105,6 +109,20 @@ struct BusyRound {
         // Landing must not end the turn mid-benchmark: one ball more than can land.
         run->balls.emplace_back(ObjBall::create());
         relaunch();
+        startPrint_ = fingerprint();
+    }
+
+    /// Whether this round starts exactly as every round made before it in this process for as
+    /// many balls did (every body's place, speed and rules, every block): false, with `why`,
+    /// when a bench that ran before left something behind that changes the round.
+    bool startsAsBefore(std::string& why) const {
+        static std::map<int, uint64_t> firstStarts;
+        auto [it, first] = firstStarts.emplace(ballCount_, startPrint_);
+        if (first || it->second == startPrint_) return true;
+        why = "a busy round of " + std::to_string(ballCount_) +
+              " balls starts unlike the first one made in this run: a bench before it left "
+              "something behind";
+        return false;
     }
 
     /// Puts every ball back in flight (landed balls stop costing anything), the same places
@@ -147,6 +165,39 @@ struct BusyRound {
 
 private:
     static constexpr int DURABLE_HITS = 1 << 20;
+
+    /// A digest of the round's start: each body's place, speed and rules, each block.
+    uint64_t fingerprint() const {
+        uint64_t h = 1469598103934665603ull;
+        auto mix = [&h](const void* data, size_t size) {
+            const auto* bytes = static_cast<const unsigned char*>(data);
+            for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+        };
+        for (const auto& body : scene->getPhysicsWorld()->getAllBodies()) {
+            const eng::Node* node = body->getNode();
+            const float numbers[] = {node ? node->getPositionX() : 0.0f,
+                                     node ? node->getPositionY() : 0.0f, body->getVelocity().x,
+                                     body->getVelocity().y};
+            const int rules[] = {body->isEnabled(),
+                                 body->isDynamic(),
+                                 body->getCategoryBitmask(),
+                                 body->getCollisionBitmask(),
+                                 body->getContactTestBitmask(),
+                                 body->getGroup()};
+            mix(numbers, sizeof numbers);
+            mix(rules, sizeof rules);
+        }
+        for (const auto& block : run->blocks) {
+            const int kind[] = {block->getClassId(), block->hitNum, block->getState()};
+            const float at[] = {block->getPositionX(), block->getPositionY()};
+            mix(kind, sizeof kind);
+            mix(at, sizeof at);
+        }
+        return h;
+    }
+
+    int ballCount_;
+    uint64_t startPrint_ = 0;
     static constexpr int HUD_FRAMES = 108000;
 
     /// Whether a ball at (x, y) touches no block.

@@ -39,6 +39,15 @@ struct RoundFixture : BusyRound {
     float landingY() const { return run->ballLineOffset + 110.0f; }
 };
 
+// A bench's round must start as every other bench's of as many balls, or their figures do not
+// compare.
+bool startsAsBefore(benchmark::State& state, const BusyRound& fixture) {
+    std::string why;
+    if (fixture.startsAsBefore(why)) return true;
+    BenchFailures::fail(state, why);
+    return false;
+}
+
 double secondsOf(const std::function<void()>& work) {
     const auto t0 = std::chrono::steady_clock::now();
     work();
@@ -68,6 +77,7 @@ void countContacts(RoundFixture& fixture, long& contacts) {
 void BM_RoundFrame(benchmark::State& state) {
     const int balls = static_cast<int>(state.range(0));
     RoundFixture fixture(balls);
+    if (!startsAsBefore(state, fixture)) return;
     eng::Director* director = eng::Director::getInstance();
     int frame = 0;
     double seconds = 0;
@@ -100,6 +110,7 @@ BENCHMARK(BM_RoundFrame)
 void BM_FloorFrame(benchmark::State& state) {
     const int balls = static_cast<int>(state.range(0));
     RoundFixture fixture(balls);
+    if (!startsAsBefore(state, fixture)) return;
     eng::PhysicsWorld* world = fixture.scene->getPhysicsWorld();
     double seconds = 0;
     long frames = 0;
@@ -140,6 +151,7 @@ BENCHMARK(BM_FloorFrame)
 // The round scene's world alone: six sub-steps of 1/360 s, the part that grows with the balls.
 void BM_RoundWorldStep(benchmark::State& state) {
     RoundFixture fixture(static_cast<int>(state.range(0)));
+    if (!startsAsBefore(state, fixture)) return;
     eng::PhysicsWorld* world = fixture.scene->getPhysicsWorld();
     int frame = 0;
     for (auto _ : state) {
@@ -183,6 +195,7 @@ void BM_RoundVsBare(benchmark::State& state) {
     const BusyRound::Spread where =
         spread ? BusyRound::Spread::WHOLE_FIELD : BusyRound::Spread::LOWER_FIELD;
     RoundFixture fixture(ballCount);
+    if (!startsAsBefore(state, fixture)) return;
     eng::Director* director = eng::Director::getInstance();
     eng::PhysicsWorld* world = fixture.scene->getPhysicsWorld();
     long roundContacts = 0;
