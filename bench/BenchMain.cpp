@@ -1,6 +1,8 @@
 // The benchmark program: runs the benches asked for and exits nonzero when one of them failed
-// (see BenchFailures), so a run that only checks that they run catches a wrong frame too.
+// (see BenchFailures), so a run that only checks that they run catches a wrong frame too; ends
+// with the goals the run measured.
 #include "BenchFailures.h"
+#include "GoalTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,5 +11,6 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    GoalTable::print();
     return BenchFailures::any() ? 1 : 0;
 }

@@ -5,23 +5,10 @@
 #include "engine/backend/RunLoop.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/physics/PhysicsBody.h"
-#include "engine/physics/PhysicsShape.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/scene/Node.h"
-#include "engine/scene/Scene.h"
-#include "engine/ui/Widget.h"
 
 #include "Recorder.h"
-#include "app/GameScene.h"
 #include "app/GameSnapshot.h"
-#include "menu/LayerMenu.h"
-#include "menu/LayerStore.h"
-#include "objects/BlockKinds.h"
-#include "objects/ObjTags.h"
-#include "ui/ReviveOfferFrame.h"
-
-#include <nlohmann/json.hpp>
+#include "app/PlayerView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,32 +44,11 @@ constexpr int REST_AFTER_BACK = 30;
 // While there is nothing to do (balls flying, a screen changing) the bot looks less often.
 constexpr int REST_WHILE_WAITING = 5;
 
-// The world-space middle of the first visible widget tagged `tag` inside a visible `Panel` of
-// the running scene: where a player sees that button.
-template <typename Panel>
-std::optional<eng::Vec2> findButton(int tag) {
-    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    if (!scene) return std::nullopt;
-    std::optional<eng::Vec2> found;
-    std::function<void(eng::Node*, bool)> walk = [&](eng::Node* node, bool inPanel) {
-        if (found || !node || !node->isVisible()) return;
-        inPanel = inPanel || dynamic_cast<Panel*>(node) != nullptr;
-        if (inPanel && node->getTag() == tag && dynamic_cast<eng::ui::Widget*>(node)) {
-            const eng::Size& size = node->getContentSize();
-            found = node->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
-            return;
-        }
-        for (eng::Node* child : node->getChildren()) walk(child, inPanel);
-    };
-    walk(scene, false);
-    return found;
-}
-
 float radians(float degrees) { return degrees * PI / 180.0f; }
 
 const Bot::BlockSeen* blockAt(const std::vector<Bot::BlockSeen>& blocks, const eng::Vec2& at) {
     for (const Bot::BlockSeen& block : blocks) {
-        if (block.at.distance(at) <= BLOCK_MATCH_DISTANCE) return &block;
+        if (eng::Vec2(block.x, block.y).distance(at) <= BLOCK_MATCH_DISTANCE) return &block;
     }
     return nullptr;
 }
@@ -108,45 +74,36 @@ void Bot::dragFor(float angle, eng::Vec2& from, eng::Vec2& to) {
     to = AIM_TOUCH - eng::Vec2(std::cos(radians(angle)), std::sin(radians(angle))) * PULL_LENGTH;
 }
 
-float Bot::scoreAim(const eng::PhysicsWorld& world, const eng::Vec2& from, float angle,
-                    const std::vector<BlockSeen>& blocks) {
+float Bot::scoreAim(const eng::Vec2& from, float angle, const std::vector<BlockSeen>& blocks) {
     eng::Vec2 at = from;
     eng::Vec2 dir(std::cos(radians(angle)), std::sin(radians(angle)));
     float left = TRACE_LENGTH;
     float score = 0.0f;
     std::set<const BlockSeen*> met;
     for (int bounce = 0; bounce < TRACE_BOUNCES && left > 1.0f; ++bounce) {
-        std::optional<eng::PhysicsRayCastInfo> stop;
+        std::optional<PlayerView::FieldHit> stop;
         bool brick = false;
-        float brickValue = 0.0f;
-        world.rayCast(at, at + dir * left, [&](const eng::PhysicsRayCastInfo& hit) {
+        float brickWorth = 0.0f;
+        PlayerView::castThroughField(at, at + dir * left, [&](const PlayerView::FieldHit& hit) {
             // The surface the path just left.
             if (hit.fraction * left < 0.5f) return true;
-            eng::Node* node = hit.shape->getBody() ? hit.shape->getBody()->getNode() : nullptr;
-            if (!node) return true;
-            int tag = node->getTag();
-            if (tag == TAG_BALL || tag == TAG_HERO) return true;
-            if (tag == TAG_BLOCK) {
-                const BlockSeen* block = blockAt(blocks, node->getPosition());
-                if (!block || block->state != OBJ_STATE_IDLE) return true;
-                // What a block is worth comes from the kinds' table: an item part of a brick, a
-                // plus-one ball the most.
-                const BlockKind* kind = BlockKinds::get().find(block->kind);
-                if (!kind) return true;
-                if (!kind->isBrick()) {
-                    if (met.insert(block).second) score += kind->botValue;
+            if (hit.isBlock) {
+                const BlockSeen* block = blockAt(blocks, hit.blockAt);
+                if (!block || !block->isStanding()) return true;
+                if (!block->isBrick()) {
+                    if (met.insert(block).second) {
+                        score += block->worth();
+                    }
                     return true;
                 }
                 brick = true;
-                brickValue = kind->botValue;
-            } else if (tag != TAG_WALL) {
-                return true;
+                brickWorth = block->worth();
             }
             stop = hit;
             return false;
         });
         if (!stop) break;
-        if (brick) score += brickValue;
+        if (brick) score += brickWorth;
         // Balls that reach the bottom land there.
         if (!brick && stop->normal.y > 0.7f) break;
         eng::Vec2 n = stop->normal;
@@ -158,15 +115,14 @@ float Bot::scoreAim(const eng::PhysicsWorld& world, const eng::Vec2& from, float
     return score;
 }
 
-Bot::Aim Bot::bestAim(const eng::PhysicsWorld& world, const eng::Vec2& from,
-                      const std::vector<BlockSeen>& blocks) {
+Bot::Aim Bot::bestAim(const eng::Vec2& from, const std::vector<BlockSeen>& blocks) {
     Aim best;
     best.score = -1.0f;
     for (float angle = MIN_ANGLE; angle <= MAX_ANGLE; angle += GREEDY_STEP) {
         if (std::fabs(std::cos(radians(angle))) * PULL_LENGTH <= MIN_OFF_VERTICAL) continue;
         if (from.x > RIGHT_WALL_LAUNCH_X && angle < STEEPEST_NEAR_WALL) continue;
         if (from.x < LEFT_WALL_LAUNCH_X && angle > 180.0f - STEEPEST_NEAR_WALL) continue;
-        float score = scoreAim(world, from, angle, blocks);
+        float score = scoreAim(from, angle, blocks);
         if (score > best.score) best = Aim{angle, score};
     }
     return best;
@@ -228,29 +184,18 @@ void Bot::beforeFrame() {
 
 void Bot::decide() {
     rest_ = REST_WHILE_WAITING;
-    nlohmann::json state = nlohmann::json::parse(GameSnapshot::dump(), nullptr, false);
-    if (state.is_discarded()) return;
-    std::string scene = state.value("scene", "");
+    const GameSnapshot::State state = GameSnapshot::take();
 
-    // Dialogs first, as a player answers what covers the screen. The snapshot names the open
-    // ones when it can; otherwise what is on screen tells.
-    std::set<std::string> panels;
-    if (state.contains("panels") && state["panels"].is_array()) {
-        for (const auto& name : state["panels"]) {
-            if (name.is_string()) panels.insert(name.get<std::string>());
-        }
-    } else {
-        if (findButton<ReviveOfferFrame>(ReviveOfferFrame::TAG_WATCH)) panels.insert("revive");
-        if (findButton<LayerStore>(LayerStore::TAG_CLOSE)) panels.insert("store");
-    }
+    // Dialogs first, as a player answers what covers the screen.
+    const std::set<std::string> panels(state.panels.begin(), state.panels.end());
     if (panels.count("revive")) {
         // A player who may still come back watches the video.
-        if (auto at = findButton<ReviveOfferFrame>(ReviveOfferFrame::TAG_WATCH)) planTap(*at);
+        if (auto at = PlayerView::buttonPlace(PlayerView::Button::REVIVE_WATCH)) planTap(*at);
         return;
     }
     if (panels.count("video")) return;  // it ends by itself
     if (panels.count("store")) {
-        if (auto at = findButton<LayerStore>(LayerStore::TAG_CLOSE)) {
+        if (auto at = PlayerView::buttonPlace(PlayerView::Button::STORE_CLOSE)) {
             planTap(*at);
         } else {
             planBack();
@@ -263,30 +208,19 @@ void Bot::decide() {
         return;
     }
 
-    if (scene == "menu") {
-        if (auto at = findButton<LayerMenu>(LayerMenu::TAG_PLAY)) planTap(*at);
+    if (state.scene == "menu") {
+        if (auto at = PlayerView::buttonPlace(PlayerView::Button::MENU_PLAY)) planTap(*at);
         return;
     }
-    if (scene != "game" || !state.contains("round")) return;
-    const nlohmann::json& round = state["round"];
-    if (round.value("isStartGame", false) || round.value("launchLock", 1.0) != 0.0) return;
+    if (state.scene != "game" || !state.round) return;
+    const GameSnapshot::Round& round = *state.round;
+    if (round.isStartGame || round.launchLock != 0.0f) return;
 
     float angle = 90.0f;
     if (mode_ == BotMode::GREEDY) {
-        eng::Scene* running = eng::Director::getInstance()->getRunningScene();
-        eng::PhysicsWorld* world = running ? running->getPhysicsWorld() : nullptr;
-        eng::Vec2 from(round["launchPos"][0].get<float>(), round["launchPos"][1].get<float>());
-        if (!round["balls"].empty()) {
-            from = eng::Vec2(round["balls"][0].value("x", from.x),
-                             round["balls"][0].value("y", from.y));
-        }
-        std::vector<BlockSeen> blocks;
-        for (const auto& b : round["blocks"]) {
-            blocks.push_back(BlockSeen{b.value("kind", 0), b.value("state", 0),
-                                       eng::Vec2(b.value("x", 0.0f), b.value("y", 0.0f))});
-        }
-        // Without a world to trace (never in a round) it still shoots, up and to the right.
-        angle = world ? bestAim(*world, from, blocks).angle : 60.0f;
+        eng::Vec2 from = round.launchPos;
+        if (!round.balls.empty()) from = eng::Vec2(round.balls[0].x, round.balls[0].y);
+        angle = bestAim(from, round.blocks).angle;
     } else {
         std::uniform_real_distribution<float> pick(MIN_ANGLE, MAX_ANGLE);
         angle = pick(random_);

@@ -5,6 +5,8 @@
 #include "engine/base/Types.h"
 #include "engine/input/EventListener.h"
 
+#include "app/GameSnapshot.h"
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -15,7 +17,6 @@
 
 namespace eng {
 class Backend;
-class PhysicsWorld;
 }  // namespace eng
 
 class Recorder;
@@ -43,24 +44,20 @@ public:
     long shots() const { return shots_; }
     long taps() const { return taps_; }
 
-    /// A block as the snapshot lists it; its kind is a row of the kinds' table (BlockKinds).
-    struct BlockSeen {
-        int kind = 0;
-        int state = 0;
-        eng::Vec2 at;
-    };
+    /// A block as the snapshot lists it.
+    using BlockSeen = GameSnapshot::Block;
     struct Aim {
         float angle = 90.0f;
         float score = 0.0f;
     };
     /// The launch angle (degrees, 10 to 170, 90 straight up) whose path from `from`, bounced
-    /// off walls and bricks, meets the most bricks in `world`; the first best when several tie.
-    static Aim bestAim(const eng::PhysicsWorld& world, const eng::Vec2& from,
-                       const std::vector<BlockSeen>& blocks);
+    /// off the running round's walls and bricks, meets the most bricks; the first best when
+    /// several tie.
+    static Aim bestAim(const eng::Vec2& from, const std::vector<BlockSeen>& blocks);
     /// Bricks (and a part for items) a ball leaving `from` at `angle` would meet on its first
-    /// few bounces, traced by ray casts; the bottom wall ends the path.
-    static float scoreAim(const eng::PhysicsWorld& world, const eng::Vec2& from, float angle,
-                          const std::vector<BlockSeen>& blocks);
+    /// few bounces, traced by lines through the running round's field; the bottom wall ends the
+    /// path. 0 when no round is running.
+    static float scoreAim(const eng::Vec2& from, float angle, const std::vector<BlockSeen>& blocks);
 
     /// Where a drag that shoots at `angle` begins and ends (the balls fly opposite the pull).
     static void dragFor(float angle, eng::Vec2& from, eng::Vec2& to);

@@ -7,7 +7,8 @@ floors: data and platform at the bottom; common (the bases of every panel and sc
 interface helpers) and objects on them; then game; then ui (the HUD knows the round, never the
 other way round); then menu; then app on top. Inside engine/ too: base at the bottom; storage,
 audio, bridge and render (the drawing seam) on it; then scene; then actions, anim and input; then
-director; then physics and ui; then backend on top.
+director; then physics and ui; then backend on top. desktop/ reaches the game through app/
+alone.
 
 An include is resolved the way the build would find it (the including file's folder first, then
 the include roots) and judged by the file it lands on, so "../../src/x.h" counts as much as
@@ -87,6 +88,14 @@ ENGINE_TIES_TO_BREAK = {
     ("engine/input/EventDispatcher.cpp", "engine/director/Director.h"),
     ("engine/input/EventDispatcher.cpp", "engine/director/Scheduler.h"),
 }
+# desktop/ reaches the game through src/app/ only (the snapshot, the player's view, the app's
+# start). The files named here still reach further, each held to what it includes today, until
+# what they use moves behind app/ too.
+DESKTOP_MAY_REACH = {"app"}
+DESKTOP_STILL_REACHING = {
+    "desktop/DesktopApp.cpp": {"data"},
+    "desktop/SdkStandIn.cpp": {"common", "platform"},
+}
 # Engine tests stay free of the game: nothing they include, directly or through a helper, may
 # come from above the engine.
 ENGINE_TESTS = "tests/engine"
@@ -143,6 +152,10 @@ def direct_problem(path, target):
     here, there = layer_of(path), layer_of(target)
     if here in LAYER_MAY_INCLUDE and there != here and there not in LAYER_MAY_INCLUDE[here]:
         return "%s/ may not include %s/" % (here, there)
+    if here == "desktop" and there == "src":
+        other = folder_of("src", target)
+        if other not in DESKTOP_MAY_REACH | DESKTOP_STILL_REACHING.get(path, set()):
+            return "desktop/ reaches the game through src/app/ only, not src/%s/" % other
     for layer, floors in (("src", SRC_MAY_INCLUDE), ("engine", ENGINE_MAY_INCLUDE)):
         folder, other = folder_of(layer, path), folder_of(layer, target)
         if folder and other and other != folder and other not in floors.get(folder, set()):

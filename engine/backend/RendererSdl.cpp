@@ -97,6 +97,29 @@ bool RendererSdl::startGles() {
     return true;
 }
 
+namespace {
+
+/// The filler's order for a window surface it can draw into as it is: 4 bytes a pixel, rows
+/// without gaps, memory that needs no lock. False for any other surface.
+bool orderForSurface(const SDL_Surface* surface, RendererSoftware::PixelOrder& order) {
+    if (!surface || !surface->pixels || SDL_MUSTLOCK(surface) || surface->pitch != surface->w * 4)
+        return false;
+    switch (surface->format->format) {
+        case SDL_PIXELFORMAT_ARGB8888:
+        case SDL_PIXELFORMAT_RGB888:  // blue, green, red, then alpha or nothing, in memory
+            order = RendererSoftware::PixelOrder::BGRA;
+            return true;
+        case SDL_PIXELFORMAT_ABGR8888:
+        case SDL_PIXELFORMAT_BGR888:
+            order = RendererSoftware::PixelOrder::RGBA;
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 bool RendererSdl::startSoftware() {
     // The window's surface as plain memory, never through a GL texture SDL would make for it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -105,10 +128,28 @@ bool RendererSdl::startSoftware() {
         log("renderer: the window has no surface to draw on: %s", SDL_GetError());
         return false;
     }
-    canvas_ = std::make_unique<RendererSoftware>(surface->w, surface->h);
+    // In the surface's own order the filler draws straight into it and a frame is shown as it
+    // is; otherwise it draws in memory of its own and present() converts the frame over.
+    RendererSoftware::PixelOrder order = RendererSoftware::PixelOrder::RGBA;
+    orderForSurface(surface, order);
+    canvas_ = std::make_unique<RendererSoftware>(surface->w, surface->h, order);
     canvas_->setKeepFrames(false);
     drawer_ = canvas_.get();
+    lendSurface(surface);
     return true;
+}
+
+void RendererSdl::lendSurface(SDL_Surface* surface) {
+    lentPixels_ = nullptr;
+    RendererSoftware::PixelOrder order;
+    if (orderForSurface(surface, order) && order == canvas_->pixelOrder() &&
+        surface->w == canvas_->frameWidth() && surface->h == canvas_->frameHeight() &&
+        canvas_->drawFrameInto(static_cast<uint8_t*>(surface->pixels), surface->w, surface->h)) {
+        lentPixels_ = surface->pixels;
+    } else if (canvas_->drawsIntoLentMemory()) {
+        // Memory SDL may free: the filler goes back to its own.
+        canvas_->resize(canvas_->frameWidth(), canvas_->frameHeight());
+    }
 }
 
 RendererSdl::~RendererSdl() {
@@ -134,7 +175,10 @@ bool RendererSdl::updateFrameSize() {
     }
     if (w <= 0 || h <= 0 || (w == frameWidth() && h == frameHeight())) return false;
     if (gles_) gles_->resize(w, h);
-    if (canvas_) canvas_->resize(w, h);
+    if (canvas_) {
+        canvas_->resize(w, h);
+        lendSurface(SDL_GetWindowSurface(window_));
+    }
     return true;
 }
 
@@ -149,12 +193,26 @@ void RendererSdl::present() {
         SDL_GL_SwapWindow(window_);
         return;
     }
-    // A surface is the window's until the next resize: asked for afresh every frame.
+    // A surface is the window's until the next resize: asked for afresh every frame. Asking
+    // may free the one the frame was drawn into (after a resize): that frame is not shown,
+    // and the filler is given the new surface, or its own memory, before it draws again.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    const bool drawnThere =
+        surface && lentPixels_ && surface->pixels == lentPixels_ && canvas_->drawsIntoLentMemory();
+    if (!drawnThere && canvas_->drawsIntoLentMemory()) {
+        lendSurface(surface);
+        return;
+    }
     if (!surface || surface->w != canvas_->frameWidth() || surface->h != canvas_->frameHeight())
         return;
-    SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGBA32, canvas_->framePixels(),
-                      surface->w * 4, surface->format->format, surface->pixels, surface->pitch);
+    if (!drawnThere) {
+        SDL_ConvertPixels(surface->w, surface->h,
+                          canvas_->pixelOrder() == RendererSoftware::PixelOrder::BGRA
+                              ? SDL_PIXELFORMAT_BGRA32
+                              : SDL_PIXELFORMAT_RGBA32,
+                          canvas_->framePixels(), surface->w * 4, surface->format->format,
+                          surface->pixels, surface->pitch);
+    }
     SDL_UpdateWindowSurface(window_);
 }
 

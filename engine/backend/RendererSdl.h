@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+struct SDL_Surface;
 struct SDL_Window;
 
 namespace eng {
@@ -27,7 +28,9 @@ enum class WindowDrawing {
 /// A resizable window and what draws into it. With the GPU the window holds an OpenGL ES 2
 /// context (on X11 made through EGL, a browser's WebGL on the web) and a RendererGles2 draws
 /// into its back buffer; present() swaps it. With the filler a RendererSoftware draws the frame
-/// in memory and present() copies it onto the window's surface. Either way the frame is the
+/// straight into the window's surface where it can (a surface of 4 bytes a pixel in either
+/// order, as X11 and most displays give), and present() only shows it; elsewhere it draws in
+/// memory of its own and present() converts it onto the surface. Either way the frame is the
 /// window's drawable in pixels (denser than its size in points on a high-density screen), and
 /// everything else is the drawing renderer's: this class only hands calls on.
 class RendererSdl : public Renderer {
@@ -90,6 +93,9 @@ private:
     static bool onProcessorOnly();
     bool startGles();
     bool startSoftware();
+    /// Lets the filler draw straight into `surface` when it can (its order, size and layout),
+    /// or gives it back memory of its own.
+    void lendSurface(SDL_Surface* surface);
 
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;  // SDL_GLContext
@@ -97,6 +103,7 @@ private:
     std::unique_ptr<RendererGles2> gles_;
     std::unique_ptr<RendererSoftware> canvas_;
     Renderer* drawer_ = nullptr;  // whichever of the two draws
+    void* lentPixels_ = nullptr;  // the window surface's memory the filler draws into, if any
 };
 
 }  // namespace eng

@@ -458,9 +458,66 @@ void fillTriangle(RendererSoftware::Surface& target, const RendererSoftware::Cli
     }
 }
 
+// The same pixel with red and blue changed over: RGBA to BGRA and back.
+inline uint32_t swapRedBlue(uint32_t p) {
+    return (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+}
+
 }  // namespace
 
-RendererSoftware::RendererSoftware(int width, int height) { resize(width, height); }
+RendererSoftware::Pixels& RendererSoftware::Pixels::operator=(const Pixels& other) {
+    if (this == &other) return *this;
+    if (other.lent_) {
+        own_.clear();
+        data_ = other.data_;
+    } else {
+        own_ = other.own_;
+        data_ = own_.data();
+    }
+    size_ = other.size_;
+    lent_ = other.lent_;
+    return *this;
+}
+
+RendererSoftware::Pixels& RendererSoftware::Pixels::operator=(Pixels&& other) noexcept {
+    if (this == &other) return *this;
+    own_ = std::move(other.own_);
+    data_ = other.lent_ ? other.data_ : own_.data();
+    size_ = other.size_;
+    lent_ = other.lent_;
+    other.own_.clear();
+    other.data_ = nullptr;
+    other.size_ = 0;
+    other.lent_ = false;
+    return *this;
+}
+
+void RendererSoftware::Pixels::assign(size_t count, uint32_t value) {
+    own_.assign(count, value);
+    data_ = own_.data();
+    size_ = count;
+    lent_ = false;
+}
+
+void RendererSoftware::Pixels::resize(size_t count) {
+    if (lent_) own_.assign(data_, data_ + std::min(size_, count));
+    own_.resize(count);
+    data_ = own_.data();
+    size_ = count;
+    lent_ = false;
+}
+
+void RendererSoftware::Pixels::lend(uint32_t* memory, size_t count) {
+    own_.clear();
+    own_.shrink_to_fit();
+    data_ = memory;
+    size_ = count;
+    lent_ = true;
+}
+
+RendererSoftware::RendererSoftware(int width, int height, PixelOrder order) : order_(order) {
+    resize(width, height);
+}
 
 void RendererSoftware::resize(int width, int height) {
     frame_.width = std::max(width, 1);
@@ -468,6 +525,24 @@ void RendererSoftware::resize(int width, int height) {
     frame_.pixels.assign(static_cast<size_t>(frame_.width) * frame_.height, pack(0, 0, 0, 255));
     frame_.opaque = true;
     if (target_ == 0) setRenderTarget(0, viewport_);
+}
+
+bool RendererSoftware::drawFrameInto(uint8_t* memory, int width, int height) {
+    if (!memory || width < 1 || height < 1) {
+        log("renderer: refused to draw a %dx%d frame into %s memory", width, height,
+            memory ? "lent" : "no");
+        return false;
+    }
+    endRun();
+    frame_.width = width;
+    frame_.height = height;
+    // The caller's memory holds whole 4-byte pixels: a window surface's rows are word aligned.
+    frame_.pixels.lend(reinterpret_cast<uint32_t*>(memory), static_cast<size_t>(width) * height);
+    std::fill(frame_.pixels.begin(), frame_.pixels.end(), pack(0, 0, 0, 255));
+    frame_.opaque = true;
+    frame_.halves.clear();
+    if (target_ == 0) setRenderTarget(0, viewport_);
+    return true;
 }
 
 const uint8_t* RendererSoftware::framePixels() const {
@@ -485,6 +560,9 @@ TextureId RendererSoftware::createTexture(const Image& image) {
     surface.height = image.height;
     surface.pixels.resize(static_cast<size_t>(image.width) * image.height);
     std::memcpy(surface.pixels.data(), image.rgba.data(), surface.pixels.size() * 4);
+    if (order_ == PixelOrder::BGRA) {
+        for (uint32_t& p : surface.pixels) p = swapRedBlue(p);
+    }
     surface.opaque = std::all_of(surface.pixels.begin(), surface.pixels.end(),
                                  [](uint32_t p) { return (p >> 24) == 255; });
     TextureId id = nextId_++;
@@ -552,7 +630,8 @@ void RendererSoftware::clear(const Color4B& color) {
     endRun();
     Surface& surface = currentSurface();
     surface.halves.clear();
-    uint32_t fill = pack(color.r, color.g, color.b, color.a);
+    uint32_t fill = order_ == PixelOrder::BGRA ? pack(color.b, color.g, color.r, color.a)
+                                               : pack(color.r, color.g, color.b, color.a);
     if (target_ != 0) {
         std::fill(surface.pixels.begin(), surface.pixels.end(), fill);
         return;
@@ -601,6 +680,9 @@ void RendererSoftware::drawTriangles(TextureId texture, const Vertex* vertices, 
             c.u = in.u * tw - 0.5;
             c.v = in.v * th - 0.5;
             c.color = in.color;
+            // Every step treats the four channels alike, so a frame in the other order is
+            // drawn by changing over the colour's red and blue as the pictures' were.
+            if (order_ == PixelOrder::BGRA) std::swap(c.color.r, c.color.b);
         }
         fillTriangle(target, clip_, source, corners);
     }
@@ -612,7 +694,16 @@ void RendererSoftware::present() {
         lastFrame_.width = frame_.width;
         lastFrame_.height = frame_.height;
         lastFrame_.rgba.resize(frame_.pixels.size() * 4);
-        std::memcpy(lastFrame_.rgba.data(), frame_.pixels.data(), lastFrame_.rgba.size());
+        if (order_ == PixelOrder::BGRA) {
+            uint8_t* out = lastFrame_.rgba.data();
+            for (uint32_t p : frame_.pixels) {
+                const uint32_t q = swapRedBlue(p);
+                std::memcpy(out, &q, 4);
+                out += 4;
+            }
+        } else {
+            std::memcpy(lastFrame_.rgba.data(), frame_.pixels.data(), lastFrame_.rgba.size());
+        }
     }
     lastDrawCalls_ = drawCalls_;
     drawCalls_ = 0;

@@ -4,8 +4,10 @@
 
 #include "engine/render/Renderer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -28,8 +30,16 @@ namespace eng {
 /// so frames compare across renderers.
 class RendererSoftware : public Renderer {
 public:
-    /// A frame of `width` x `height` pixels (sizes below 1 are taken as 1), cleared black.
-    RendererSoftware(int width, int height);
+    /// The order of a pixel's four bytes in memory, in the frame and in every picture kept.
+    enum class PixelOrder {
+        RGBA,  ///< red, green, blue, alpha: an Image's
+        BGRA,  ///< blue, green, red, alpha (or unused): most windows' own
+    };
+
+    /// A frame of `width` x `height` pixels (sizes below 1 are taken as 1), cleared black,
+    /// kept in `order`. Pictures come in and frames go out (readFrame) as RGBA whatever the
+    /// order; drawing in a window's own order lets the frame be the window's memory.
+    RendererSoftware(int width, int height, PixelOrder order = PixelOrder::RGBA);
 
     TextureId createTexture(const Image& image) override;
     void destroyTexture(TextureId texture) override;
@@ -47,21 +57,63 @@ public:
     int verticesThisFrame() const override { return vertices_; }
     int lastFrameDrawCalls() const { return lastDrawCalls_; }
 
-    /// The frame as drawn so far: 4 bytes a pixel (red, green, blue, alpha), rows top down,
-    /// no gaps between rows.
+    /// The frame as drawn so far: 4 bytes a pixel in the renderer's order, rows top down, no
+    /// gaps between rows.
     const uint8_t* framePixels() const;
-    /// A new frame size (after a window resize); the frame is cleared black.
+    PixelOrder pixelOrder() const { return order_; }
+    /// A new frame size (after a window resize) in memory of the renderer's own; the frame is
+    /// cleared black.
     void resize(int width, int height);
+    /// From now on the frame of `width` x `height` pixels is drawn straight into `memory`
+    /// (4 bytes a pixel in the renderer's order, rows top down, no gaps), which the caller owns
+    /// and keeps until resize() or the renderer's end; it is cleared black. Null memory or a
+    /// size below 1 is refused (one log line, false) and the frame stays as it was.
+    bool drawFrameInto(uint8_t* memory, int width, int height);
+    /// Whether the frame is drawn into memory lent by drawFrameInto.
+    bool drawsIntoLentMemory() const { return frame_.pixels.isLent(); }
     /// Whether present() keeps a copy of the frame for readFrame (on by default).
     void setKeepFrames(bool keep) { keepFrames_ = keep; }
     /// Whether draws of one texture in a row count as one call (on by default).
     void setBatching(bool batching) { batching_ = batching; }
 
-    /// Pixels of 4 bytes in memory order red, green, blue, alpha.
+    /// A surface's pixels: memory of its own, or (the frame's) memory lent by the caller.
+    class Pixels {
+    public:
+        Pixels() = default;
+        Pixels(const Pixels& other) { *this = other; }
+        Pixels& operator=(const Pixels& other);
+        Pixels(Pixels&& other) noexcept { *this = std::move(other); }
+        Pixels& operator=(Pixels&& other) noexcept;
+
+        uint32_t& operator[](size_t i) { return data_[i]; }
+        const uint32_t& operator[](size_t i) const { return data_[i]; }
+        uint32_t* data() { return data_; }
+        const uint32_t* data() const { return data_; }
+        size_t size() const { return size_; }
+        uint32_t* begin() { return data_; }
+        uint32_t* end() { return data_ + size_; }
+        const uint32_t* begin() const { return data_; }
+        const uint32_t* end() const { return data_ + size_; }
+        /// `count` pixels of `value` in memory of its own.
+        void assign(size_t count, uint32_t value);
+        /// `count` pixels in memory of its own (those kept keep their value).
+        void resize(size_t count);
+        /// `count` pixels in `memory`, as they are.
+        void lend(uint32_t* memory, size_t count);
+        bool isLent() const { return lent_; }
+
+    private:
+        std::vector<uint32_t> own_;
+        uint32_t* data_ = nullptr;
+        size_t size_ = 0;
+        bool lent_ = false;
+    };
+
+    /// Pixels of 4 bytes in the renderer's order.
     struct Surface {
         int width = 0;
         int height = 0;
-        std::vector<uint32_t> pixels;
+        Pixels pixels;
         bool opaque = false;  // every pixel at full alpha
         bool target = false;
         /// The picture at half the size, a quarter, ... down to a texel, each texel the mean
@@ -79,6 +131,7 @@ private:
     Surface& currentSurface();
     void endRun() { runOpen_ = false; }
 
+    PixelOrder order_;
     Surface frame_;
     std::unordered_map<TextureId, Surface> textures_;
     TextureId nextId_ = 1;

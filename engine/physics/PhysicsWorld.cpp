@@ -252,8 +252,20 @@ void PhysicsWorld::removeNow(PhysicsBody* body) {
     if (it != bodies_.end()) bodies_.erase(it);
 }
 
+const std::vector<PhysicsBody*>& PhysicsWorld::bodiesInSpace() {
+    if (inSpaceStale_) {
+        inSpace_.clear();
+        for (auto& body : bodies_) {
+            if (body->inSpace_) inSpace_.push_back(body.get());
+        }
+        inSpaceStale_ = false;
+    }
+    return inSpace_;
+}
+
 void PhysicsWorld::reconcile(PhysicsBody* body) {
     const bool wanted = body->world_ == this && body->enabled_;
+    if (wanted != body->inSpace_) inSpaceStale_ = true;
     if (wanted && !body->inSpace_) {
         body->applyType();
         body->needsSync_ = true;
@@ -315,13 +327,11 @@ void PhysicsWorld::updateGroupFilter() {
 
 void PhysicsWorld::carryNodesToBodies() {
     ParentFrameCache cache;
-    for (auto& body : bodies_) {
-        if (body->inSpace_) PhysicsWorldCallbacks::carry(*this, body.get(), cache);
-    }
+    for (PhysicsBody* body : bodiesInSpace()) PhysicsWorldCallbacks::carry(*this, body, cache);
 }
 
 void PhysicsWorld::restoreKeptSpeeds() {
-    for (auto& body : bodies_) {
+    for (PhysicsBody* body : bodiesInSpace()) {
         if (!(body->keptSpeed_ > 0.0f) || !body->dynamic_ || !body->inSpace_) continue;
         // The velocity is read and written in place, after every sub-step of every ball: the
         // library's setter would also wake the body and its touching neighbours, which only
@@ -335,11 +345,9 @@ void PhysicsWorld::restoreKeptSpeeds() {
 
 void PhysicsWorld::writeBodiesToNodes() {
     ParentFrameCache cache;
-    // Index loop: a node's setPosition may be overridden, and bodies_ must not be walked by an
-    // iterator that a change could invalidate (changes are deferred, but stay safe).
-    for (size_t i = 0; i < bodies_.size(); ++i) {
-        PhysicsWorldCallbacks::writeBack(bodies_[i].get(), cache);
-    }
+    // Changes to bodies are deferred during the step, so the list stays as it is while a
+    // node's (possibly overridden) setPosition runs.
+    for (PhysicsBody* body : bodiesInSpace()) PhysicsWorldCallbacks::writeBack(body, cache);
 }
 
 void PhysicsWorld::flushPending() {
@@ -458,9 +466,13 @@ bool PhysicsWorld::useSpatialHash(float cellSize, int count) {
     // lists them.
     cpSpatialIndex* statics =
         newSpatialHash(cellSize, count, cpSpatialIndexBBFunc(cpShapeGetBB), nullptr);
+    // Shapes sharing a group are dropped by the library's filter before anything else, so the
+    // hash need not look for those pairs at all.
+    auto groupOf = [](void* shape) { return static_cast<cpShape*>(shape)->filter.group; };
     cpSpatialIndex* dynamics =
-        statics ? newSpatialHash(cellSize, count, cpSpatialIndexBBFunc(cpShapeGetBB), statics)
-                : nullptr;
+        statics
+            ? newSpatialHash(cellSize, count, cpSpatialIndexBBFunc(cpShapeGetBB), statics, groupOf)
+            : nullptr;
     if (!dynamics) {
         if (statics) cpSpatialIndexFree(statics);
         cpSpaceUseSpatialHash(space_, cellSize, count);

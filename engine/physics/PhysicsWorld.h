@@ -121,6 +121,8 @@ private:
     void restoreKeptSpeeds();
     void writeBodiesToNodes();
     void flushPending();
+    /// The bodies in the space now, in the order of bodies_.
+    const std::vector<PhysicsBody*>& bodiesInSpace();
     /// Keeps the cells a static body's shapes cover now, before they move or leave.
     void noteStaticCells(const PhysicsBody* body);
     /// Clears the entries the spatial hash left behind in the noted cells.
@@ -135,6 +137,11 @@ private:
     Scene* scene_;
     cpSpace* space_;  // owned
     std::vector<RefPtr<PhysicsBody>> bodies_;
+    // Every step walks the bodies in the space several times; a round keeps far more bodies
+    // switched off (landed balls) than in flight, so the walks go over this list, made again
+    // from bodies_ whenever a body enters or leaves the space.
+    std::vector<PhysicsBody*> inSpace_;
+    bool inSpaceStale_ = true;
     std::vector<PendingChange> pending_;
     struct LeftCells {
         cpShape* shape;

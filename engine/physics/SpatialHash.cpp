@@ -53,6 +53,16 @@ struct Hash {
     cpHashSet* handleSet = nullptr;
     std::deque<Handle> handleStore;
     std::vector<Handle*> freeHandles;
+    // The handles in the order the set lists them, which decides the order pairs are found in.
+    // The set's table only ever grows, to the most objects it once held, and walking it costs
+    // its size: a round's busiest shot would make every later step walk that many bins three
+    // times over. The list is made again from the set only after it changed.
+    std::vector<Handle*> ordered;
+    bool orderedStale = true;
+    // While the list is walked, handles let go are set aside rather than reused, so one
+    // removed during the walk stays empty and is passed over, as the set's own walk would.
+    int walking = 0;
+    std::vector<Handle*> letGoWhileWalking;
     // Entries are handed out from chunks in order, and once the table is empty the handing out
     // starts again from the first: a table rebuilt every step then walks its chains through
     // memory laid out in the order it was filled, not in the scattered order of a free list.
@@ -62,6 +72,15 @@ struct Hash {
     size_t binsInUse = 0;
     Bin* freeBins = nullptr;
     cpTimestamp stamp = 1;
+    SpatialHashGroupFunc groupOf = nullptr;
+    // The last rebuild found no pair to hand over and left the cells empty: nothing but a query
+    // or a new object needs them, and in a round's flight nothing asks between two steps. The
+    // next operation that reads or adds to the cells fills them first (settle). Until then an
+    // object removed simply never goes in, where it would have left an orphan entry: queries
+    // pass over orphans, so what they find, and in what order, is the same.
+    bool cellsOwed = false;
+    // The objects of a rebuild that shared one group so far, not yet in the cells.
+    std::vector<Handle*> notYetIn;
 
     Handle* newHandle(void* obj) {
         Handle* hand;
@@ -78,7 +97,51 @@ struct Hash {
 
     void retain(Handle* hand) { ++hand->retain; }
     void release(Handle* hand) {
-        if (--hand->retain == 0) freeHandles.push_back(hand);
+        if (--hand->retain == 0) (walking > 0 ? letGoWhileWalking : freeHandles).push_back(hand);
+    }
+
+    /// Calls `visit` for each object's handle in the set's order. The set must not gain
+    /// objects meanwhile (the library never adds during a step); objects removed meanwhile are
+    /// passed over once they are gone.
+    template <typename Visit>
+    void forEachHandle(Visit visit) {
+        if (walking > 0) {
+            // A walk inside a walk: the list may be out of date and must not be remade under
+            // the outer walk, so this one lists the set afresh.
+            std::vector<Handle*> now;
+            cpHashSetEach(
+                handleSet,
+                [](void* elt, void* out) {
+                    static_cast<std::vector<Handle*>*>(out)->push_back(static_cast<Handle*>(elt));
+                },
+                &now);
+            walk(now, visit);
+            return;
+        }
+        if (orderedStale) {
+            ordered.clear();
+            cpHashSetEach(
+                handleSet,
+                [](void* elt, void* out) {
+                    static_cast<std::vector<Handle*>*>(out)->push_back(static_cast<Handle*>(elt));
+                },
+                &ordered);
+            orderedStale = false;
+        }
+        walk(ordered, visit);
+    }
+
+    template <typename Visit>
+    void walk(const std::vector<Handle*>& handles, Visit& visit) {
+        ++walking;
+        for (size_t i = 0; i < handles.size(); ++i) {
+            if (handles[i]->obj) visit(handles[i]);
+        }
+        if (--walking == 0) {
+            freeHandles.insert(freeHandles.end(), letGoWhileWalking.begin(),
+                               letGoWhileWalking.end());
+            letGoWhileWalking.clear();
+        }
     }
 
     Bin* newBin() {
@@ -122,6 +185,7 @@ struct Hash {
             static_cast<Handle*>(const_cast<void*>(cpHashSetRemove(handleSet, hashid, obj)));
         if (!hand) return false;
         hand->obj = nullptr;
+        orderedStale = true;
         release(hand);
         return true;
     }
@@ -137,7 +201,20 @@ struct Hash {
         table[static_cast<size_t>(idx)] = nullptr;
     }
 
+    /// Puts `hand` into the cells of its box, into a table emptied since and filled one object
+    /// after another: a cell that already has it has it in front.
+    void putBack(Handle* hand);
+
+    /// Fills the cells the last rebuild left empty (see reindexQuery), as it would have filled
+    /// them: every object in the set's order, each in front of those before it.
+    void settle() {
+        if (!cellsOwed) return;
+        cellsOwed = false;
+        forEachHandle([this](Handle* hand) { putBack(hand); });
+    }
+
     void clearTable() {
+        cellsOwed = false;
         for (int idx : filled) {
             clearCell(idx);
             listed[static_cast<size_t>(idx)] = 0;
@@ -180,6 +257,19 @@ bool chainHolds(const Bin* bin, const Handle* hand) {
         if (bin->handle == hand) return true;
     }
     return false;
+}
+
+void Hash::putBack(Handle* hand) {
+    const CellRange cells = cellsOf(this, index.bbfunc(hand->obj));
+    for (int i = cells.l; i <= cells.r; ++i) {
+        for (int j = cells.b; j <= cells.t; ++j) {
+            const int idx = cellIndex(this, i, j);
+            Bin* bin = table[static_cast<size_t>(idx)];
+            if (bin && bin->handle == hand) continue;
+            retain(hand);
+            pushFront(idx, hand, bin);
+        }
+    }
 }
 
 void putInCells(Hash* hash, Handle* hand, cpBB bb) {
@@ -257,20 +347,8 @@ void destroy(cpSpatialIndex* index) {
 
 int count(cpSpatialIndex* index) { return cpHashSetCount(asHash(index)->handleSet); }
 
-struct EachContext {
-    cpSpatialIndexIteratorFunc func;
-    void* data;
-};
-
 void each(cpSpatialIndex* index, cpSpatialIndexIteratorFunc func, void* data) {
-    EachContext context{func, data};
-    cpHashSetEach(
-        asHash(index)->handleSet,
-        [](void* elt, void* ctx) {
-            auto* c = static_cast<EachContext*>(ctx);
-            c->func(static_cast<Handle*>(elt)->obj, c->data);
-        },
-        &context);
+    asHash(index)->forEachHandle([func, data](Handle* hand) { func(hand->obj, data); });
 }
 
 cpBool contains(cpSpatialIndex* index, void* obj, cpHashValue hashid) {
@@ -279,12 +357,14 @@ cpBool contains(cpSpatialIndex* index, void* obj, cpHashValue hashid) {
 
 void insert(cpSpatialIndex* index, void* obj, cpHashValue hashid) {
     Hash* hash = asHash(index);
+    hash->settle();
     auto* hand = static_cast<Handle*>(const_cast<void*>(cpHashSetInsert(
         hash->handleSet, hashid, obj,
         [](const void* ptr, void* h) -> void* {
             Hash* owner = static_cast<Hash*>(h);
             Handle* made = owner->newHandle(const_cast<void*>(ptr));
             owner->retain(made);
+            owner->orderedStale = true;
             return made;
         },
         hash)));
@@ -298,62 +378,71 @@ void remove(cpSpatialIndex* index, void* obj, cpHashValue hashid) {
 void reindex(cpSpatialIndex* index) {
     Hash* hash = asHash(index);
     hash->clearTable();
-    cpHashSetEach(
-        hash->handleSet,
-        [](void* elt, void* h) {
-            Hash* owner = static_cast<Hash*>(h);
-            auto* hand = static_cast<Handle*>(elt);
-            putInCells(owner, hand, owner->index.bbfunc(hand->obj));
-        },
-        hash);
+    hash->forEachHandle(
+        [hash](Handle* hand) { putInCells(hash, hand, hash->index.bbfunc(hand->obj)); });
 }
 
 void reindexObject(cpSpatialIndex* index, void* obj, cpHashValue hashid) {
     if (asHash(index)->forget(obj, hashid)) insert(index, obj, hashid);
 }
 
-struct QueryContext {
-    Hash* hash;
-    cpSpatialIndexQueryFunc func;
-    void* data;
-};
-
 void reindexQuery(cpSpatialIndex* index, cpSpatialIndexQueryFunc func, void* data) {
     Hash* hash = asHash(index);
     hash->clearTable();
     // Each object is put back cell by cell and meets what the cell already holds: every pair is
     // found once, by whichever of the two comes later.
-    QueryContext context{hash, func, data};
-    cpHashSetEach(
-        hash->handleSet,
-        [](void* elt, void* ctx) {
-            auto* c = static_cast<QueryContext*>(ctx);
-            Hash* h = c->hash;
-            auto* hand = static_cast<Handle*>(elt);
-            void* obj = hand->obj;
-            const CellRange cells = cellsOf(h, h->index.bbfunc(obj));
-            for (int i = cells.l; i <= cells.r; ++i) {
-                for (int j = cells.b; j <= cells.t; ++j) {
-                    const int idx = cellIndex(h, i, j);
-                    Bin* bin = h->table[static_cast<size_t>(idx)];
-                    // The table was emptied above and objects go in one after another, so a
-                    // cell this object already reached (two of its cells sharing a slot) has it
-                    // at the front of the chain: no need to walk the rest.
-                    if (bin && bin->handle == hand) continue;
-                    // Held first: the callback may remove the object.
-                    h->retain(hand);
-                    queryChain(h, &bin, obj, c->func, c->data);
-                    h->pushFront(idx, hand, bin);
-                }
+    //
+    // A round's balls all share one group while nobody listens to their meetings, and walking
+    // the chains would find every ball-ball pair only for the filter to drop it: with a
+    // thousand balls that was thousands of calls a step for a handful of real contacts. So
+    // while the objects share one group they meet nothing and are only noted; the first object
+    // of another group puts those noted before it into the cells, then walks the chains as
+    // before and meets everything in them, so exactly the pairs that could pass the filter are
+    // handed over, in the same order. When every object shares the group, the cells are left
+    // to be filled by whatever needs them next (settle).
+    cpGroup sharedGroup = CP_NO_GROUP;
+    bool onlySharedGroupSoFar = true;
+    hash->notYetIn.clear();
+    hash->forEachHandle([&](Handle* hand) {
+        void* obj = hand->obj;
+        if (onlySharedGroupSoFar) {
+            const cpGroup group = hash->groupOf ? hash->groupOf(obj) : CP_NO_GROUP;
+            if (sharedGroup == CP_NO_GROUP) sharedGroup = group;
+            onlySharedGroupSoFar = group != CP_NO_GROUP && group == sharedGroup;
+            if (onlySharedGroupSoFar) {
+                hash->notYetIn.push_back(hand);
+                return;
             }
-            ++h->stamp;
-        },
-        &context);
+            for (Handle* before : hash->notYetIn) {
+                if (before->obj) hash->putBack(before);
+            }
+            hash->notYetIn.clear();
+        }
+        const CellRange cells = cellsOf(hash, hash->index.bbfunc(obj));
+        for (int i = cells.l; i <= cells.r; ++i) {
+            for (int j = cells.b; j <= cells.t; ++j) {
+                const int idx = cellIndex(hash, i, j);
+                Bin* bin = hash->table[static_cast<size_t>(idx)];
+                // The table was emptied above and objects go in one after another, so a cell
+                // this object already reached (two of its cells sharing a slot) has it at the
+                // front of the chain: no need to walk the rest.
+                if (bin && bin->handle == hand) continue;
+                // Held first: the callback may remove the object.
+                hash->retain(hand);
+                queryChain(hash, &bin, obj, func, data);
+                hash->pushFront(idx, hand, bin);
+            }
+        }
+        ++hash->stamp;
+    });
+    if (onlySharedGroupSoFar) hash->cellsOwed = true;
+    hash->notYetIn.clear();
     cpSpatialIndexCollideStatic(index, hash->index.staticIndex, func, data);
 }
 
 void query(cpSpatialIndex* index, void* obj, cpBB bb, cpSpatialIndexQueryFunc func, void* data) {
     Hash* hash = asHash(index);
+    hash->settle();
     const CellRange cells = cellsOf(hash, bb);
     for (int i = cells.l; i <= cells.r; ++i) {
         for (int j = cells.b; j <= cells.t; ++j) {
@@ -367,6 +456,7 @@ void query(cpSpatialIndex* index, void* obj, cpBB bb, cpSpatialIndexQueryFunc fu
 void segmentQuery(cpSpatialIndex* index, void* obj, cpVect a, cpVect b, cpFloat tExit,
                   cpSpatialIndexSegmentQueryFunc func, void* data) {
     Hash* hash = asHash(index);
+    hash->settle();
     // Walks the cells the segment crosses, in the order it crosses them.
     a = cpvmult(a, 1.0 / hash->celldim);
     b = cpvmult(b, 1.0 / hash->celldim);
@@ -418,7 +508,7 @@ cpSpatialIndexClass KLASS = {destroy, count,         each,         contains, ins
 }  // namespace
 
 cpSpatialIndex* newSpatialHash(cpFloat cellSize, int count, cpSpatialIndexBBFunc bbfunc,
-                               cpSpatialIndex* staticIndex) {
+                               cpSpatialIndex* staticIndex, SpatialHashGroupFunc groupOf) {
     // The library frees an index with its own allocator's free.
     const int numcells = tableSizeFor(count);
     if (numcells == 0) return nullptr;
@@ -428,6 +518,7 @@ cpSpatialIndex* newSpatialHash(cpFloat cellSize, int count, cpSpatialIndexBBFunc
     cpSpatialIndexInit(&hash->index, &KLASS, bbfunc, staticIndex);
     hash->numcells = numcells;
     hash->celldim = cellSize;
+    hash->groupOf = groupOf;
     hash->table.assign(static_cast<size_t>(hash->numcells), nullptr);
     hash->listed.assign(static_cast<size_t>(hash->numcells), 0);
     hash->handleSet = cpHashSetNew(0, [](const void* ptr, const void* elt) -> cpBool {

@@ -1,4 +1,4 @@
-// The game's state as JSON, for the script runner and every host that reads the round.
+// The game's state, typed and as JSON, for the script runner, the bot and every host.
 #include "GameSnapshot.h"
 
 #include "engine/director/Director.h"
@@ -14,15 +14,19 @@
 #include "data/SavedRound.h"
 #include "game/GameRun.h"
 #include "menu/MenuScene.h"
+#include "objects/BlockKinds.h"
 #include "objects/ObjBall.h"
 #include "objects/ObjBlock.h"
 #include "objects/ObjHero.h"
+#include "objects/ObjTags.h"
 #include "platform/PlatformBridge.h"
 #include "ui/LayerData.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -34,53 +38,81 @@ const char* sceneName(eng::Scene* scene) {
     return "other";
 }
 
-nlohmann::json roundState(const GameRun& run, const LayerData* hud) {
-    nlohmann::json round;
-    round["isStartGame"] = run.isStartGame();
-    round["isGameOver"] = hud && hud->isGameOver();
-    round["launchLock"] = run.launchLock;
-    round["timeCount"] = run.timeCount;
-    round["extraBallNum"] = run.extraBallNum;
-    round["waitBallNum"] = run.waitBallNum;
-    round["returnedNum"] = run.returnedNum;
-    round["reviveNum"] = run.reviveNum;
-    round["launchPos"] = {run.launchPos.x, run.launchPos.y};
-    if (run.hero) {
-        round["hero"] = {run.hero->getPositionX(), run.hero->getPositionY()};
-    } else {
-        round["hero"] = nullptr;
-    }
-    round["aimAngle"] = run.aimAngle;
-    round["launchAngle"] = run.launchAngle;
+GameSnapshot::Round roundState(const GameRun& run, const LayerData* hud) {
+    GameSnapshot::Round round;
+    round.isStartGame = run.isStartGame();
+    round.isGameOver = hud && hud->isGameOver();
+    round.launchLock = run.launchLock;
+    round.timeCount = run.timeCount;
+    round.extraBallNum = run.extraBallNum;
+    round.waitBallNum = run.waitBallNum;
+    round.returnedNum = run.returnedNum;
+    round.reviveNum = run.reviveNum;
+    round.launchPos = run.launchPos;
+    if (run.hero) round.hero = eng::Vec2(run.hero->getPositionX(), run.hero->getPositionY());
+    round.aimAngle = run.aimAngle;
+    round.launchAngle = run.launchAngle;
     // Only a daily round says so: a normal round's state reads as it always has.
-    if (run.isDailyRound()) round["daily"] = DailyBoard::dayText(run.getRoundDay());
-    nlohmann::json balls = nlohmann::json::array();
+    if (run.isDailyRound()) round.daily = DailyBoard::dayText(run.getRoundDay());
+    round.balls.reserve(run.balls.size());
     for (const auto& ball : run.balls) {
         eng::Vec2 v = ball->getBallBody() ? ball->getBallBody()->getVelocity() : eng::Vec2();
-        balls.push_back({{"x", ball->getPositionX()},
-                         {"y", ball->getPositionY()},
-                         {"vx", v.x},
-                         {"vy", v.y},
-                         {"state", ball->getState()},
-                         {"visible", ball->isVisible()}});
+        round.balls.push_back({ball->getPositionX(), ball->getPositionY(), v.x, v.y,
+                               ball->getState(), ball->isVisible()});
     }
-    round["balls"] = balls;
-    nlohmann::json blocks = nlohmann::json::array();
+    round.blocks.reserve(run.blocks.size());
     for (const auto& block : run.blocks) {
-        blocks.push_back({{"kind", block->getClassId()},
-                          {"hitNum", block->hitNum},
-                          {"state", block->getState()},
-                          {"isUsed", block->isUsed},
-                          {"x", block->getPositionX()},
-                          {"y", block->getPositionY()}});
+        round.blocks.push_back({block->getClassId(), block->hitNum, block->getState(),
+                                block->isUsed, block->getPositionX(), block->getPositionY()});
     }
-    round["blocks"] = blocks;
     return round;
+}
+
+nlohmann::json roundJson(const GameSnapshot::Round& round) {
+    nlohmann::json out;
+    out["isStartGame"] = round.isStartGame;
+    out["isGameOver"] = round.isGameOver;
+    out["launchLock"] = round.launchLock;
+    out["timeCount"] = round.timeCount;
+    out["extraBallNum"] = round.extraBallNum;
+    out["waitBallNum"] = round.waitBallNum;
+    out["returnedNum"] = round.returnedNum;
+    out["reviveNum"] = round.reviveNum;
+    out["launchPos"] = {round.launchPos.x, round.launchPos.y};
+    if (round.hero) {
+        out["hero"] = {round.hero->x, round.hero->y};
+    } else {
+        out["hero"] = nullptr;
+    }
+    out["aimAngle"] = round.aimAngle;
+    out["launchAngle"] = round.launchAngle;
+    if (!round.daily.empty()) out["daily"] = round.daily;
+    nlohmann::json balls = nlohmann::json::array();
+    for (const GameSnapshot::Ball& ball : round.balls) {
+        balls.push_back({{"x", ball.x},
+                         {"y", ball.y},
+                         {"vx", ball.vx},
+                         {"vy", ball.vy},
+                         {"state", ball.state},
+                         {"visible", ball.visible}});
+    }
+    out["balls"] = balls;
+    nlohmann::json blocks = nlohmann::json::array();
+    for (const GameSnapshot::Block& block : round.blocks) {
+        blocks.push_back({{"kind", block.kind},
+                          {"hitNum", block.hitNum},
+                          {"state", block.state},
+                          {"isUsed", block.isUsed},
+                          {"x", block.x},
+                          {"y", block.y}});
+    }
+    out["blocks"] = blocks;
+    return out;
 }
 
 // The open panels under `node`, in drawing order: a panel is open while it and every node
 // above it are visible.
-void collectPanels(const eng::Node* node, nlohmann::json& out) {
+void collectPanels(const eng::Node* node, std::vector<std::string>& out) {
     if (!node->isVisible()) return;
     if (auto* panel = dynamic_cast<const LayerBase*>(node)) {
         if (panel->panelName() != PanelName::NONE) out.push_back(panelNameText(panel->panelName()));
@@ -94,8 +126,8 @@ void collectPanels(const eng::Node* node, nlohmann::json& out) {
 
 // Every scene of the stack from the bottom: a pushed dialog by its own name, then the open
 // panels inside it.
-nlohmann::json openPanels(const eng::Director& director) {
-    nlohmann::json panels = nlohmann::json::array();
+std::vector<std::string> openPanels(const eng::Director& director) {
+    std::vector<std::string> panels;
     for (size_t i = 0; i < director.getSceneStackSize(); ++i) {
         eng::Scene* scene = director.getSceneAt(i);
         if (!scene) continue;
@@ -109,48 +141,82 @@ nlohmann::json openPanels(const eng::Director& director) {
 }
 
 // The HUD of the round on the stack (also while a dialog is pushed over it).
-nlohmann::json hudState(const eng::Director& director) {
+std::optional<GameSnapshot::Hud> hudState(const eng::Director& director) {
     for (size_t i = director.getSceneStackSize(); i-- > 0;) {
         auto* game = dynamic_cast<GameScene*>(director.getSceneAt(i));
         if (!game || !game->getDataLayer()) continue;
         const LayerData& hud = *game->getDataLayer();
-        return {{"gameTimeLeft", hud.getGameTimeLeft()},
-                {"doubleSkillCD", hud.getDoubleSkillCD()},
-                {"isDoubleSkill", hud.isDoubleSkill()},
-                {"doubleSkillNum", GameData::getInstance()->getDoubleSkillNum()}};
+        return GameSnapshot::Hud{hud.getGameTimeLeft(), hud.getDoubleSkillCD(), hud.isDoubleSkill(),
+                                 GameData::getInstance()->getDoubleSkillNum()};
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 }  // namespace
 
-std::string GameSnapshot::dump() {
+bool GameSnapshot::Block::isBrick() const {
+    const BlockKind* row = BlockKinds::get().find(kind);
+    return row && row->isBrick();
+}
+
+float GameSnapshot::Block::worth() const {
+    const BlockKind* row = BlockKinds::get().find(kind);
+    return row ? row->botValue : 0.0f;
+}
+
+bool GameSnapshot::Block::isPlusOne() const { return kind == ObjBlock::KIND_PLUS_ONE; }
+
+bool GameSnapshot::Block::isStanding() const { return state == OBJ_STATE_IDLE; }
+
+GameSnapshot::State GameSnapshot::take() {
     eng::Director* director = eng::Director::getInstance();
     eng::Scene* scene = director->getRunningScene();
     GameData* data = GameData::getInstance();
-    nlohmann::json state;
-    state["frame"] = director->getTotalFrames();
-    state["scene"] = sceneName(scene);
-    state["curLevel"] = GlobalsData::currentLevel;
-    state["maxLevel"] = data->getMaxLevel();
-    state["preLevel"] = data->getPreLevel();
-    state["coins"] = data->getMoneyNum();
-    state["doubleSkillNum"] = data->getDoubleSkillNum();
-    state["sceneDepth"] = director->getSceneStackSize();
-    state["panels"] = openPanels(*director);
+    State state;
+    state.frame = director->getTotalFrames();
+    state.scene = sceneName(scene);
+    state.curLevel = GlobalsData::currentLevel;
+    state.maxLevel = data->getMaxLevel();
+    state.preLevel = data->getPreLevel();
+    state.coins = data->getMoneyNum();
+    state.doubleSkillNum = data->getDoubleSkillNum();
+    state.sceneDepth = director->getSceneStackSize();
+    state.panels = openPanels(*director);
     if (auto* game = dynamic_cast<GameScene*>(scene)) {
         if (game->getGameLayer())
-            state["round"] = roundState(*game->getGameLayer(), game->getDataLayer());
+            state.round = roundState(*game->getGameLayer(), game->getDataLayer());
     }
-    nlohmann::json hud = hudState(*director);
-    if (!hud.is_null()) state["hud"] = hud;
+    state.hud = hudState(*director);
     // What PLAY would continue; while a round is on the stack it is that round's own last rest.
-    if (hud.is_null()) {
+    if (!state.hud) {
         KeptRound kept;
-        if (SavedRound::load(kept)) state["savedRound"] = {{"curLevel", kept.curLevel}};
+        if (SavedRound::load(kept)) state.savedRound = kept.curLevel;
     }
     PlatformBridge* bridge = PlatformBridge::getInstance();
-    state["bridge"] = {{"busy", bridge->getBusyCounter() != 0},
-                       {"requestId", bridge->getRequestId()}};
-    return state.dump();
+    state.bridgeBusy = bridge->getBusyCounter() != 0;
+    state.bridgeRequestId = bridge->getRequestId();
+    return state;
+}
+
+std::string GameSnapshot::toJson(const State& state) {
+    nlohmann::json out;
+    out["frame"] = state.frame;
+    out["scene"] = state.scene;
+    out["curLevel"] = state.curLevel;
+    out["maxLevel"] = state.maxLevel;
+    out["preLevel"] = state.preLevel;
+    out["coins"] = state.coins;
+    out["doubleSkillNum"] = state.doubleSkillNum;
+    out["sceneDepth"] = state.sceneDepth;
+    out["panels"] = state.panels;
+    if (state.round) out["round"] = roundJson(*state.round);
+    if (state.hud) {
+        out["hud"] = {{"gameTimeLeft", state.hud->gameTimeLeft},
+                      {"doubleSkillCD", state.hud->doubleSkillCD},
+                      {"isDoubleSkill", state.hud->isDoubleSkill},
+                      {"doubleSkillNum", state.hud->doubleSkillNum}};
+    }
+    if (state.savedRound) out["savedRound"] = {{"curLevel", *state.savedRound}};
+    out["bridge"] = {{"busy", state.bridgeBusy}, {"requestId", state.bridgeRequestId}};
+    return out.dump();
 }

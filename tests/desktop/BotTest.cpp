@@ -6,6 +6,7 @@
 #include "Bot.h"
 #include "Recorder.h"
 #include "SdkStandIn.h"
+#include "app/GameSnapshot.h"
 #include "objects/ObjBall.h"
 #include "objects/ObjBlock.h"
 #include "support/DiskQuota.h"
@@ -26,13 +27,10 @@ namespace {
 
 class BotTest : public testing_support::GameTest {
 protected:
-    std::vector<Bot::BlockSeen> seen(const GameRun& run) const {
-        std::vector<Bot::BlockSeen> blocks;
-        for (const auto& block : run.blocks) {
-            blocks.push_back(
-                Bot::BlockSeen{block->getClassId(), block->getState(), block->getPosition()});
-        }
-        return blocks;
+    // The blocks as the bot sees them: through the snapshot.
+    static std::vector<Bot::BlockSeen> seen() {
+        GameSnapshot::State state = GameSnapshot::take();
+        return state.round ? state.round->blocks : std::vector<Bot::BlockSeen>{};
     }
 };
 
@@ -59,11 +57,10 @@ TEST_F(BotTest, GreedyAimCountsTheBrickARayMeetsAndFindsAtLeastAsGoodAShot) {
     GameRun* run = startRound();
     ASSERT_NE(run, nullptr);
     frames(120);  // the first row has come in
-    eng::PhysicsWorld* world = game->getPhysicsWorld();
-    ASSERT_NE(world, nullptr);
     ASSERT_FALSE(run->balls.empty());
     eng::Vec2 from = run->balls[0]->getPosition();
-    std::vector<Bot::BlockSeen> blocks = seen(*run);
+    std::vector<Bot::BlockSeen> blocks = seen();
+    ASSERT_EQ(blocks.size(), run->blocks.size());
     const ObjBlock* brick = nullptr;
     for (const auto& block : run->blocks) {
         if (block->isBrick()) brick = block.get();
@@ -71,11 +68,11 @@ TEST_F(BotTest, GreedyAimCountsTheBrickARayMeetsAndFindsAtLeastAsGoodAShot) {
     ASSERT_NE(brick, nullptr);
     eng::Vec2 toward = brick->getPosition() - from;
     float angle = std::atan2(toward.y, toward.x) * 180.0f / 3.14159265f;
-    float atBrick = Bot::scoreAim(*world, from, angle, blocks);
+    float atBrick = Bot::scoreAim(from, angle, blocks);
     EXPECT_GE(atBrick, 1.0f);
     // The same field without its blocks: the ray only meets walls.
-    EXPECT_EQ(Bot::scoreAim(*world, from, angle, {}), 0.0f);
-    Bot::Aim best = Bot::bestAim(*world, from, blocks);
+    EXPECT_EQ(Bot::scoreAim(from, angle, {}), 0.0f);
+    Bot::Aim best = Bot::bestAim(from, blocks);
     EXPECT_GE(best.score, atBrick);
     EXPECT_GE(best.angle, 10.0f);
     EXPECT_LE(best.angle, 170.0f);

@@ -163,6 +163,11 @@ TEST_F(LayerCheckTree, UpwardIncludesFailAndTheRestPass) {
          {{"desktop/Runner.cpp", "#include \"app/Delegate.h\"\n#include \"Runner.h\"\n"}},
          true,
          ""},
+        {"the_desktop_reaches_past_the_app",
+         {{"desktop/Bot.cpp", "#include \"app/Delegate.h\"\n#include \"menu/Menu.h\"\n"}},
+         false,
+         "desktop/Bot.cpp:2: #include \"menu/Menu.h\": desktop/ reaches the game through src/app/ "
+         "only, not src/menu/"},
         {"an_engine_test_reaches_the_game_through_a_helper",
          {{"tests/engine/base/LogTest.cpp", "#include \"support/GameHelper.h\"\n"}},
          false,

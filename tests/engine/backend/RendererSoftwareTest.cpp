@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -335,3 +336,110 @@ TEST(RendererSoftwareInput, WhatCannotBeDrawnIsRefusedOrSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bars, a clear colour, a tinted see-through picture stretched and another shrunk, a render
+// target shown on the frame and a shaded triangle: every path a frame's pixels take.
+void drawEveryKind(RendererSoftware& r) {
+    eng::Viewport vp = designViewport(60);
+    vp.offsetX = 10;
+    r.setRenderTarget(0, vp);
+    r.clear({40, 80, 120, 255});
+    eng::TextureId picture = r.createTexture(pattern(24, 16, false));
+    std::vector<Vertex> quads;
+    addQuad(quads, {2, 3, 0, 1, {200, 120, 40, 200}}, {50, 3, 1, 1, {200, 120, 40, 200}},
+            {50, 40, 1, 0, {200, 120, 40, 200}}, {2, 40, 0, 0, {200, 120, 40, 200}});
+    addQuad(quads, {30, 30, 0, 1, WHITE}, {37, 30, 1, 1, WHITE}, {37, 35, 1, 0, WHITE},
+            {30, 35, 0, 0, WHITE});
+    r.drawTriangles(picture, quads.data(), 12);
+    eng::TextureId target = r.createRenderTarget(20, 10);
+    eng::Viewport up;
+    up.rowsFromBottom = true;
+    r.setRenderTarget(target, up);
+    r.clear({0, 0, 0, 0});
+    std::vector<Vertex> red;
+    addQuad(red, {0, 0, 0, 0, {255, 0, 0, 255}}, {20, 0, 0, 0, {255, 0, 0, 255}},
+            {20, 5, 0, 0, {255, 0, 0, 255}}, {0, 5, 0, 0, {255, 0, 0, 255}});
+    r.drawTriangles(0, red.data(), 6);
+    r.setRenderTarget(0, vp);
+    std::vector<Vertex> shown;
+    addQuad(shown, {40, 45, 0, 0, WHITE}, {60, 45, 1, 0, WHITE}, {60, 55, 1, 1, WHITE},
+            {40, 55, 0, 1, WHITE});
+    r.drawTriangles(target, shown.data(), 6);
+    const Vertex shaded[] = {{5, 45, 0, 0, {255, 0, 0, 255}},
+                             {30, 58, 0, 0, {0, 255, 0, 128}},
+                             {12, 59, 0, 0, {0, 0, 255, 255}}};
+    r.drawTriangles(0, shaded, 3);
+}
+
+}  // namespace
+
+// A window's surface keeps its pixels in an order of its own; drawn in that order, or straight
+// into lent memory, the frame must be the same picture, read back as RGBA, and the memory must
+// hold it in the order asked for.
+TEST(RendererSoftwareOrder, AFrameInAnotherOrderOrInLentMemoryIsTheSamePicture) {
+    const int w = 80, h = 60;
+    RendererSoftware plain(w, h);
+    drawEveryKind(plain);
+    const Image reference = frameOf(plain);
+    ASSERT_EQ(reference.rgba.size(), static_cast<size_t>(w) * h * 4);
+
+    struct Case {
+        const char* what;
+        RendererSoftware::PixelOrder order;
+        bool lent;
+    };
+    const Case cases[] = {
+        {"BGRA in its own memory", RendererSoftware::PixelOrder::BGRA, false},
+        {"RGBA in lent memory", RendererSoftware::PixelOrder::RGBA, true},
+        {"BGRA in lent memory", RendererSoftware::PixelOrder::BGRA, true},
+    };
+    for (const Case& c : cases) {
+        RendererSoftware r(10, 10, c.order);
+        std::vector<uint8_t> memory(static_cast<size_t>(w) * h * 4, 0x5A);
+        if (c.lent) {
+            ASSERT_TRUE(r.drawFrameInto(memory.data(), w, h)) << c.what;
+            EXPECT_TRUE(r.drawsIntoLentMemory());
+        } else {
+            r.resize(w, h);
+        }
+        drawEveryKind(r);
+        const Image frame = frameOf(r);
+        ASSERT_EQ(frame.width, w) << c.what;
+        ASSERT_EQ(frame.height, h) << c.what;
+        EXPECT_EQ(frame.rgba, reference.rgba) << c.what;
+        const uint8_t* held = c.lent ? memory.data() : r.framePixels();
+        EXPECT_EQ(held, r.framePixels()) << c.what;
+        const bool swapped = c.order == RendererSoftware::PixelOrder::BGRA;
+        for (size_t i = 0; i < reference.rgba.size(); i += 4) {
+            ASSERT_EQ(held[i], reference.rgba[i + (swapped ? 2 : 0)]) << c.what << ", byte " << i;
+            ASSERT_EQ(held[i + 1], reference.rgba[i + 1]) << c.what << ", byte " << i;
+            ASSERT_EQ(held[i + 2], reference.rgba[i + (swapped ? 0 : 2)])
+                << c.what << ", byte " << i;
+            ASSERT_EQ(held[i + 3], reference.rgba[i + 3]) << c.what << ", byte " << i;
+        }
+        if (!c.lent) continue;
+        // After a resize the frame is the renderer's own again: the lent memory (which its
+        // owner may free) is never touched.
+        r.resize(w, h);
+        EXPECT_FALSE(r.drawsIntoLentMemory());
+        std::fill(memory.begin(), memory.end(), 0x5A);
+        drawEveryKind(r);
+        EXPECT_EQ(frameOf(r).rgba, reference.rgba) << c.what;
+        EXPECT_TRUE(std::all_of(memory.begin(), memory.end(), [](uint8_t b) { return b == 0x5A; }))
+            << c.what;
+    }
+}
+
+TEST(RendererSoftwareOrder, NoMemoryOrNoSizeIsRefused) {
+    eng::setLogSink([](const std::string&) {});
+    RendererSoftware r(4, 3);
+    uint8_t memory[16] = {};
+    EXPECT_FALSE(r.drawFrameInto(nullptr, 4, 3));
+    EXPECT_FALSE(r.drawFrameInto(memory, 0, 3));
+    EXPECT_FALSE(r.drawsIntoLentMemory());
+    EXPECT_EQ(r.frameWidth(), 4);
+    EXPECT_EQ(r.frameHeight(), 3);
+    eng::setLogSink(nullptr);
+}

@@ -1,5 +1,6 @@
 // Our spatial hash against the physics library's own: the same operations must report the same
-// pairs in the same order, or a seeded round would play differently.
+// pairs in the same order (and, told the groups, leave out only the pairs a filter by group drops),
+// or a seeded round would play differently.
 #include "engine/physics/SpatialHash.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,18 @@ namespace {
 struct Box {
     cpBB bb;
     int id;
+    cpGroup group = CP_NO_GROUP;
 };
 
 cpBB boxBB(void* obj) { return static_cast<Box*>(obj)->bb; }
+cpGroup boxGroup(void* obj) { return static_cast<Box*>(obj)->group; }
+
+/// How the dynamic boxes are grouped: a space's shape filter drops every pair sharing a group.
+enum class Groups {
+    NONE,        ///< no groups: every pair may meet
+    ONE,         ///< all in one group, as a round's balls while nobody listens to their meetings
+    MOSTLY_ONE,  ///< one group, but some boxes (anywhere in the order) in none or in another
+};
 
 /// A pair of indexes (static and dynamic) as a space holds them, and the log of what they told.
 struct Indexes {
@@ -27,10 +37,13 @@ struct Indexes {
     std::vector<Box*> removeOnPair;
     bool removeFromDynamics = true;
 
-    Indexes(bool ours, double cell, int count) {
+    /// Ours is told the groups (when there are any); the library's hash hands every pair over
+    /// and the filter below drops those sharing a group, as the library's collision does.
+    Indexes(bool ours, double cell, int count, bool grouped) {
         if (ours) {
             statics = eng::newSpatialHash(cell, count, boxBB, nullptr);
-            dynamics = eng::newSpatialHash(cell, count, boxBB, statics);
+            dynamics =
+                eng::newSpatialHash(cell, count, boxBB, statics, grouped ? boxGroup : nullptr);
         } else {
             statics = cpSpaceHashNew(cell, count, boxBB, nullptr);
             dynamics = cpSpaceHashNew(cell, count, boxBB, statics);
@@ -45,6 +58,8 @@ struct Indexes {
 
     static cpCollisionID pair(void* a, void* b, cpCollisionID id, void* data) {
         auto* self = static_cast<Indexes*>(data);
+        const cpGroup group = static_cast<Box*>(a)->group;
+        if (group != CP_NO_GROUP && group == static_cast<Box*>(b)->group) return id;
         self->heard.push_back("pair " + std::to_string(static_cast<Box*>(a)->id) + " " +
                               std::to_string(static_cast<Box*>(b)->id));
         for (Box* gone : self->removeOnPair) {
@@ -76,8 +91,8 @@ cpBB randomBox(std::mt19937& rng, double spread) {
 }
 
 /// Plays the same random history on the library's hash and on ours and returns both logs.
-void play(unsigned seed, double cell, int count, double spread, std::vector<std::string>& theirs,
-          std::vector<std::string>& ours) {
+void play(unsigned seed, double cell, int count, double spread, Groups groups,
+          std::vector<std::string>& theirs, std::vector<std::string>& ours) {
     constexpr int STATICS = 40;
     constexpr int DYNAMICS = 60;
     constexpr int ROUNDS = 300;
@@ -85,10 +100,16 @@ void play(unsigned seed, double cell, int count, double spread, std::vector<std:
         std::mt19937 rng(seed);
         std::vector<Box> boxes(STATICS + DYNAMICS);
         std::vector<bool> in(boxes.size(), false);
-        Indexes idx(which == 1, cell, count);
+        Indexes idx(which == 1, cell, count, groups != Groups::NONE);
         auto indexOf = [&](size_t i) { return i < STATICS ? idx.statics : idx.dynamics; };
+        // The odd box out of the one group: none at all, or a group of its own.
+        auto regroup = [&](Box& box) {
+            box.group = 1;
+            if (groups == Groups::MOSTLY_ONE && rng() % 6 == 0) box.group = rng() % 2 ? 0 : 2;
+        };
         for (size_t i = 0; i < boxes.size(); ++i) {
             boxes[i] = {randomBox(rng, spread), static_cast<int>(i)};
+            if (groups != Groups::NONE && i >= STATICS) regroup(boxes[i]);
             if (rng() % 4 != 0) {
                 cpSpatialIndexInsert(indexOf(i), &boxes[i], i);
                 in[i] = true;
@@ -118,6 +139,8 @@ void play(unsigned seed, double cell, int count, double spread, std::vector<std:
                     for (size_t d = STATICS; d < boxes.size(); ++d) {
                         boxes[d].bb = cpBBOffset(boxes[d].bb, cpv(nudge(rng), nudge(rng)));
                     }
+                    // A box may change its group between steps, as a ball landing does.
+                    if (groups == Groups::MOSTLY_ONE && i >= STATICS) regroup(*box);
                     if (rng() % 3 == 0 && in[i] && i >= STATICS) {
                         idx.removeOnPair.push_back(box);
                         idx.removeFromDynamics = true;
@@ -169,16 +192,22 @@ TEST(SpatialHashTest, ReportsWhatTheLibrarysHashReportsInTheSameOrder) {
         {"cells larger than boxes", 100, 100, 500}, {"far-flung boxes", 24, 2000, 5000},
         {"a bigger table", 24, 20000, 2000},        {"negative corners", 7.5, 500, 60},
     };
+    const char* groupNames[] = {"no groups", "one group", "mostly one group"};
     for (const Case& c : cases) {
-        for (unsigned seed = 1; seed <= 4; ++seed) {
-            std::vector<std::string> theirs;
-            std::vector<std::string> ours;
-            play(seed, c.cell, c.count, c.spread, theirs, ours);
-            ASSERT_FALSE(theirs.empty());
-            for (size_t k = 0; k < theirs.size() && k < ours.size(); ++k) {
-                ASSERT_EQ(theirs[k], ours[k]) << c.what << ", seed " << seed << ", entry " << k;
+        for (Groups groups : {Groups::NONE, Groups::ONE, Groups::MOSTLY_ONE}) {
+            for (unsigned seed = 1; seed <= 4; ++seed) {
+                std::vector<std::string> theirs;
+                std::vector<std::string> ours;
+                play(seed, c.cell, c.count, c.spread, groups, theirs, ours);
+                const char* grouped = groupNames[static_cast<int>(groups)];
+                ASSERT_FALSE(theirs.empty());
+                for (size_t k = 0; k < theirs.size() && k < ours.size(); ++k) {
+                    ASSERT_EQ(theirs[k], ours[k])
+                        << c.what << ", " << grouped << ", seed " << seed << ", entry " << k;
+                }
+                ASSERT_EQ(theirs.size(), ours.size())
+                    << c.what << ", " << grouped << ", seed " << seed;
             }
-            ASSERT_EQ(theirs.size(), ours.size()) << c.what << ", seed " << seed;
         }
     }
 }
