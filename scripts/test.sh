@@ -35,10 +35,11 @@ echo "== sanitizers =="
 ./scripts/build.sh build-sanitize -DQUOBO_WERROR=ON -DQUOBO_SANITIZE=ON -DQUOBO_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs")
-# The JVM tests run in a process of their own without leak reports, as CTest gives them: the
-# JVM's own allocations would be reported as leaks.
-ASAN_OPTIONS=detect_leaks=1 one_process build-sanitize '-JavaBridgeJni*'
-ASAN_OPTIONS=detect_leaks=0 one_process build-sanitize 'JavaBridgeJni*'
+# The JVM tests and those drawing through Mesa run in a process of their own without leak
+# reports, as CTest gives them: the JVM's and the driver's own allocations would be reported.
+gpu_tests='*Gles*:*GpuScreens*:GpuSurfaceLoss*:EglOffscreen*:*RendererTint*:GameHostTest.OnTheHostsContext*'
+ASAN_OPTIONS=detect_leaks=1 one_process build-sanitize "-JavaBridgeJni*:$gpu_tests"
+ASAN_OPTIONS=detect_leaks=0 one_process build-sanitize "JavaBridgeJni*:$gpu_tests"
 
 echo "== soak =="
 # A short soak on the sanitizer build: two seeded runs side by side, the first of which loses a

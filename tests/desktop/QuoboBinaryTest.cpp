@@ -229,7 +229,7 @@ TEST_F(QuoboBinaryTest, HeadlessGlesScreenshotsMatchTheFillersPictures) {
             ProgramRun run =
                 quobo(std::string("--headless --seed 3 ") + c.options + " --renderer " +
                           renderers[i] + " --screenshot " + file + " --assets " + assets(),
-                      "env -u DISPLAY -u WAYLAND_DISPLAY");
+                      "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0");
             ASSERT_EQ(run.exitCode, 0) << run.err;
             ASSERT_TRUE(eng::readPicture((dir / file).string(), pictures[i]));
         }
