@@ -759,8 +759,15 @@ try {
     await page.waitForFunction(() => !!document.fullscreenElement, { timeout: 5000 });
     full = true;
   } catch (e) { /* reported below */ }
-  const hiddenThen = await page.evaluate(
-    () => getComputedStyle(document.getElementById('fullscreen')).display === 'none');
+  // The page hides the button on its fullscreenchange event, which may come a moment after
+  // the document says it is full screen.
+  let hiddenThen = false;
+  try {
+    await page.waitForFunction(
+      () => getComputedStyle(document.getElementById('fullscreen')).display === 'none',
+      { timeout: 2000 });
+    hiddenThen = true;
+  } catch (e) { /* reported below */ }
   check('a touch screen gets a full-screen button that goes full screen',
     shownOnTouch && full && hiddenThen,
     `button ${shownOnTouch ? 'shown' : 'missing'}, full screen ${full ? 'entered' : 'not entered'}` +
