@@ -67,6 +67,10 @@ protected:
         DailyBoard::getInstance().openInMemory();
         RoundRandom::useDay(0);
         FastForward::getInstance().reset();
+        // The row patterns alternate for the whole process: each test starts from a fresh
+        // process's, so a test plays the same field alone and in the one-program run.
+        GameRun::columnToggle = 0;
+        GameRun::mirrorToggle = 1;
     }
 
     void TearDown() override {
