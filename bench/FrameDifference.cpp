@@ -53,8 +53,13 @@ FrameDifference FrameDifference::between(const eng::Image& reference, const eng:
 }
 
 bool FrameDifference::withinTolerance() const {
-    return !sizesDiffer && meanPercent <= MOST_MEAN_PERCENT &&
-           worstCellPercent <= MOST_CELL_PERCENT;
+    // Each channel on its own, as the renderer tests hold frames: a picture off in one colour
+    // must not pass on the others' closeness.
+    if (sizesDiffer || worstCellPercent > MOST_CELL_PERCENT) return false;
+    for (double channel : channelMeanPercent) {
+        if (channel > MOST_MEAN_PERCENT) return false;
+    }
+    return true;
 }
 
 std::string FrameDifference::describe() const {

@@ -12,7 +12,7 @@
 struct FrameDifference {
     static constexpr int GRID_COLUMNS = 27;
     static constexpr int GRID_ROWS = 48;
-    /// A frame may differ from its reference by this much a channel on the whole...
+    /// A frame may differ from its reference by this much in each channel on the whole...
     static constexpr double MOST_MEAN_PERCENT = 1.5;
     /// ...and by this much in any cell of the grid, so a small part drawn wrong still shows.
     static constexpr double MOST_CELL_PERCENT = 8.0;

@@ -248,12 +248,12 @@ void BM_BusyRoundDraw(benchmark::State& state) {
     state.counters["balls"] = balls;
 }
 // SDL's renderer samples a picture shrunk to an eighth from the whole picture, so the balls of a
-// 1000-ball frame shimmer past the reference's tolerance: its figure there would time another
-// picture, and it is left out.
+// frame with balls shimmer past the reference's tolerance in a channel (green 2.06 % at 300): its
+// figure there would time another picture, and it is timed on the field without balls only.
 BENCHMARK(BM_BusyRoundDraw)
     ->ArgNames({"renderer", "balls"})
     ->ArgsProduct({{SOFTWARE, GLES_GATHERED, GLES_PER_SPRITE}, {0, 300, 1000}})
-    ->ArgsProduct({{SDL_GL_GATHERED, SDL_GL_PER_SPRITE}, {0, 300}})
+    ->ArgsProduct({{SDL_GL_GATHERED, SDL_GL_PER_SPRITE}, {0}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
