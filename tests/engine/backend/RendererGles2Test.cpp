@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 
 #include "support/FrameDifference.h"
+#include "support/PixelViewport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +32,7 @@ constexpr Color4B BLACK{0, 0, 0, 255};
 constexpr Color4B UNDER{10, 60, 200, 255};
 constexpr Color4B CLEAR{0, 0, 0, 0};
 
-// Design points are the frame's pixels, y up.
-eng::Viewport designViewport(int height) {
-    eng::Viewport vp;
-    vp.designHeight = static_cast<float>(height);
-    return vp;
-}
+using testing_support::designViewport;
 
 // The design area centred in the frame at the largest scale that fits, as the director sets it.
 eng::Viewport letterbox(int frameWidth, int frameHeight, float designWidth, float designHeight) {

@@ -3,6 +3,8 @@
 #include "engine/backend/RendererSoftware.h"
 #include "engine/base/Log.h"
 
+#include "support/PixelViewport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,13 +25,7 @@ using eng::Vertex;
 constexpr Color4B WHITE{255, 255, 255, 255};
 constexpr Color4B BLACK{0, 0, 0, 255};
 
-// A frame whose design points are its pixels, y up, as the director sets it for a frame of
-// the design size.
-eng::Viewport designViewport(int height) {
-    eng::Viewport vp;
-    vp.designHeight = static_cast<float>(height);
-    return vp;
-}
+using testing_support::designViewport;
 
 Image frameOf(RendererSoftware& r) {
     r.present();
