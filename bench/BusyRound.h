@@ -17,6 +17,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/GameScene.h"
+#include "common/GameContext.h"
 #include "data/GameData.h"
 #include "game/GameRun.h"
 #include "objects/ObjBall.h"
@@ -67,13 +68,12 @@ struct BusyRound {
         eng::setLogSink([](const std::string&) {});
         eng::FileUtils::getInstance().setAssetsRoot(QUOBO_TEST_ASSETS);
         eng::setClockSeed(99);
-        // The first row draws on the generator before it seeds it, and its patterns alternate
-        // for the whole process: both as a fresh process has them, so every fixture starts the
-        // same round.
+        // The first row draws on the generator before it seeds it: as a fresh process has it,
+        // so every fixture starts the same round (its game, and so its row patterns, is new).
         srand48(0x1234ABCD);  // the generator's state before anything seeds it
-        GameRun::columnToggle = 0;
-        GameRun::mirrorToggle = 1;
         store = eng::KeyValueStore::openInMemory();
+        app = std::make_unique<AppDelegate>(store.get());
+        context = &app->context();
         director->setKeyValueStore(store.get());
         director->setAudioPlayer(&audio);
         if (!renderer) {
@@ -84,10 +84,9 @@ struct BusyRound {
         director->setRenderer(backend->getRenderer());
         director->setFrameSize(backend->getRenderer()->frameWidth(),
                                backend->getRenderer()->frameHeight());
-        GameData::unload();
-        AppDelegate::prepareScenes();
+        app->prepareScenes();
         if (beforeRound) beforeRound();
-        scene = GameScene::createScene();
+        scene = GameScene::createScene(*context);
         director->runWithScene(scene);
         run = scene->getGameLayer();
         for (int i = 0; i < 60; ++i) director->mainLoop(1.0f / 60.0f);  // the first row arrives
@@ -102,12 +101,12 @@ struct BusyRound {
             if (block->isBrick()) block->hitNum = DURABLE_HITS;
         }
         for (int i = 0; i < ballCount; ++i) {
-            ObjBall* ball = ObjBall::create();
+            ObjBall* ball = ObjBall::create(*context);
             run->addChild(ball, 2, TAG_BALL);
             run->balls.emplace_back(ball);
         }
         // Landing must not end the turn mid-benchmark: one ball more than can land.
-        run->balls.emplace_back(ObjBall::create());
+        run->balls.emplace_back(ObjBall::create(*context));
         relaunch();
         startPrint_ = fingerprint();
     }
@@ -153,11 +152,13 @@ struct BusyRound {
 
     ~BusyRound() {
         eng::shutDownEngine();
-        GameData::unload();
+        app.reset();
         eng::setLogSink(nullptr);
     }
 
     std::unique_ptr<eng::KeyValueStore> store;
+    std::unique_ptr<AppDelegate> app;
+    GameContext* context = nullptr;
     eng::AudioPlayerSilent audio;
     std::unique_ptr<eng::BackendHeadless> backend;
     GameScene* scene = nullptr;
@@ -216,14 +217,14 @@ private:
         srand48(7);
         for (int row = 1; row < 10; ++row) {
             for (int column = 0; column < 7; ++column) {
-                ObjBlock* block = ObjBlock::create((row + column) % 5);
+                ObjBlock* block = ObjBlock::create(*context, (row + column) % 5);
                 block->setPosition(run->getCellPosition(row, column));
                 run->addChild(block, 1, TAG_BLOCK);
             }
         }
         srand48(7);
         for (int i = 0; i < ballCount; ++i) {
-            ObjBall* ball = ObjBall::create();
+            ObjBall* ball = ObjBall::create(*context);
             ball->setPosition(30 + static_cast<float>(lrand48() % 480),
                               150 + static_cast<float>(lrand48() % 600));
             run->addChild(ball, 2, TAG_BALL);

@@ -8,8 +8,8 @@
 
 #include "BusyRound.h"
 #include "ReferenceFrames.h"
+#include "common/FastForward.h"
 #include "data/Settings.h"
-#include "game/FastForward.h"
 #include "game/GameRun.h"
 
 #include <benchmark/benchmark.h>
@@ -23,22 +23,17 @@ constexpr int BALLS = 300;
 
 struct FastRound : BusyRound {
     FastRound(int speed, std::unique_ptr<eng::Renderer> renderer)
-        : BusyRound(BALLS, std::move(renderer), [speed] {
+        : BusyRound(BALLS, std::move(renderer), [this, speed] {
               Settings::Values values;
               values.defaultSpeed = speed;
-              Settings::getInstance().openInMemory();
-              Settings::getInstance().set(values);
-              FastForward::getInstance().reset();
+              context->settings().set(values);
           }) {
+        FastForward* fastForward = &context->fastForward();
         eng::setFrameBatch(
-            [](int framesRun) { return FastForward::getInstance().runAnother(framesRun); });
+            [fastForward](int framesRun) { return fastForward->runAnother(framesRun); });
     }
 
-    ~FastRound() {
-        eng::setFrameBatch(nullptr);
-        Settings::getInstance().openInMemory();
-        FastForward::getInstance().reset();
-    }
+    ~FastRound() { eng::setFrameBatch(nullptr); }
 };
 
 // The first shown frame, read back.

@@ -22,13 +22,15 @@
 #include "GoalTable.h"
 #include "app/AppDelegate.h"
 #include "app/GameScene.h"
+#include "common/GameContext.h"
 #include "common/LayerBase.h"
 #include "data/GameData.h"
-#include "data/GlobalsData.h"
+#include "data/RunState.h"
 #include "game/GameRun.h"
 #include "objects/ObjBall.h"
 #include "objects/ObjBlock.h"
 #include "platform/PlatformBridge.h"
+#include "ui/LayerData.h"
 #include "ui/ReviveOfferFrame.h"
 
 #include <benchmark/benchmark.h>
@@ -112,24 +114,22 @@ void BM_LongRound(benchmark::State& state) {
         eng::FileUtils::getInstance().setAssetsRoot(QUOBO_TEST_ASSETS);
         eng::setClockSeed(ROUND_SEED);
         srand48(ROUND_SEED);
-        // The row patterns alternate for the whole process; set as a fresh process has them,
-        // the round is the same whatever ran before it.
-        GameRun::columnToggle = 0;
-        GameRun::mirrorToggle = 1;
+        // A game of its own, fresh as a new process's: the round is the same whatever ran
+        // before it.
         auto store = eng::KeyValueStore::openInMemory();
+        auto app = std::make_unique<AppDelegate>(store.get());
+        GameContext* context = &app->context();
         eng::AudioPlayerSilent audio;
         eng::RendererHeadless renderer;
         director->setKeyValueStore(store.get());
         director->setAudioPlayer(&audio);
         director->setRenderer(&renderer);
-        AppDelegate::prepareScenes();
-        GameData::unload();
-        ReviveOfferFrame::forgetOffer();
+        app->prepareScenes();
         // The platform's video: asked for, it plays (the bench answers as soon as it asks).
         eng::JavaBridgeRegistry::getInstance().registerMethod(
             PlatformBridge::SDK_CLASS, "sendVideoInfo", "(I)I",
             [](const std::vector<int>&) { return 1; });
-        GameScene* scene = GameScene::createScene();
+        GameScene* scene = GameScene::createScene(*context);
         director->runWithScene(scene);
         GameRun* run = scene->getGameLayer();
         eng::EventDispatcher* input = director->getEventDispatcher();
@@ -142,11 +142,11 @@ void BM_LongRound(benchmark::State& state) {
         int shots = 0;
         const auto roundStart = std::chrono::steady_clock::now();
         for (int frame = 0; frame < ROUND_FRAMES; ++frame) {
-            if (ReviveOfferFrame::isAnyOpen()) {
+            if (scene->getDataLayer() && scene->getDataLayer()->getReviveOffer()) {
                 // As a player watching the video and the platform answering at once: the
                 // reward, then the offer closes. (An answer nobody asked for is ignored.)
-                PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_REVIVE);
-                PlatformBridge::getInstance()->onVideoResult(VIDEO_ID_REVIVE, 1);
+                context->bridge().requestVideo(nullptr, VIDEO_ID_REVIVE);
+                context->bridge().onVideoResult(VIDEO_ID_REVIVE, 1);
             } else if (!run->isStartGame() && run->launchLock == 0.0f && frame > 60) {
                 run->reviveNum = 1;
                 const float dx = AIM_DX[shots % (sizeof AIM_DX / sizeof AIM_DX[0])];
@@ -176,7 +176,7 @@ void BM_LongRound(benchmark::State& state) {
             if (frame % 600 == 0) s.peakMegabytes = std::max(s.peakMegabytes, residentMegabytes());
             if (frame % 6000 == 0) {
                 std::fprintf(stderr, "  frame %d: %d shots, level %d, %d balls in flight\n", frame,
-                             shots, GlobalsData::currentLevel, flying);
+                             shots, context->run().currentLevel, flying);
             }
         }
         const double whole =
@@ -188,7 +188,7 @@ void BM_LongRound(benchmark::State& state) {
         }
 
         std::printf("long round: %d frames, %d shots, level %d, %.2f s\n", ROUND_FRAMES, shots,
-                    GlobalsData::currentLevel, whole);
+                    context->run().currentLevel, whole);
         for (int i = 0; i < SIXTHS; ++i) {
             const Sixth& s = sixths[i];
             std::printf(
@@ -234,12 +234,11 @@ void BM_LongRound(benchmark::State& state) {
         state.counters["shots"] = shots;
 
         director->reset();
-        ReviveOfferFrame::forgetOffer();
+        app.reset();
         eng::JavaBridgeRegistry::getInstance().unregisterAll();
         director->setKeyValueStore(nullptr);
         director->setAudioPlayer(nullptr);
         director->setRenderer(nullptr);
-        GameData::unload();
         eng::setLogSink(nullptr);
     }
 }

@@ -39,12 +39,13 @@ void BM_StartToFirstMenuFrame(benchmark::State& state) {
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         double seconds = 0;
-        int code = runQuobo(options, [&](eng::Backend& backend, const DesktopOptions&) -> long {
-            long frames = eng::runOneFrame(backend) ? 1 : 0;
-            seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            return frames;
-        });
+        int code = runQuobo(
+            options, [&](eng::Backend& backend, const DesktopOptions&, GameContext&) -> long {
+                long frames = eng::runOneFrame(backend) ? 1 : 0;
+                seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                return frames;
+            });
         if (code != 0) {
             state.SkipWithError("the game did not start");
             break;

@@ -66,8 +66,8 @@ bool parseBotMode(const std::string& name, BotMode& mode) {
     return true;
 }
 
-Bot::Bot(BotMode mode, uint64_t seed, TouchSink touch, KeySink key)
-    : mode_(mode), random_(seed), touch_(std::move(touch)), key_(std::move(key)) {}
+Bot::Bot(GameContext& game, BotMode mode, uint64_t seed, TouchSink touch, KeySink key)
+    : game_(game), mode_(mode), random_(seed), touch_(std::move(touch)), key_(std::move(key)) {}
 
 void Bot::dragFor(float angle, eng::Vec2& from, eng::Vec2& to) {
     from = AIM_TOUCH;
@@ -184,7 +184,7 @@ void Bot::beforeFrame() {
 
 void Bot::decide() {
     rest_ = REST_WHILE_WAITING;
-    const GameSnapshot::State state = GameSnapshot::take();
+    const GameSnapshot::State state = GameSnapshot::take(game_);
 
     // Dialogs first, as a player answers what covers the screen.
     const std::set<std::string> panels(state.panels.begin(), state.panels.end());
@@ -229,8 +229,8 @@ void Bot::decide() {
     planShot(angle);
 }
 
-long runPlayLoop(eng::Backend& backend, long maxFrames, Bot* bot, Recorder* recorder,
-                 long dumpEvery, std::ostream& out) {
+long runPlayLoop(eng::Backend& backend, GameContext& game, long maxFrames, Bot* bot,
+                 Recorder* recorder, long dumpEvery, std::ostream& out) {
     eng::Director* director = eng::Director::getInstance();
     eng::EventDispatcher* dispatcher = director->getEventDispatcher();
     if (recorder) {
@@ -249,7 +249,7 @@ long runPlayLoop(eng::Backend& backend, long maxFrames, Bot* bot, Recorder* reco
         long ran = eng::runFrames(backend, 1);
         if (ran <= 0) break;
         frames += ran;
-        if (dumpEvery > 0 && frames % dumpEvery == 0) out << GameSnapshot::dump() << "\n";
+        if (dumpEvery > 0 && frames % dumpEvery == 0) out << GameSnapshot::dump(game) << "\n";
     }
     if (recorder) {
         dispatcher->setInputObserver(nullptr, nullptr);

@@ -28,14 +28,16 @@ enum class BotMode { NONE, RANDOM, GREEDY };
 /// "random" or "greedy"; false for anything else.
 bool parseBotMode(const std::string& name, BotMode& mode);
 
+class GameContext;
+
 class Bot {
 public:
     using TouchSink = std::function<void(eng::TouchPhase phase, const eng::Vec2& at)>;
     using KeySink = std::function<void(eng::KeyCode key, bool pressed)>;
 
-    /// The bot's own choices come from its own generator seeded with `seed`; it never draws
-    /// from the game's, so what the game does depends on the touches alone.
-    Bot(BotMode mode, uint64_t seed, TouchSink touch, KeySink key);
+    /// The bot plays `game`. Its own choices come from its own generator seeded with `seed`;
+    /// it never draws from the game's, so what the game does depends on the touches alone.
+    Bot(GameContext& game, BotMode mode, uint64_t seed, TouchSink touch, KeySink key);
 
     /// Called between two frames: looks at the game and delivers what a player would do now
     /// (often nothing, while balls fly or a screen changes).
@@ -75,6 +77,7 @@ private:
     void planBack();
     void planShot(float angle);
 
+    GameContext& game_;
     BotMode mode_;
     std::mt19937_64 random_;
     TouchSink touch_;
@@ -95,5 +98,5 @@ struct PlayLoopResult {
 /// `dumpEvery`-th frame (0: never) a dump line goes to `out`. Input of any source (the bot, the
 /// window's mouse and keys) is recorded while it runs; the loop stops once the recorder has
 /// failed to write a line.
-long runPlayLoop(eng::Backend& backend, long maxFrames, Bot* bot, Recorder* recorder,
-                 long dumpEvery, std::ostream& out);
+long runPlayLoop(eng::Backend& backend, GameContext& game, long maxFrames, Bot* bot,
+                 Recorder* recorder, long dumpEvery, std::ostream& out);

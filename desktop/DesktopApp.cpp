@@ -32,7 +32,6 @@
 #include "WindowMemory.h"
 #include "app/AppDelegate.h"
 #include "app/GameSnapshot.h"
-#include "data/SaveFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -135,36 +134,38 @@ int runPlayed(DesktopOptions options) {
     }
     BotMode mode = BotMode::NONE;
     parseBotMode(options.botMode, mode);
-    int code = runQuobo(options, [&](eng::Backend& backend, const DesktopOptions& opts) -> long {
-        FixedStepBackend fixed(backend);
-        bool recording = recorder.isOpen();
-        eng::Backend& played = recording && !opts.headless ? fixed : backend;
-        std::unique_ptr<Bot> bot;
-        if (mode != BotMode::NONE) {
-            // The bot's touches take the path the window's mouse takes.
-            eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
-            bot = std::make_unique<Bot>(
-                mode, static_cast<uint64_t>(opts.seed),
-                [dispatcher](eng::TouchPhase phase, const eng::Vec2& at) {
-                    dispatcher->dispatchTouch(phase, 0, at);
-                },
-                [dispatcher](eng::KeyCode key, bool pressed) {
-                    dispatcher->dispatchKey(key, pressed);
-                });
-        }
-        long frames = runPlayLoop(played, opts.frames, bot.get(), recording ? &recorder : nullptr,
-                                  opts.dumpEvery, std::cout);
-        if (bot) {
-            std::cout << GameSnapshot::dump() << std::endl;
-            eng::log("desktop: the %s bot played %ld frames, %ld shots, %ld taps",
-                     opts.botMode.c_str(), frames, bot->shots(), bot->taps());
-        }
-        if (recorder.failed()) {
-            std::fprintf(stderr, "quobo: %s (the run stopped at frame %ld)\n",
-                         recorder.error().c_str(), frames);
-        }
-        return frames;
-    });
+    int code = runQuobo(
+        options, [&](eng::Backend& backend, const DesktopOptions& opts, GameContext& game) -> long {
+            FixedStepBackend fixed(backend);
+            bool recording = recorder.isOpen();
+            eng::Backend& played = recording && !opts.headless ? fixed : backend;
+            std::unique_ptr<Bot> bot;
+            if (mode != BotMode::NONE) {
+                // The bot's touches take the path the window's mouse takes.
+                eng::EventDispatcher* dispatcher =
+                    eng::Director::getInstance()->getEventDispatcher();
+                bot = std::make_unique<Bot>(
+                    game, mode, static_cast<uint64_t>(opts.seed),
+                    [dispatcher](eng::TouchPhase phase, const eng::Vec2& at) {
+                        dispatcher->dispatchTouch(phase, 0, at);
+                    },
+                    [dispatcher](eng::KeyCode key, bool pressed) {
+                        dispatcher->dispatchKey(key, pressed);
+                    });
+            }
+            long frames = runPlayLoop(played, game, opts.frames, bot.get(),
+                                      recording ? &recorder : nullptr, opts.dumpEvery, std::cout);
+            if (bot) {
+                std::cout << GameSnapshot::dump(game) << std::endl;
+                eng::log("desktop: the %s bot played %ld frames, %ld shots, %ld taps",
+                         opts.botMode.c_str(), frames, bot->shots(), bot->taps());
+            }
+            if (recorder.failed()) {
+                std::fprintf(stderr, "quobo: %s (the run stopped at frame %ld)\n",
+                             recorder.error().c_str(), frames);
+            }
+            return frames;
+        });
     return recorder.failed() ? 1 : code;
 }
 
@@ -201,19 +202,21 @@ int runQuobo(int argc, char** argv) {
     if (!options.botMode.empty() || !options.recordPath.empty()) return runPlayed(options);
     if (options.scriptPath.empty()) return runQuobo(options);
     bool scriptFailed = false;
-    int code = runQuobo(options, [&](eng::Backend& backend, const DesktopOptions& opts) -> long {
-        auto* headless = dynamic_cast<eng::BackendHeadless*>(&backend);
-        std::string scriptError;
-        long frames =
-            headless ? ScriptRunner::run(*headless, opts.scriptPath, std::cout, scriptError) : -1;
-        if (!headless) scriptError = "--script needs --headless";
-        if (frames < 0) {
-            std::fprintf(stderr, "quobo: %s\n", scriptError.c_str());
-            scriptFailed = true;
-            return 0;
-        }
-        return frames;
-    });
+    int code = runQuobo(
+        options, [&](eng::Backend& backend, const DesktopOptions& opts, GameContext& game) -> long {
+            auto* headless = dynamic_cast<eng::BackendHeadless*>(&backend);
+            std::string scriptError;
+            long frames = headless ? ScriptRunner::run(*headless, game, opts.scriptPath, std::cout,
+                                                       scriptError)
+                                   : -1;
+            if (!headless) scriptError = "--script needs --headless";
+            if (frames < 0) {
+                std::fprintf(stderr, "quobo: %s\n", scriptError.c_str());
+                scriptFailed = true;
+                return 0;
+            }
+            return frames;
+        });
     return scriptFailed ? 2 : code;
 }
 
@@ -252,7 +255,9 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
     if (options.hasSeed) eng::setClockSeed(options.seed);
 
     eng::Director* director = eng::Director::getInstance();
-    AppDelegate app;
+    // Progress, options and the folder's lock: a second copy on the folder saves nothing.
+    std::unique_ptr<AppDelegate> game = AppDelegate::onFolder(options.dataDir);
+    AppDelegate& app = *game;
     app.setStartScene(options.start == StartScreen::ROUND ? AppDelegate::StartScene::Round
                                                           : AppDelegate::StartScene::Menu);
 
@@ -304,7 +309,7 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
         window.onEnterBackground = [&app] { app.applicationDidEnterBackground(); };
         window.onEnterForeground = [&app] { app.applicationWillEnterForeground(); };
         window.onPauseKey = pauseRunningRound;
-        window.onHold = [](bool held) { AppDelegate::holdFastForward(held); };
+        window.onHold = [&app](bool held) { app.holdFastForward(held); };
         // The sound device opens once the menu is on screen: finding it (or finding there is
         // none) takes longer than everything else before the first frame. What the game asks
         // of the player meanwhile is kept and played then.
@@ -335,9 +340,6 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
     }
     eng::Renderer* renderer = backend->getRenderer();
 
-    // Progress, options and the folder's lock: a second copy on the folder saves nothing.
-    std::unique_ptr<SaveFolder> saves = SaveFolder::open(options.dataDir);
-
     std::string font =
         eng::FontRegistry::firstExisting({"/usr/share/fonts/truetype/freefont/FreeSansBold.ttf",
                                           "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
@@ -351,8 +353,8 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
     director->setRenderer(renderer);
     director->setFrameSize(renderer->frameWidth(), renderer->frameHeight());
     director->setAudioPlayer(audio.get());
-    director->setKeyValueStore(saves->store());
-    SdkStandIn::install(eng::JavaBridgeRegistry::getInstance(), !options.headless);
+    auto standIn = std::make_unique<SdkStandIn>(app);
+    standIn->install(eng::JavaBridgeRegistry::getInstance(), !options.headless);
 
     int exitCode = 0;
     if (!app.applicationDidFinishLaunching()) {
@@ -372,12 +374,12 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
         }
         // A person playing in the window may speed a shot up; the bot's and recorded runs
         // keep one game frame per shown frame, as their scripts count them.
-        AppDelegate::resetFastForward();
+        app.resetFastForward();
         if (!options.headless && !driver) {
-            eng::setFrameBatch(
-                [](int framesRun) { return AppDelegate::runAnotherFrame(framesRun); });
+            eng::setFrameBatch([&app](int framesRun) { return app.runAnotherFrame(framesRun); });
         }
-        long frames = driver ? driver(*backend, options) : eng::runFrames(*backend, options.frames);
+        long frames = driver ? driver(*backend, options, app.context())
+                             : eng::runFrames(*backend, options.frames);
         // The window closed or the run's frames are done: a round at rest waits for the next start.
         app.applicationWillTerminate();
         if (!options.screenshotPath.empty()) {
@@ -398,10 +400,13 @@ int runGame(const DesktopOptions& options, const FrameDriver& driver) {
         WindowMemory::Kept place{sdlBackend->windowRect(), sdlBackend->frameExtents()};
         if (!place.frame.empty() && !windowMemory.empty()) WindowMemory::write(windowMemory, place);
     }
+    // The stand-in's registered methods call into it: they go with it.
+    eng::JavaBridgeRegistry::getInstance().unregisterAll();
+    standIn.reset();
     eng::shutDownEngine();
+    // The scenes went with the engine; the game they were made of goes after them.
+    game.reset();
     audio.reset();
-    director->setKeyValueStore(nullptr);
-    saves.reset();
     backend.reset();
     return exitCode;
 }

@@ -5,13 +5,16 @@
 
 #include <functional>
 
+class GameContext;
+
 namespace eng {
 class Backend;
 }
 
-/// Runs the frames once the game has launched and returns how many ran. The plain run loop is
+/// Runs the frames of `game` once it has launched and returns how many ran. The plain run loop is
 /// used when none is given; a script runner takes over to play `options.scriptPath`.
-using FrameDriver = std::function<long(eng::Backend& backend, const DesktopOptions& options)>;
+using FrameDriver =
+    std::function<long(eng::Backend& backend, const DesktopOptions& options, GameContext& game)>;
 
 /// The desktop's pause key: opens the pause dialog of the round that is running, as its pause
 /// button does, and closes it again as its resume button does; nothing on any other screen.

@@ -112,17 +112,18 @@ bool readScript(const std::string& path, std::string& text, std::string& error) 
 
 }  // namespace
 
-std::string ScriptRunner::dump() { return GameSnapshot::dump(); }
+std::string ScriptRunner::dump(GameContext& game) { return GameSnapshot::dump(game); }
 
-long ScriptRunner::run(eng::BackendHeadless& backend, const std::string& path, std::ostream& out,
-                       std::string& error) {
+long ScriptRunner::run(eng::BackendHeadless& backend, GameContext& game, const std::string& path,
+                       std::ostream& out, std::string& error) {
     std::string text;
     if (!readScript(path, text, error)) return -1;
-    return runText(backend, text, path, out, error);
+    return runText(backend, game, text, path, out, error);
 }
 
-long ScriptRunner::runText(eng::BackendHeadless& backend, const std::string& text,
-                           const std::string& name, std::ostream& out, std::string& error) {
+long ScriptRunner::runText(eng::BackendHeadless& backend, GameContext& game,
+                           const std::string& text, const std::string& name, std::ostream& out,
+                           std::string& error) {
     long framesRun = 0;
     auto step = [&](long n) { framesRun += eng::runFrames(backend, n); };
     std::istringstream lines(text);
@@ -176,7 +177,7 @@ long ScriptRunner::runText(eng::BackendHeadless& backend, const std::string& tex
             }
         } else if (command == "dump") {
             ok = words.size() == 1;
-            if (ok) out << dump() << "\n" << std::flush;
+            if (ok) out << dump(game) << "\n" << std::flush;
         } else {
             ok = false;
         }

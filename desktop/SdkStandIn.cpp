@@ -18,9 +18,7 @@
 #include "engine/ui/Button.h"
 
 #include "app/AppDelegate.h"
-#include "common/DialogScene.h"
-#include "platform/Audio.h"
-#include "platform/PlatformBridge.h"
+#include "app/HostCards.h"
 
 #include <SDL.h>
 
@@ -94,25 +92,25 @@ eng::Sprite* picture(const std::string& file, const eng::Vec2& at) {
     return made;
 }
 
-eng::ui::Button* pictureButton(const std::string& file, int tag, const eng::Vec2& at,
-                               std::function<void()> onRelease) {
+eng::ui::Button* pictureButton(HostCards& cards, const std::string& file, int tag,
+                               const eng::Vec2& at, std::function<void()> onRelease) {
     eng::ui::Button* button = eng::ui::Button::create(file);
     if (!button) return nullptr;
     button->setTag(tag);
     button->setPosition(at);
-    button->addTouchEventListener([onRelease](eng::Ref*, eng::ui::Widget::TouchEventType type) {
-        if (type == eng::ui::Widget::TouchEventType::BEGAN) Audio::getInstance()->playButtonSound();
-        if (type == eng::ui::Widget::TouchEventType::ENDED) onRelease();
-    });
+    button->addTouchEventListener(
+        [&cards, onRelease](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+            if (type == eng::ui::Widget::TouchEventType::BEGAN) cards.playButtonSound();
+            if (type == eng::ui::Widget::TouchEventType::ENDED) onRelease();
+        });
     return button;
 }
 
 // A scene over the running one: the game's dimmed look with a card in the middle.
-eng::Scene* cardScene(const char* card, PanelName name) {
+eng::Scene* cardScene(const char* card, HostCards::Card name) {
     eng::Director* director = eng::Director::getInstance();
-    if (!director->getRunningScene()) return nullptr;
     // A still of the screen beneath, veiled, as the game's own dialogs do.
-    eng::Scene* scene = DialogScene::createOver(name, director->getRunningScene(), SHADE);
+    eng::Scene* scene = HostCards::sceneOver(name, SHADE);
     if (!scene) return nullptr;
     eng::Size visible = director->getVisibleSize();
     if (auto* plate = picture(card, eng::Vec2(visible.width / 2, visible.height / 2))) {
@@ -150,61 +148,49 @@ std::string today() {
 
 }  // namespace
 
-SdkStandIn::SdkStandIn() : courier_(eng::Node::create()) {}
+SdkStandIn::SdkStandIn(AppDelegate& game)
+    : game_(game), cards_(game.context()), courier_(eng::Node::create()) {}
 
-SdkStandIn& SdkStandIn::getInstance() {
-    // Never destroyed: its nodes must not outlive the engine at exit.
-    static auto* standIn = new SdkStandIn();
-    return *standIn;
+SdkStandIn::~SdkStandIn() {
+    // Nothing of a game that is gone may answer later.
+    eng::Director::getInstance()->getScheduler()->unscheduleAllForTarget(courier_.get());
+    game_.setRoundEndListener(nullptr);
 }
 
 void SdkStandIn::install(eng::JavaBridgeRegistry& registry, bool onScreen) {
-    SdkStandIn& standIn = getInstance();
     if (onScreen) {
-        standIn.setClipboardWriter(
+        setClipboardWriter(
             [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
     } else {
-        standIn.setClipboardWriter(nullptr);
+        setClipboardWriter(nullptr);
     }
-    const char* sdk = PlatformBridge::SDK_CLASS;
+    const char* sdk = HostCards::sdkClass();
     using Args = std::vector<int>;
     auto first = [](const Args& args) { return args.empty() ? 0 : args[0]; };
-    registry.registerMethod(sdk, "sendVideoInfo", "(I)I", [first](const Args& args) {
-        return getInstance().sendVideoInfo(first(args));
+    registry.registerMethod(sdk, "sendVideoInfo", "(I)I",
+                            [this, first](const Args& args) { return sendVideoInfo(first(args)); });
+    registry.registerMethod(sdk, "fbShare", "(I)I",
+                            [this, first](const Args& args) { return fbShare(first(args)); });
+    registry.registerMethod(sdk, "googlePlayRank", "(I)I", [this, first](const Args& args) {
+        return googlePlayRank(first(args));
     });
-    registry.registerMethod(sdk, "fbShare", "(I)I", [first](const Args& args) {
-        return getInstance().fbShare(first(args));
-    });
-    registry.registerMethod(sdk, "googlePlayRank", "(I)I", [first](const Args& args) {
-        return getInstance().googlePlayRank(first(args));
-    });
-    registry.registerMethod(sdk, "openUrl", "(I)V", [first](const Args& args) {
-        getInstance().openUrl(first(args));
+    registry.registerMethod(sdk, "openUrl", "(I)V", [this, first](const Args& args) {
+        openUrl(first(args));
         return 0;
     });
-    registry.registerMethod(sdk, "googleBannerAds", "()V", [](const Args&) {
-        getInstance().googleBannerAds();
+    registry.registerMethod(sdk, "googleBannerAds", "()V", [this](const Args&) {
+        googleBannerAds();
         return 0;
     });
-    registry.registerMethod(sdk, "removeBannerAds", "()V", [](const Args&) {
-        getInstance().removeBannerAds();
+    registry.registerMethod(sdk, "removeBannerAds", "()V", [this](const Args&) {
+        removeBannerAds();
         return 0;
     });
-    registry.registerMethod(sdk, "exitGame", "()V", [](const Args&) {
-        getInstance().exitGame();
+    registry.registerMethod(sdk, "exitGame", "()V", [this](const Args&) {
+        exitGame();
         return 0;
     });
-    AppDelegate::setRoundEndListener([](int level) { getInstance().recordRound(level); });
-}
-
-void SdkStandIn::resetForTests() {
-    eng::Director::getInstance()->getScheduler()->unscheduleAllForTarget(courier_.get());
-    video_ = Video{};
-    quitDialog_ = nullptr;
-    boardScene_ = nullptr;
-    aboutScene_ = nullptr;
-    pendingResults_ = 0;
-    localBoard_.reset();
+    game_.setRoundEndListener([this](int level) { recordRound(level); });
 }
 
 int SdkStandIn::sendVideoInfo(int id) {
@@ -213,7 +199,7 @@ int SdkStandIn::sendVideoInfo(int id) {
         eng::log("sdk stand-in: video %d asked for while video %d plays; ignored", id, video_.id);
         return 0;
     }
-    eng::Scene* scene = cardScene(CARD_VIDEO, PanelName::VIDEO);
+    eng::Scene* scene = cardScene(CARD_VIDEO, HostCards::Card::VIDEO);
     if (!scene) {
         eng::log("sdk stand-in: no scene to show video %d over; it counts as not watched", id);
         deliverResult(id, 0, nullptr);
@@ -246,8 +232,9 @@ int SdkStandIn::sendVideoInfo(int id) {
         video_.progress->setScaleX(0.0f);
         scene->addChild(video_.progress, 2);
     }
-    if (auto* skip = pictureButton(BUTTON_SKIP, TAG_SKIP, eng::Vec2(middle, visible.height * 0.2f),
-                                   [this] { skipVideo(); })) {
+    if (auto* skip =
+            pictureButton(cards_, BUTTON_SKIP, TAG_SKIP, eng::Vec2(middle, visible.height * 0.2f),
+                          [this] { skipVideo(); })) {
         scene->addChild(skip, 3);
     }
     // SKIP is the card's only answer, for either key.
@@ -305,7 +292,7 @@ void SdkStandIn::deliverResult(int id, int watched, eng::Scene* waitFor) {
                 return;
             director->getScheduler()->unschedule(key, courier_.get());
             if (waitFor && video_.scene.get() == waitFor) video_ = Video{};
-            Java_com_ravine_quobo_sdk_SdkManager_GetVideoResult(nullptr, nullptr, id, watched);
+            HostCards::answerVideo(id, watched);
         },
         courier_.get(), 0.0f, eng::Scheduler::REPEAT_FOREVER, 0.0f, false, key);
 }
@@ -315,7 +302,7 @@ void SdkStandIn::showTip(const std::string& text) {
     eng::Director* director = eng::Director::getInstance();
     eng::Scene* scene = director->getRunningScene();
     if (!scene) return;
-    Audio::getInstance()->playEffect(EFFECT_SYSTEM);
+    cards_.playOpeningSound();
     // In the words and on the pill of the stand-in's cards, and still until it has been read.
     scene->removeChildByTag(TAG_TIP);
     eng::LabelBMFont* tip =
@@ -361,10 +348,8 @@ LocalBoard& SdkStandIn::board() {
     if (!localBoard_) {
         // Beside the progress store, so one data folder holds everything of this machine.
         std::string path;
-        eng::KeyValueStore* store = eng::Director::getInstance()->getKeyValueStore();
-        if (store && !store->isInMemory()) {
-            path = (std::filesystem::path(store->getPath()).parent_path() / BOARD_FILE).string();
-        }
+        std::string folder = cards_.saveFolder();
+        if (!folder.empty()) path = (std::filesystem::path(folder) / BOARD_FILE).string();
         localBoard_ = LocalBoard::open(path);
     }
     return *localBoard_;
@@ -387,7 +372,7 @@ void SdkStandIn::recordRound(int level) { board().record(level, today()); }
 int SdkStandIn::googlePlayRank(int level) {
     board().record(level, today());
     if (boardScene_) return 1;  // already shown
-    eng::Scene* scene = cardScene(CARD_RANK, PanelName::RANK);
+    eng::Scene* scene = cardScene(CARD_RANK, HostCards::Card::RANK);
     if (!scene) {
         eng::log("sdk stand-in: level %d recorded; no scene to show the board over", level);
         return 1;
@@ -418,21 +403,21 @@ int SdkStandIn::googlePlayRank(int level) {
         if (auto* line = words(notice, 0.6f, GREY, eng::Vec2(middle, visible.height / 2 - 180)))
             scene->addChild(line, 1);
     }
-    if (auto* close =
-            pictureButton(BUTTON_CLOSE, TAG_CLOSE, eng::Vec2(middle, visible.height / 2 - 250),
-                          [this] { closeCard(boardScene_); }))
+    if (auto* close = pictureButton(cards_, BUTTON_CLOSE, TAG_CLOSE,
+                                    eng::Vec2(middle, visible.height / 2 - 250),
+                                    [this] { closeCard(boardScene_); }))
         scene->addChild(close, 2);
     answerKeys(
         scene, [this] { closeCard(boardScene_); }, [this] { closeCard(boardScene_); });
     boardScene_ = scene;
-    Audio::getInstance()->playEffect(EFFECT_SYSTEM);
+    cards_.playOpeningSound();
     eng::Director::getInstance()->pushScene(scene);
     return 1;
 }
 
 void SdkStandIn::openUrl(int index) {
     if (aboutScene_) return;
-    eng::Scene* scene = cardScene(CARD_ABOUT, PanelName::ABOUT);
+    eng::Scene* scene = cardScene(CARD_ABOUT, HostCards::Card::ABOUT);
     if (!scene) {
         eng::log("sdk stand-in: no scene to show the about card over (link %d)", index);
         return;
@@ -447,14 +432,14 @@ void SdkStandIn::openUrl(int index) {
         }
         y -= 34;
     }
-    if (auto* close =
-            pictureButton(BUTTON_CLOSE, TAG_CLOSE, eng::Vec2(middle, visible.height / 2 - 210),
-                          [this] { closeCard(aboutScene_); }))
+    if (auto* close = pictureButton(cards_, BUTTON_CLOSE, TAG_CLOSE,
+                                    eng::Vec2(middle, visible.height / 2 - 210),
+                                    [this] { closeCard(aboutScene_); }))
         scene->addChild(close, 2);
     answerKeys(
         scene, [this] { closeCard(aboutScene_); }, [this] { closeCard(aboutScene_); });
     aboutScene_ = scene;
-    Audio::getInstance()->playEffect(EFFECT_SYSTEM);
+    cards_.playOpeningSound();
     eng::Director::getInstance()->pushScene(scene);
 }
 
@@ -466,7 +451,7 @@ void SdkStandIn::answerQuit(bool yes) {
     eng::Director* director = eng::Director::getInstance();
     if (!quitDialog_ || director->getRunningScene() != quitDialog_.get()) return;
     if (yes) {
-        Java_com_ravine_quobo_sdk_SdkManager_exitGameCallBack(nullptr, nullptr);
+        HostCards::answerExit();
         return;
     }
     closeCard(quitDialog_);
@@ -474,7 +459,7 @@ void SdkStandIn::answerQuit(bool yes) {
 
 void SdkStandIn::exitGame() {
     if (quitDialog_) return;  // already asking
-    eng::Scene* dialog = cardScene(CARD_QUIT, PanelName::QUIT);
+    eng::Scene* dialog = cardScene(CARD_QUIT, HostCards::Card::QUIT);
     if (!dialog) {
         eng::log("sdk stand-in: no scene to ask 'Quit?' over");
         return;
@@ -485,16 +470,18 @@ void SdkStandIn::exitGame() {
     if (auto* question =
             words("YOUR PROGRESS IS SAVED", 0.8f, LIGHT, eng::Vec2(centre.x, centre.y + 30)))
         dialog->addChild(question, 1);
-    if (auto* yes = pictureButton(BUTTON_YES, TAG_YES, eng::Vec2(centre.x - 100, centre.y - 60),
-                                  [this] { answerQuit(true); }))
+    if (auto* yes =
+            pictureButton(cards_, BUTTON_YES, TAG_YES, eng::Vec2(centre.x - 100, centre.y - 60),
+                          [this] { answerQuit(true); }))
         dialog->addChild(yes, 2);
-    if (auto* no = pictureButton(BUTTON_NO, TAG_NO, eng::Vec2(centre.x + 100, centre.y - 60),
-                                 [this] { answerQuit(false); }))
+    if (auto* no =
+            pictureButton(cards_, BUTTON_NO, TAG_NO, eng::Vec2(centre.x + 100, centre.y - 60),
+                          [this] { answerQuit(false); }))
         dialog->addChild(no, 2);
     answerKeys(
         dialog, [this] { answerQuit(false); }, [this] { answerQuit(true); });
     quitDialog_ = dialog;
-    Audio::getInstance()->playEffect(EFFECT_SYSTEM);
+    cards_.playOpeningSound();
     director->pushScene(dialog);
     eng::log("sdk stand-in: asking 'Quit?'");
 }

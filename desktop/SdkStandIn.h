@@ -6,6 +6,7 @@
 #include "engine/base/Ref.h"
 
 #include "LocalBoard.h"
+#include "app/HostCards.h"
 
 #include <functional>
 #include <memory>
@@ -23,24 +24,28 @@ class Sprite;
 /// Answers the game's SDK calls on desktop. Everything runs on the main thread; a video's result
 /// always reaches the game from a scheduler callback of the main loop, after the video scene has
 /// left the screen, never inside the call that asked for it.
+class AppDelegate;
+
 class SdkStandIn {
 public:
     using ClipboardWriter = std::function<bool(const std::string& text)>;
 
-    /// The stand-in, made on first use and kept for the process.
-    static SdkStandIn& getInstance();
+    /// The stand-in for the SDK of `game`; it lives while the game runs.
+    explicit SdkStandIn(AppDelegate& game);
+    ~SdkStandIn();
+    SdkStandIn(const SdkStandIn&) = delete;
+    SdkStandIn& operator=(const SdkStandIn&) = delete;
+
     /// Registers every SDK method of the game into `registry`, and has every round's level
     /// recorded on the board as the round ends. With `onScreen` false (headless runs) the share
     /// text is only logged, never put on the clipboard.
-    static void install(eng::JavaBridgeRegistry& registry, bool onScreen);
+    void install(eng::JavaBridgeRegistry& registry, bool onScreen);
 
     /// Replaces what copies the share text (tests record it instead). Null: nothing is copied.
     void setClipboardWriter(ClipboardWriter writer) { clipboard_ = std::move(writer); }
     /// Replaces the leaderboard (tests use one in memory or in a scratch folder). By default it
     /// is "rank.db" beside the game's progress store, opened on first use.
     void setBoard(std::unique_ptr<LocalBoard> board) { localBoard_ = std::move(board); }
-    /// TEST HOOK ONLY: forgets a video or a card in progress. The game never calls it.
-    void resetForTests();
 
     // The SDK methods, as the registry calls them.
     /// Pushes the video scene over the running one; 1 when it plays, 0 when it cannot (then
@@ -87,7 +92,6 @@ public:
     static constexpr const char* BOARD_FILE = "rank.db";
 
 private:
-    SdkStandIn();
     void tickVideo(float dt);
     void finishVideo(bool watched);
     /// The video scene was dropped before it showed: the game hears "not watched".
@@ -108,6 +112,8 @@ private:
         eng::LabelAtlas* countdown = nullptr;  // children of the scene, not owned
         eng::Sprite* progress = nullptr;
     };
+    AppDelegate& game_;
+    HostCards cards_;
     Video video_;
     eng::RefPtr<eng::Scene> quitDialog_;
     eng::RefPtr<eng::Scene> boardScene_;

@@ -9,7 +9,7 @@
 #include "ScriptRunner.h"
 #include "app/AppDelegate.h"
 #include "data/GameData.h"
-#include "data/GlobalsData.h"
+#include "data/RunState.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     director->setAudioPlayer(&audio);
     director->setKeyValueStore(store.get());
     GameData::unload();
-    GlobalsData::resetAll();
+    run().resetAll();
 
     AppDelegate app;
     if (app.applicationDidFinishLaunching()) {

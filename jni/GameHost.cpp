@@ -98,9 +98,8 @@ bool GameHost::start(const Options& options) {
 
     eng::Director* director = eng::Director::getInstance();
     // A host may stop and start the game in one process (an activity made anew): nothing of
-    // the earlier run may leak into this one.
+    // the earlier run may leak into this one; the game itself is made new below.
     director->reset();
-    AppDelegate::resetGameState();
     eng::FileUtils::getInstance().setAssetsRoot(options.assetsDir);
 
     const bool headless = options.surface == Surface::NONE;
@@ -152,7 +151,7 @@ bool GameHost::start(const Options& options) {
 
     // From here on the SDK's answers, whatever thread they come on, are applied on this one.
     eng::GameThread::bindToCurrentThread();
-    app_ = std::make_unique<AppDelegate>();
+    app_ = std::make_unique<AppDelegate>(*saves_);
     running_ = true;
     runningHost = this;
     if (!app_->applicationDidFinishLaunching()) {
@@ -162,9 +161,10 @@ bool GameHost::start(const Options& options) {
     }
     director->setFrameSize(renderer->frameWidth(), renderer->frameHeight());
     // A player on a screen may speed a shot up; a headless host counts every game frame.
-    AppDelegate::resetFastForward();
+    app_->resetFastForward();
     if (!headless) {
-        eng::setFrameBatch([](int framesRun) { return AppDelegate::runAnotherFrame(framesRun); });
+        AppDelegate* game = app_.get();
+        eng::setFrameBatch([game](int framesRun) { return game->runAnotherFrame(framesRun); });
     }
     return true;
 }
@@ -251,7 +251,7 @@ void GameHost::takeOverThread() {
 
 std::string GameHost::snapshot() const {
     if (!running_ || !onGameThread("snapshot")) return std::string();
-    return GameSnapshot::dump();
+    return GameSnapshot::dump(app_->context());
 }
 
 bool GameHost::hasEnded() const {
@@ -274,7 +274,6 @@ void GameHost::stop() {
     saves_.reset();
     backend_.reset();
     hostBackend_ = nullptr;
-    AppDelegate::resetGameState();
     // Answers still on their way were for this run. The game's thread stays bound, so that a
     // late one waits (and is dropped by the next start) rather than running on its own thread.
     eng::GameThread::dropQueued();

@@ -89,13 +89,8 @@ ENGINE_TIES_TO_BREAK = {
     ("engine/input/EventDispatcher.cpp", "engine/director/Scheduler.h"),
 }
 # desktop/ reaches the game through src/app/ only (the snapshot, the player's view, the app's
-# start). The files named here still reach further, each held to what it includes today, until
-# what they use moves behind app/ too.
+# start, the host's cards).
 DESKTOP_MAY_REACH = {"app"}
-DESKTOP_STILL_REACHING = {
-    "desktop/DesktopApp.cpp": {"data"},
-    "desktop/SdkStandIn.cpp": {"common", "platform"},
-}
 # Engine tests stay free of the game: nothing they include, directly or through a helper, may
 # come from above the engine.
 ENGINE_TESTS = "tests/engine"
@@ -154,7 +149,7 @@ def direct_problem(path, target):
         return "%s/ may not include %s/" % (here, there)
     if here == "desktop" and there == "src":
         other = folder_of("src", target)
-        if other not in DESKTOP_MAY_REACH | DESKTOP_STILL_REACHING.get(path, set()):
+        if other not in DESKTOP_MAY_REACH:
             return "desktop/ reaches the game through src/app/ only, not src/%s/" % other
     for layer, floors in (("src", SRC_MAY_INCLUDE), ("engine", ENGINE_MAY_INCLUDE)):
         folder, other = folder_of(layer, path), folder_of(layer, target)

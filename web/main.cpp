@@ -16,11 +16,10 @@
 #include "SdkStandIn.h"
 #include "app/AppDelegate.h"
 #include "app/GameSnapshot.h"
+#include "app/HostCards.h"
 #include "common/NodeTool.h"
 #include "data/SaveFolder.h"
 #include "data/Settings.h"
-#include "platform/Audio.h"
-#include "platform/PlatformBridge.h"
 
 #include <cstdio>
 #include <emscripten.h>
@@ -64,10 +63,11 @@ EM_JS(void, reportCannotStart, (const char* why), {
 EM_JS(int, pageHoldsSaves, (), { return Module.quoboHoldsSaves ? 1 : 0; });
 
 struct Page {
-    AppDelegate app;
+    std::unique_ptr<SaveFolder> saves;
+    std::unique_ptr<AppDelegate> app;
+    std::unique_ptr<SdkStandIn> standIn;
     std::unique_ptr<eng::BackendSdl> backend;
     std::unique_ptr<eng::AudioPlayer> audio;
-    std::unique_ptr<SaveFolder> saves;
 };
 
 Page* page = nullptr;
@@ -90,7 +90,7 @@ void frame() {
 // forgets its GL names and the next frame makes them all again from what it keeps in memory.
 EM_BOOL contextLost(int, const void*, void*) {
     eng::log("page: the WebGL context is lost; the game waits for it");
-    page->app.applicationDidEnterBackground();
+    page->app->applicationDidEnterBackground();
     saveToBrowser();
     return EM_TRUE;  // the page wants the context back
 }
@@ -98,7 +98,7 @@ EM_BOOL contextLost(int, const void*, void*) {
 EM_BOOL contextRestored(int, const void*, void*) {
     page->backend->getRendererSdl()->contextLost();
     eng::log("page: the WebGL context is back; drawing everything again");
-    page->app.applicationWillEnterForeground();
+    page->app->applicationWillEnterForeground();
     return EM_TRUE;
 }
 
@@ -107,7 +107,7 @@ EM_BOOL contextRestored(int, const void*, void*) {
 void sayHowToLeave() {
     eng::log("page: a tab has no quit; the player is told to close it");
     if (eng::Scene* scene = eng::Director::getInstance()->getRunningScene()) {
-        Audio::getInstance()->playEffect(EFFECT_SYSTEM);
+        HostCards(page->app->context()).playOpeningSound();
         NodeTool::setTip(scene, HOW_TO_LEAVE);
     }
 }
@@ -117,7 +117,7 @@ void sayHowToLeave() {
 /// The game's state as one line of JSON, for the page's own checks; valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* quobo_dump() {
     static std::string last;
-    last = GameSnapshot::dump();
+    last = GameSnapshot::dump(page->app->context());
     return last.c_str();
 }
 
@@ -126,30 +126,6 @@ int main() {
     page = &instance;
     eng::FileUtils::getInstance().setAssetsRoot(ASSETS_DIR);
     eng::Director* director = eng::Director::getInstance();
-    page->app.setStartScene(AppDelegate::StartScene::Menu);
-
-    eng::BackendSdl::Definition window;
-    window.title = "Quobo";
-    window.width = PAGE_WIDTH;
-    window.height = PAGE_HEIGHT;
-    window.onEnterBackground = [] {
-        page->app.applicationDidEnterBackground();
-        saveToBrowser();
-    };
-    window.onEnterForeground = [] { page->app.applicationWillEnterForeground(); };
-    // P, Space and the pause key pause a round; F holds fast-forward: as in the desktop window.
-    window.onPauseKey = [] { AppDelegate::pauseRound(); };
-    window.onHold = [](bool held) { AppDelegate::holdFastForward(held); };
-    page->backend = eng::BackendSdl::create(window);
-    if (!page->backend) {
-        std::fprintf(stderr, "quobo: cannot draw in this page (see the log above)\n");
-        reportCannotStart(
-            "This browser gives the page nothing to draw with (no WebGL and no "
-            "2D canvas). Try another browser, or turn hardware acceleration on.");
-        return 1;
-    }
-    page->audio = eng::AudioPlayerSdl::create();
-    if (!page->audio) page->audio = std::make_unique<eng::AudioPlayerSilent>();
 
     // Without the saves folder the tab plays on the other tab's progress in memory: the page
     // copies nothing of it out, so the other tab's progress stays as it wrote it.
@@ -161,6 +137,31 @@ int main() {
     page->saves =
         mayWrite ? SaveFolder::open(SAVES_FOLDER) : SaveFolder::openHeldElsewhere(SAVES_FOLDER);
     if (mayWrite) page->saves->store()->setWriteListener([] { saveToBrowser(); });
+    page->app = std::make_unique<AppDelegate>(*page->saves);
+    page->app->setStartScene(AppDelegate::StartScene::Menu);
+
+    eng::BackendSdl::Definition window;
+    window.title = "Quobo";
+    window.width = PAGE_WIDTH;
+    window.height = PAGE_HEIGHT;
+    window.onEnterBackground = [] {
+        page->app->applicationDidEnterBackground();
+        saveToBrowser();
+    };
+    window.onEnterForeground = [] { page->app->applicationWillEnterForeground(); };
+    // P, Space and the pause key pause a round; F holds fast-forward: as in the desktop window.
+    window.onPauseKey = [] { AppDelegate::pauseRound(); };
+    window.onHold = [](bool held) { page->app->holdFastForward(held); };
+    page->backend = eng::BackendSdl::create(window);
+    if (!page->backend) {
+        std::fprintf(stderr, "quobo: cannot draw in this page (see the log above)\n");
+        reportCannotStart(
+            "This browser gives the page nothing to draw with (no WebGL and no "
+            "2D canvas). Try another browser, or turn hardware acceleration on.");
+        return 1;
+    }
+    page->audio = eng::AudioPlayerSdl::create();
+    if (!page->audio) page->audio = std::make_unique<eng::AudioPlayerSilent>();
 
     eng::FontRegistry::getInstance().registerFont(LABEL_FONT, LABEL_FONT_FILE);
 
@@ -173,21 +174,22 @@ int main() {
     director->setAudioPlayer(page->audio.get());
     director->setKeyValueStore(page->saves->store());
     eng::JavaBridgeRegistry& sdk = eng::JavaBridgeRegistry::getInstance();
-    SdkStandIn::install(sdk, true);
-    sdk.registerMethod(PlatformBridge::SDK_CLASS, "exitGame", "()V", [](const std::vector<int>&) {
+    page->standIn = std::make_unique<SdkStandIn>(*page->app);
+    page->standIn->install(sdk, true);
+    sdk.registerMethod(HostCards::sdkClass(), "exitGame", "()V", [](const std::vector<int>&) {
         sayHowToLeave();
         return 0;
     });
 
-    if (!page->app.applicationDidFinishLaunching()) {
+    if (!page->app->applicationDidFinishLaunching()) {
         std::fprintf(stderr, "quobo: the game could not start (see the log above)\n");
         reportCannotStart("The game's files did not open. Reload the page to try again.");
         return 1;
     }
     director->setFrameSize(renderer->frameWidth(), renderer->frameHeight());
     // A player in the page may speed a shot up, as in the desktop window.
-    AppDelegate::resetFastForward();
-    eng::setFrameBatch([](int framesRun) { return AppDelegate::runAnotherFrame(framesRun); });
+    page->app->resetFastForward();
+    eng::setFrameBatch([](int framesRun) { return page->app->runAnotherFrame(framesRun); });
     // Never returns: the browser calls `frame` once per animation frame from here on.
     emscripten_set_main_loop(frame, 0, 1);
     return 0;

@@ -2,19 +2,16 @@
 #include "app/AppDelegate.h"
 
 #include "engine/director/Director.h"
+#include "engine/scene/Scene.h"
 
 #include "app/GameScene.h"
 #include "app/SettingsEffects.h"
-#include "common/SceneFlow.h"
-#include "data/GameData.h"
-#include "data/GlobalsData.h"
-#include "game/FastForward.h"
+#include "common/GameContext.h"
+#include "data/SaveFolder.h"
+#include "game/GameRun.h"
 #include "menu/LayerMenu.h"
 #include "menu/MenuScene.h"
-#include "platform/Audio.h"
-#include "platform/PlatformBridge.h"
 #include "ui/LayerData.h"
-#include "ui/ReviveOfferFrame.h"
 #include "ui/SaveBanner.h"
 
 #include <sys/stat.h>
@@ -22,28 +19,60 @@
 
 namespace {
 
-std::function<void(int)>& roundEndListener() {
-    static std::function<void(int)> listener;
-    return listener;
-}
-
-// Every end of a round saves the level last played and then takes this way to the menu.
-void leaveRound(float dt) {
-    if (roundEndListener()) roundEndListener()(GameData::getInstance()->getPreLevel());
-    GameScene::gotoMainMenuScene(dt);
+// A shot flies while the running scene holds a round whose shot is out and whose revive offer
+// is closed; a dialog over the round (pause, help) is the running scene then, and the round waits.
+bool shotFlying() {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (!scene) return false;
+    for (eng::Node* child : scene->getChildren()) {
+        if (auto* run = dynamic_cast<GameRun*>(child)) {
+            return run->isStartGame() && !run->isReviveOfferOpen();
+        }
+    }
+    return false;
 }
 
 }  // namespace
 
-void AppDelegate::prepareScenes() {
+AppDelegate::AppDelegate(eng::KeyValueStore* progressStore)
+    : context_(std::make_unique<GameContext>(progressStore)) {
+    context_->bridge().listenForAnswers();
+}
+
+AppDelegate::AppDelegate(const SaveFolder& saves) : context_(std::make_unique<GameContext>(saves)) {
+    context_->bridge().listenForAnswers();
+}
+
+std::unique_ptr<AppDelegate> AppDelegate::onFolder(const std::string& folder) {
+    std::unique_ptr<SaveFolder> saves = SaveFolder::open(folder);
+    auto game = std::make_unique<AppDelegate>(*saves);
+    game->ownFolder_ = std::move(saves);
+    return game;
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::setDesignArea() {
     eng::Director::getInstance()->setDesignResolutionSize(static_cast<float>(DESIGN_WIDTH),
                                                           static_cast<float>(DESIGN_HEIGHT),
                                                           eng::ResolutionPolicy::SHOW_ALL);
-    SceneFlow::install(&leaveRound, &GameScene::playGame);
+}
+
+void AppDelegate::prepareScenes() {
+    setDesignArea();
+    GameContext& context = *context_;
+    // Every end of a round saves the level last played and then takes this way to the menu.
+    auto leaveRound = [this, &context](float dt) {
+        if (roundEndListener_) roundEndListener_(context.progress().getPreLevel());
+        GameScene::gotoMainMenuScene(context, dt);
+    };
+    auto startRound = [&context](float dt) { GameScene::playGame(context, dt); };
+    context.flow().install(leaveRound, startRound);
+    context.fastForward().setShotQuery(&shotFlying);
 }
 
 void AppDelegate::setRoundEndListener(std::function<void(int levelLastPlayed)> listener) {
-    roundEndListener() = std::move(listener);
+    roundEndListener_ = std::move(listener);
 }
 
 std::string AppDelegate::missingGameFile(const std::string& assetsRoot) {
@@ -59,17 +88,17 @@ bool AppDelegate::applicationDidFinishLaunching() {
     eng::Director* director = eng::Director::getInstance();
     prepareScenes();
     director->setAnimationInterval(1.0 / 60.0);
-    SettingsEffects::follow();
+    SettingsEffects::follow(context_->settings());
     eng::Scene* first = nullptr;
     if (startScene_ == StartScene::Round) {
-        first = GameScene::createScene();
+        first = GameScene::createScene(*context_);
     } else {
-        first = MenuScene::createScene();
+        first = MenuScene::createScene(*context_);
     }
     if (!first) return false;
     director->runWithScene(first);
     // The player hears it when progress is not being saved; saving as usual shows nothing.
-    SaveBanner::follow();
+    SaveBanner::follow(context_->store());
     return true;
 }
 
@@ -85,23 +114,13 @@ void AppDelegate::pauseRound() {
     if (below && below->getDataLayer()) below->getDataLayer()->resumeFromKey();
 }
 
-void AppDelegate::holdFastForward(bool held) { FastForward::getInstance().setHeld(held); }
+void AppDelegate::holdFastForward(bool held) { context_->fastForward().setHeld(held); }
 
 bool AppDelegate::runAnotherFrame(int framesRun) {
-    return FastForward::getInstance().runAnother(framesRun);
+    return context_->fastForward().runAnother(framesRun);
 }
 
-void AppDelegate::resetFastForward() { FastForward::getInstance().reset(); }
-
-void AppDelegate::resetGameState() {
-    GameData::unload();
-    GlobalsData::resetAll();
-    ReviveOfferFrame::forgetOffer();
-    PlatformBridge::resetRequests();
-    // Sound and music are on at every start of the game.
-    Audio::musicOn = true;
-    Audio::effectsOn = true;
-}
+void AppDelegate::resetFastForward() { context_->fastForward().reset(); }
 
 void AppDelegate::applicationDidEnterBackground() {
     GameScene::keepRoundInProgress();

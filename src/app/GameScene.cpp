@@ -9,9 +9,10 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Sprite.h"
 
+#include "common/GameContext.h"
 #include "common/LayerBase.h"
 #include "data/DailyBoard.h"
-#include "data/GlobalsData.h"
+#include "data/RunState.h"
 #include "data/SavedRound.h"
 #include "game/AimGuide.h"
 #include "game/GameRun.h"
@@ -36,10 +37,12 @@ constexpr float BALL_HASH_CELL = 24.0f;
 constexpr int BALL_HASH_COUNT = 2000;
 }  // namespace
 
-GameScene* GameScene::createScene() { return createWithWorld<GameScene>(eng::Vec2(0, 0)); }
+GameScene* GameScene::createScene(GameContext& context) {
+    return createWithWorld<GameScene>(context, eng::Vec2(0, 0));
+}
 
-GameScene* GameScene::createNewRound(bool keptAcrossRuns) {
-    return createWithWorld<GameScene>(eng::Vec2(0, 0), [keptAcrossRuns](GameScene* scene) {
+GameScene* GameScene::createNewRound(GameContext& context, bool keptAcrossRuns) {
+    return createWithWorld<GameScene>(context, eng::Vec2(0, 0), [keptAcrossRuns](GameScene* scene) {
         scene->continueKept = false;
         scene->keptAcrossRuns = keptAcrossRuns;
     });
@@ -66,13 +69,15 @@ bool GameScene::init() {
     // Many fast small balls: a spatial hash about a ball's size beats the default tree.
     getPhysicsWorld()->useSpatialHash(BALL_HASH_CELL, BALL_HASH_COUNT);
 
-    bgLayer_ = LayerBg::create();
+    bgLayer_ = LayerBg::create(context_);
     if (bgLayer_) addChild(bgLayer_, -1);
     // A daily round is a round of its own: it neither continues the kept round nor is kept.
-    if (DailyBoard::isDay(GlobalsData::dailyRoundDay)) keptAcrossRuns = false;
+    if (DailyBoard::isDay(context_.run().dailyRoundDay)) keptAcrossRuns = false;
     std::unique_ptr<KeptRound> resumed = std::make_unique<KeptRound>();
-    if (!continueKept || !keptAcrossRuns || !SavedRound::load(*resumed)) resumed.reset();
-    gameLayer_ = resumed ? GameRun::createContinuing(*resumed) : GameRun::create();
+    if (!continueKept || !keptAcrossRuns || !SavedRound::load(context_.store(), *resumed))
+        resumed.reset();
+    gameLayer_ =
+        resumed ? GameRun::createContinuing(context_, *resumed) : GameRun::create(context_);
     if (gameLayer_) {
         addChild(gameLayer_, 0);
         gameLayer_->setKeptAcrossRuns(keptAcrossRuns);
@@ -84,10 +89,10 @@ bool GameScene::init() {
     }
     // Over the field, under the HUD; it draws nothing unless the player switched it on.
     if (gameLayer_) {
-        if (AimGuide* guide = AimGuide::create(gameLayer_)) addChild(guide, 0);
-        if (LineWarning* warning = LineWarning::create(gameLayer_)) addChild(warning, 0);
+        if (AimGuide* guide = AimGuide::create(context_, gameLayer_)) addChild(guide, 0);
+        if (LineWarning* warning = LineWarning::create(context_, gameLayer_)) addChild(warning, 0);
     }
-    dataLayer_ = LayerData::create(gameLayer_);
+    dataLayer_ = LayerData::create(context_, gameLayer_);
     if (dataLayer_) addChild(dataLayer_, 1);
     if (resumed && dataLayer_) {
         dataLayer_->resumeClocks(resumed->gameTimeLeft, resumed->doubleSkillCD,
@@ -96,9 +101,9 @@ bool GameScene::init() {
     // Both live as long as the scene: the round tells its HUD what happens.
     if (gameLayer_) gameLayer_->setRoundEvents(dataLayer_);
     // Over the HUD, and shown only while a shot flies.
-    if (SpeedButton* speed = SpeedButton::create()) addChild(speed, 2);
+    if (SpeedButton* speed = SpeedButton::create(context_)) addChild(speed, 2);
     if (gameLayer_) {
-        if (RecallButton* recall = RecallButton::create(gameLayer_)) addChild(recall, 2);
+        if (RecallButton* recall = RecallButton::create(context_, gameLayer_)) addChild(recall, 2);
     }
 
     refreshData();
@@ -109,8 +114,8 @@ bool GameScene::init() {
     return true;
 }
 
-void GameScene::gotoMainMenuScene(float) {
-    MenuScene* menu = MenuScene::createScene();
+void GameScene::gotoMainMenuScene(GameContext& context, float) {
+    MenuScene* menu = MenuScene::createScene(context);
     // A scene that failed to build would leave the fade with nothing to show: stay where we are.
     if (!menu) {
         eng::log("game: the menu scene could not be built");
@@ -127,7 +132,7 @@ void GameScene::gotoMainMenuScene(float) {
     eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(1.0f, menu));
 }
 
-void GameScene::playGame(float) {
+void GameScene::playGame(GameContext& context, float) {
     eng::Director* director = eng::Director::getInstance();
     // A page pushed over the menu in this same frame (a lottery prize just won) comes first: a
     // replace now would cancel it. The round waits for the next press of play.
@@ -135,7 +140,7 @@ void GameScene::playGame(float) {
         eng::log("game: a page opened over the menu; the round does not start");
         return;
     }
-    GameScene* scene = GameScene::createScene();
+    GameScene* scene = GameScene::createScene(context);
     if (!scene) {
         eng::log("game: the round scene could not be built");
         return;
@@ -158,7 +163,7 @@ void GameScene::saveRound() {
         round.doubleSkillCD = dataLayer_->getDoubleSkillCD();
         round.doubleSkillUseNum = dataLayer_->getDoubleSkillUseNum();
     }
-    SavedRound::save(round);
+    SavedRound::save(context_.store(), round);
 }
 
 void GameScene::keepRoundInProgress() {

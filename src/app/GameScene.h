@@ -10,24 +10,26 @@ class LayerData;
 
 class GameScene : public SceneBase {
 public:
+    using SceneBase::SceneBase;
+
     /// The round the player goes on with: the kept round continued when there is one, else a
     /// new round. Null when the scene cannot be built.
-    static GameScene* createScene();
+    static GameScene* createScene(GameContext& context);
     /// A new round whatever is kept. With `keptAcrossRuns` false the round is never kept and
     /// leaves the kept one as it is (a round of its own, beside the player's round).
-    static GameScene* createNewRound(bool keptAcrossRuns = true);
+    static GameScene* createNewRound(GameContext& context, bool keptAcrossRuns = true);
     bool init() override;
 
     GameRun* getGameLayer() const { return gameLayer_; }
     LayerData* getDataLayer() const { return dataLayer_; }
     LayerBg* getBgLayer() const { return bgLayer_; }
 
-    /// Scheduler callback: builds a new menu scene with the store panel open and fades to it
-    /// over 1 s. Uses nothing of the object it was scheduled on.
-    static void gotoMainMenuScene(float dt);
+    /// Scheduler callback: builds a new menu scene of `context` with the store panel open and
+    /// fades to it over 1 s.
+    static void gotoMainMenuScene(GameContext& context, float dt);
     /// Scheduler callback: builds a new round scene and fades to it over 0.5 s, unless a page
     /// was pushed over the menu in this frame.
-    static void playGame(float dt);
+    static void playGame(GameContext& context, float dt);
 
     void refreshData() override;
     void update(float dt) override;

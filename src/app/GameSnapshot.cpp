@@ -7,10 +7,11 @@
 
 #include "app/GameScene.h"
 #include "common/DialogScene.h"
+#include "common/GameContext.h"
 #include "common/LayerBase.h"
 #include "data/DailyBoard.h"
 #include "data/GameData.h"
-#include "data/GlobalsData.h"
+#include "data/RunState.h"
 #include "data/SavedRound.h"
 #include "game/GameRun.h"
 #include "menu/MenuScene.h"
@@ -141,13 +142,13 @@ std::vector<std::string> openPanels(const eng::Director& director) {
 }
 
 // The HUD of the round on the stack (also while a dialog is pushed over it).
-std::optional<GameSnapshot::Hud> hudState(const eng::Director& director) {
+std::optional<GameSnapshot::Hud> hudState(GameContext& context, const eng::Director& director) {
     for (size_t i = director.getSceneStackSize(); i-- > 0;) {
         auto* game = dynamic_cast<GameScene*>(director.getSceneAt(i));
         if (!game || !game->getDataLayer()) continue;
         const LayerData& hud = *game->getDataLayer();
         return GameSnapshot::Hud{hud.getGameTimeLeft(), hud.getDoubleSkillCD(), hud.isDoubleSkill(),
-                                 GameData::getInstance()->getDoubleSkillNum()};
+                                 context.progress().getDoubleSkillNum()};
     }
     return std::nullopt;
 }
@@ -168,33 +169,33 @@ bool GameSnapshot::Block::isPlusOne() const { return kind == ObjBlock::KIND_PLUS
 
 bool GameSnapshot::Block::isStanding() const { return state == OBJ_STATE_IDLE; }
 
-GameSnapshot::State GameSnapshot::take() {
+GameSnapshot::State GameSnapshot::take(GameContext& context) {
     eng::Director* director = eng::Director::getInstance();
     eng::Scene* scene = director->getRunningScene();
-    GameData* data = GameData::getInstance();
+    const GameData& data = context.progress();
     State state;
     state.frame = director->getTotalFrames();
     state.scene = sceneName(scene);
-    state.curLevel = GlobalsData::currentLevel;
-    state.maxLevel = data->getMaxLevel();
-    state.preLevel = data->getPreLevel();
-    state.coins = data->getMoneyNum();
-    state.doubleSkillNum = data->getDoubleSkillNum();
+    state.curLevel = context.run().currentLevel;
+    state.maxLevel = data.getMaxLevel();
+    state.preLevel = data.getPreLevel();
+    state.coins = data.getMoneyNum();
+    state.doubleSkillNum = data.getDoubleSkillNum();
     state.sceneDepth = director->getSceneStackSize();
     state.panels = openPanels(*director);
     if (auto* game = dynamic_cast<GameScene*>(scene)) {
         if (game->getGameLayer())
             state.round = roundState(*game->getGameLayer(), game->getDataLayer());
     }
-    state.hud = hudState(*director);
+    state.hud = hudState(context, *director);
     // What PLAY would continue; while a round is on the stack it is that round's own last rest.
     if (!state.hud) {
         KeptRound kept;
-        if (SavedRound::load(kept)) state.savedRound = kept.curLevel;
+        if (SavedRound::load(context.store(), kept)) state.savedRound = kept.curLevel;
     }
-    PlatformBridge* bridge = PlatformBridge::getInstance();
-    state.bridgeBusy = bridge->getBusyCounter() != 0;
-    state.bridgeRequestId = bridge->getRequestId();
+    const PlatformBridge& bridge = context.bridge();
+    state.bridgeBusy = bridge.getBusyCounter() != 0;
+    state.bridgeRequestId = bridge.getRequestId();
     return state;
 }
 

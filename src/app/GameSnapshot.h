@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class GameContext;
+
 class GameSnapshot {
 public:
     /// A ball of the round as the dump lists it.
@@ -82,10 +84,10 @@ public:
     };
 
     /// The state now, typed: a program that reads it often (a bot) need not parse JSON.
-    static State take();
+    static State take(GameContext& context);
     /// `state` as one JSON object on one line.
     static std::string toJson(const State& state);
     /// One JSON object on one line: the frame, the scene, saved progress and, in a round, the
     /// round's state with every ball and block. Hosts read the game through this alone.
-    static std::string dump() { return toJson(take()); }
+    static std::string dump(GameContext& context) { return toJson(take(context)); }
 };

@@ -14,11 +14,7 @@ void SettingsEffects::apply(const Settings::Values& values) {
     eng::ParticleBurst::setParticleShare(values.reducedMotion ? REDUCED_PARTICLES : 1.0f);
 }
 
-void SettingsEffects::follow() {
-    static bool following = false;
-    if (!following) {
-        following = true;
-        Settings::getInstance().addListener([](const Settings::Values& v) { apply(v); });
-    }
-    apply(Settings::getInstance().get());
+void SettingsEffects::follow(Settings& settings) {
+    settings.addListener([](const Settings::Values& v) { apply(v); });
+    apply(settings.get());
 }

@@ -10,6 +10,7 @@ public:
 
     /// Applies `values` now to the director's audio player and to particle bursts.
     static void apply(const Settings::Values& values);
-    /// Applies the store's values now and after every change from here on (once per process).
-    static void follow();
+    /// Applies the values of `settings` now and after every change from here on (once for each
+    /// game, at its launch).
+    static void follow(Settings& settings);
 };

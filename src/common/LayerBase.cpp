@@ -4,13 +4,18 @@
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 
-#include "common/SceneFlow.h"
+#include "common/GameContext.h"
 #include "platform/Audio.h"
 #include "platform/PlatformBridge.h"
 
 void LayerBase::onPopupDeclined(int id) {
     if (id != VIDEO_ID_REVIVE) return;
-    scheduleOnce(&SceneFlow::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
+    scheduleWay(&SceneFlow::gotoMainMenuScene, "gotoMainMenuScene");
+}
+
+void LayerBase::scheduleWay(void (SceneFlow::*way)(float dt), const std::string& key) {
+    GameContext& context = context_;
+    scheduleOnce([&context, way](float dt) { (context.flow().*way)(dt); }, 0.0f, key);
 }
 
 bool LayerBase::initPanel() {
@@ -55,4 +60,4 @@ eng::ui::Widget* LayerBase::releasedButton(eng::Ref* sender, eng::ui::Widget::To
     return type == eng::ui::Widget::TouchEventType::ENDED ? button : nullptr;
 }
 
-void LayerBase::playPressSound(int) { Audio::getInstance()->playButtonSound(); }
+void LayerBase::playPressSound(int) { context_.audio().playButtonSound(); }

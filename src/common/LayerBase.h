@@ -8,8 +8,18 @@
 
 #include "common/PanelName.h"
 
+#include <string>
+
+class GameContext;
+class SceneFlow;
+
 class LayerBase : public eng::Layer {
 public:
+    /// Every panel and layer belongs to one game, whose state it reads and changes.
+    explicit LayerBase(GameContext& context) : context_(context) {}
+
+    GameContext& context() const { return context_; }
+
     bool init() override { return eng::Layer::init(); }
 
     /// The steps of a panel's set-up, in the order initPanel() runs them; each does nothing
@@ -18,7 +28,7 @@ public:
     virtual void initView() {}
     virtual void registerTouch() {}
 
-    /// Redraw from saved progress and run-time globals.
+    /// Redraw from saved progress and the run-time values.
     virtual void refreshData() {}
     /// The panel's name for tools; NONE for layers that are not panels. Open while visible.
     virtual PanelName panelName() const { return PanelName::NONE; }
@@ -50,5 +60,10 @@ protected:
     eng::ui::Widget* releasedButton(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
     /// The sound of pressing the button tagged `tag`: the button sound unless the panel says else.
     virtual void playPressSound(int tag);
+    /// Takes the game's `way` between scenes at the next tick, under `key`: leaving the scene
+    /// now would destroy the caller under its own feet.
+    void scheduleWay(void (SceneFlow::*way)(float dt), const std::string& key);
+
+    GameContext& context_;
     eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener_;
 };

@@ -5,7 +5,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/physics/PhysicsWorld.h"
 
-#include "platform/PlatformBridge.h"
+#include "common/GameContext.h"
 
 namespace {
 void refreshRunningScene() {
@@ -15,7 +15,9 @@ void refreshRunningScene() {
 }
 }  // namespace
 
-SceneBase::SceneBase() { PlatformBridge::setSceneRefresh(&refreshRunningScene); }
+SceneBase::SceneBase(GameContext& context) : context_(context) {
+    context_.bridge().setSceneRefresh(&refreshRunningScene);
+}
 
 bool SceneBase::initWithHandSteppedWorld(const eng::Vec2& gravity) {
     if (!initWithPhysics()) return false;

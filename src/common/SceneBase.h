@@ -7,10 +7,14 @@
 
 #include <functional>
 
+class GameContext;
+
 class SceneBase : public eng::Scene {
 public:
-    /// Every scene made tells the bridge how to redraw the running one after a reward.
-    SceneBase();
+    /// Every scene made tells its game's bridge how to redraw the running one after a reward.
+    explicit SceneBase(GameContext& context);
+
+    GameContext& context() const { return context_; }
     /// Saved data changed (a rewarded video paid out): redraw every panel.
     virtual void refreshData() {}
 
@@ -18,13 +22,13 @@ protected:
     /// The usual body of a scene's createScene: a world with `gravity` that the scene steps
     /// itself, then init(); null when either fails.
     template <typename S>
-    static S* createWithWorld(const eng::Vec2& gravity) {
-        return createWithWorld<S>(gravity, [](S*) {});
+    static S* createWithWorld(GameContext& context, const eng::Vec2& gravity) {
+        return createWithWorld<S>(context, gravity, [](S*) {});
     }
     /// The same, with `prepare(scene)` run before init() (the choices init() follows).
     template <typename S, typename Prepare>
-    static S* createWithWorld(const eng::Vec2& gravity, Prepare prepare) {
-        auto* scene = new S();
+    static S* createWithWorld(GameContext& context, const eng::Vec2& gravity, Prepare prepare) {
+        auto* scene = new S(context);
         prepare(scene);
         if (!scene->initWithHandSteppedWorld(gravity) || !scene->init()) {
             delete scene;
@@ -40,4 +44,6 @@ protected:
     void stepWorld(int subSteps, float step);
     /// Calls `onRelease` whenever a key is released while this scene runs.
     void listenForKeyReleases(const std::function<void()>& onRelease);
+
+    GameContext& context_;
 };

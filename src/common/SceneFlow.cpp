@@ -3,13 +3,10 @@
 
 #include "engine/base/Log.h"
 
-#include "data/GlobalsData.h"
+#include "data/RunState.h"
 
 namespace {
-SceneFlow::Way menuWay = nullptr;
-SceneFlow::Way roundWay = nullptr;
-
-void take(SceneFlow::Way way, float dt, const char* where) {
+void take(const SceneFlow::Way& way, float dt, const char* where) {
     if (way) {
         way(dt);
         return;
@@ -20,16 +17,16 @@ void take(SceneFlow::Way way, float dt, const char* where) {
 }  // namespace
 
 void SceneFlow::install(Way toMenu, Way toRound) {
-    menuWay = toMenu;
-    roundWay = toRound;
+    menuWay_ = std::move(toMenu);
+    roundWay_ = std::move(toRound);
 }
 
-void SceneFlow::gotoMainMenuScene(float dt) { take(menuWay, dt, "menu"); }
+void SceneFlow::gotoMainMenuScene(float dt) { take(menuWay_, dt, "menu"); }
 
-void SceneFlow::playGame(float dt) { take(roundWay, dt, "round"); }
+void SceneFlow::playGame(float dt) { take(roundWay_, dt, "round"); }
 
 void SceneFlow::playDaily(float dt) {
     // The round scene is built inside the way and takes the day as it is built.
-    take(roundWay, dt, "round");
-    GlobalsData::dailyRoundDay = 0;
+    take(roundWay_, dt, "round");
+    run_.dailyRoundDay = 0;
 }

@@ -14,11 +14,7 @@ int daysIn(int year, int month) {
 }
 }  // namespace
 
-DailyBoard& DailyBoard::getInstance() {
-    static DailyBoard instance;
-    return instance;
-}
-
+DailyBoard::DailyBoard() = default;
 DailyBoard::~DailyBoard() = default;
 
 void DailyBoard::open(const std::string& path, bool mayWrite) {

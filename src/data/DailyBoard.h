@@ -12,12 +12,10 @@ class KeyValueStore;
 
 /// Keeps one best level per day in a store of its own beside the saved progress ("daily.db",
 /// with the progress store's checks), under "best-YYYYMMDD". Days are whole numbers YYYYMMDD of
-/// the player's own calendar. Process-wide like the options: the daily round writes what the
-/// menu's card reads.
+/// the player's own calendar. One for each game, in its context: the daily round writes what
+/// the menu's card reads.
 class DailyBoard {
 public:
-    static DailyBoard& getInstance();
-
     /// Opens the store at `path`; with `mayWrite` false (another copy writes the folder) the
     /// bests are read from it and never written.
     void open(const std::string& path, bool mayWrite = true);
@@ -43,10 +41,10 @@ public:
     /// The store's key for `day`.
     static std::string keyOf(int day);
 
+    DailyBoard();
     ~DailyBoard();
 
 private:
-    DailyBoard() = default;
     std::unique_ptr<eng::KeyValueStore> store_;
     // Days already read: the round's HUD shows the day's best every frame.
     std::map<int, int> known_;

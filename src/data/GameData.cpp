@@ -2,7 +2,6 @@
 #include "data/GameData.h"
 
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
 #include "engine/storage/KeyValueStore.h"
 
 #include <climits>
@@ -19,9 +18,6 @@ const char* const KEY_FIRST_TIME = "isFirstTime";
 const char* const KEY_BALL_FORMAT = "buyballid%d";
 const char* const KEY_HERO_FORMAT = "buyheroid%d";
 
-// Never destroyed, so code running at process exit can still reach it.
-GameData* instance = nullptr;
-
 std::string indexedKey(const char* format, int index) {
     char key[32];
     std::snprintf(key, sizeof key, format, index);
@@ -32,18 +28,7 @@ bool validIndex(int index) { return index >= 0 && index < GameData::PROP_COUNT; 
 
 }  // namespace
 
-GameData* GameData::getInstance() {
-    if (!instance) {
-        instance = new GameData();
-        instance->load();
-    }
-    return instance;
-}
-
-void GameData::unload() {
-    delete instance;
-    instance = nullptr;
-}
+GameData::GameData(eng::KeyValueStore* store) : store_(store) { load(); }
 
 void GameData::load() {
     if (!store()) {
@@ -61,7 +46,7 @@ void GameData::load() {
 }
 
 eng::KeyValueStore* GameData::store() {
-    eng::KeyValueStore* kv = eng::Director::getInstance()->getKeyValueStore();
+    eng::KeyValueStore* kv = store_;
     if (!kv && !warnedNoStore_) {
         eng::log("data: no key-value store; saved progress is kept in memory only");
         warnedNoStore_ = true;

@@ -9,11 +9,8 @@ class GameData {
 public:
     static constexpr int PROP_COUNT = 21;
 
-    /// The one object, loaded from the director's key-value store on the first call.
-    static GameData* getInstance();
-    /// Drops the object so the next getInstance loads the store again (a game started afresh
-    /// in the same process).
-    static void unload();
+    /// Progress read from `store` (null: a fresh install's, kept in memory only, said once).
+    explicit GameData(eng::KeyValueStore* store);
 
     void saveMoneyNum(int delta);
     int getMoneyNum() const { return moneyNum_; }
@@ -47,12 +44,12 @@ public:
     void readPreLevel();
 
 private:
-    GameData() = default;
     void load();
     // The store to write through to; null (logged once) keeps the values in memory only.
     eng::KeyValueStore* store();
     void writeInteger(const char* key, int value);
 
+    eng::KeyValueStore* store_;
     int openBallProp_[PROP_COUNT] = {};
     int openHeroProp_[PROP_COUNT] = {};
     int moneyNum_ = 0;

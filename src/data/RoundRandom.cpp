@@ -16,11 +16,6 @@ std::uint64_t seedOf(int day, std::uint64_t stream) {
 }
 }  // namespace
 
-int RoundRandom::day_ = 0;
-bool RoundRandom::inRow_ = false;
-std::uint64_t RoundRandom::play_ = 0;
-std::uint64_t RoundRandom::row_ = 0;
-
 std::uint32_t RoundRandom::next31(std::uint64_t& state) {
     // SplitMix64: fixed integer arithmetic, so every platform and compiler gives the same values.
     std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);

@@ -4,10 +4,6 @@
 #include "engine/storage/FolderLock.h"
 #include "engine/storage/KeyValueStore.h"
 
-#include "data/DailyBoard.h"
-#include "data/Settings.h"
-#include "data/Statistics.h"
-
 std::unique_ptr<SaveFolder> SaveFolder::open(const std::string& folder) {
     std::unique_ptr<eng::FolderLock> lock = eng::FolderLock::take(folder + "/" + LOCK_FILE);
     bool mayWrite = lock->mayWrite();
@@ -27,17 +23,13 @@ std::unique_ptr<SaveFolder> SaveFolder::openWith(const std::string& folder,
     const std::string progress = folder + "/" + PROGRESS_FILE;
     opened->store_ = mayWrite ? eng::KeyValueStore::open(progress)
                               : eng::KeyValueStore::openWhileFolderInUse(progress);
-    // The player's options sit beside the progress, in a file of their own.
-    Settings::getInstance().open(folder + "/" + SETTINGS_FILE, mayWrite);
-    // So are the player's totals and the daily bests, never among the game's keys.
-    Statistics::getInstance().open(folder + "/" + STATISTICS_FILE, mayWrite);
-    DailyBoard::getInstance().open(folder + "/" + DAILY_FILE, mayWrite);
+    opened->folder_ = folder;
     return opened;
 }
 
 SaveFolder::~SaveFolder() {
-    Statistics::getInstance().close();
-    DailyBoard::getInstance().close();
     store_.reset();
     lock_.reset();
 }
+
+std::string SaveFolder::pathOf(const char* file) const { return folder_ + "/" + file; }

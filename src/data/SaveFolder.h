@@ -20,8 +20,8 @@ public:
     static constexpr const char* STATISTICS_FILE = "stats.db";
     static constexpr const char* DAILY_FILE = "daily.db";
 
-    /// Takes the folder's lock, then opens the store, the options (Settings), the totals
-    /// (Statistics) and the daily round's board (DailyBoard) in `folder`.
+    /// Takes the folder's lock, then opens the progress store in `folder`. The options, the totals
+    /// and the daily board beside it are opened by the game that plays on it, from pathOf().
     static std::unique_ptr<SaveFolder> open(const std::string& folder);
     /// The same for a host that knows by other means that another copy holds `folder` (a
     /// browser page asks the browser's own locks): nothing in it is written.
@@ -34,6 +34,8 @@ public:
     eng::KeyValueStore* store() const { return store_.get(); }
     /// False when another copy writes the folder.
     bool mayWrite() const { return mayWrite_; }
+    /// Where `file` (one of the names above) lies in the folder.
+    std::string pathOf(const char* file) const;
 
 private:
     SaveFolder() = default;
@@ -45,4 +47,5 @@ private:
     std::unique_ptr<eng::FolderLock> lock_;
     std::unique_ptr<eng::KeyValueStore> store_;
     bool mayWrite_ = true;
+    std::string folder_;
 };

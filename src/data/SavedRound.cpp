@@ -2,7 +2,6 @@
 #include "data/SavedRound.h"
 
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
 #include "engine/storage/KeyValueStore.h"
 
 #include <nlohmann/json.hpp>
@@ -123,8 +122,7 @@ bool parseObject(const std::string& text, Json& out) {
 
 }  // namespace
 
-bool SavedRound::load(KeptRound& out) {
-    eng::KeyValueStore* store = eng::Director::getInstance()->getKeyValueStore();
+bool SavedRound::load(eng::KeyValueStore* store, KeptRound& out) {
     if (!store) return false;
     eng::KeyValueStore::RecordSet set;
     RecordsRead read = store->readRecords(RECORD_SET, set);
@@ -151,13 +149,12 @@ bool SavedRound::load(KeptRound& out) {
     return false;
 }
 
-bool SavedRound::exists() {
+bool SavedRound::exists(eng::KeyValueStore* store) {
     KeptRound round;
-    return load(round);
+    return load(store, round);
 }
 
-void SavedRound::save(const KeptRound& round) {
-    eng::KeyValueStore* store = eng::Director::getInstance()->getKeyValueStore();
+void SavedRound::save(eng::KeyValueStore* store, const KeptRound& round) {
     if (!store) return;
     eng::KeyValueStore::RecordSet set;
     set.formatVersion = FORMAT_VERSION;
@@ -165,8 +162,7 @@ void SavedRound::save(const KeptRound& round) {
     store->replaceRecords(RECORD_SET, set);
 }
 
-void SavedRound::clear() {
-    eng::KeyValueStore* store = eng::Director::getInstance()->getKeyValueStore();
+void SavedRound::clear(eng::KeyValueStore* store) {
     eng::KeyValueStore::RecordSet set;
     // Rows that are not one set are left for the next read to keep aside, not deleted.
     if (store && store->readRecords(RECORD_SET, set) == RecordsRead::READ) {

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace eng {
+class KeyValueStore;
+}
+
 /// One block of a kept field, as the round had it.
 struct KeptBlock {
     int kind = 0;
@@ -43,7 +47,7 @@ struct KeptRound {
     std::vector<KeptBlock> blocks;
 };
 
-/// The one round kept across runs, in its own record set of the director's key-value store:
+/// The one round kept across runs, in its own record set of the progress store (null: none kept):
 /// a header record and one record per block, written in one transaction at each rest, so a
 /// kill at any moment leaves the rest before or the new one. Nothing is held in memory: the
 /// store is the one copy, so a second store (a game started afresh) starts clean.
@@ -64,13 +68,13 @@ public:
     /// Reads the kept round into `round`; false when there is none. A set that cannot be read
     /// (damaged, of a newer format) is kept aside under a new name with one log line, and then
     /// there is none.
-    static bool load(KeptRound& round);
+    static bool load(eng::KeyValueStore* store, KeptRound& round);
     /// Whether there is a kept round to continue (as `load`, a bad one is kept aside).
-    static bool exists();
+    static bool exists(eng::KeyValueStore* store);
     /// Keeps `round` in place of the one kept before.
-    static void save(const KeptRound& round);
+    static void save(eng::KeyValueStore* store, const KeptRound& round);
     /// There is no round to continue any more (the round ended).
-    static void clear();
+    static void clear(eng::KeyValueStore* store);
 
     /// The records of `round`, in the format of FORMAT_VERSION.
     static std::vector<std::string> encode(const KeptRound& round);

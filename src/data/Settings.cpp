@@ -101,11 +101,6 @@ bool Settings::Values::operator==(const Values& o) const {
            colourBlind == o.colourBlind && reducedMotion == o.reducedMotion;
 }
 
-Settings& Settings::getInstance() {
-    static Settings instance;
-    return instance;
-}
-
 const std::vector<int>& Settings::speeds() {
     static const std::vector<int> all = {1, 2, 4};
     return all;

@@ -25,8 +25,6 @@ public:
 
     using Listener = std::function<void(const Values& values)>;
 
-    static Settings& getInstance();
-
     /// Reads the options from `path` ("settings.json" beside "progress.db"), or the defaults
     /// when there is no file yet (none is written until something changes). A file that is not
     /// valid JSON, holds no object or carries a newer format is kept aside as
@@ -58,7 +56,6 @@ public:
     static int nextSpeed(int speed);
 
 private:
-    Settings() = default;
     bool write();
 
     Values values_;

@@ -27,12 +27,9 @@ bool Statistics::Totals::operator==(const Totals& o) const {
            bestLevel == o.bestLevel && roundFrames == o.roundFrames;
 }
 
-Statistics& Statistics::getInstance() {
-    static Statistics instance;
-    return instance;
-}
-
-Statistics::~Statistics() = default;
+Statistics::Statistics() = default;
+// A game going away keeps what it counted since its last save.
+Statistics::~Statistics() { close(); }
 
 void Statistics::open(const std::string& path, bool mayWrite) {
     close();

@@ -11,8 +11,8 @@ class KeyValueStore;
 /// The totals shown on the statistics card, kept in a store of their own beside the saved
 /// progress (never among the game's keys). Counting is in memory; `save` writes what changed,
 /// each total its own committed set, and the round saves at every turn's end and when it ends,
-/// so a kill loses at most the turn in progress. Process-wide like the options: the round, its
-/// balls and the menu's card all reach the same totals.
+/// so a kill loses at most the turn in progress. One for each game, in its context: the round,
+/// its balls and the menu's card all reach the same totals.
 class Statistics {
 public:
     static constexpr const char* KEY_ROUNDS = "roundsPlayed";
@@ -33,8 +33,6 @@ public:
         int roundFrames = 0;  ///< game frames a round ran, 60 a second
         bool operator==(const Totals& o) const;
     };
-
-    static Statistics& getInstance();
 
     /// Reads the totals from the store at `path` ("stats.db" beside "progress.db"), which gets
     /// every check of the progress store (a damaged file kept aside, one that cannot be used
@@ -61,10 +59,11 @@ public:
     /// Writes every total that changed since the last save.
     void save();
 
+    Statistics();
+    /// Closes (what is unsaved is written).
     ~Statistics();
 
 private:
-    Statistics() = default;
     /// Adds without wrapping past the largest int: a total stops there.
     static void add(int& total, int amount);
 

@@ -7,6 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
+#include "common/GameContext.h"
 #include "data/Settings.h"
 #include "game/GameRun.h"
 #include "objects/ObjBall.h"
@@ -62,8 +63,8 @@ AimGuide::Contact AimGuide::firstContact(const eng::PhysicsWorld& world, const e
     return contact;
 }
 
-AimGuide* AimGuide::create(GameRun* run) {
-    auto* guide = new AimGuide();
+AimGuide* AimGuide::create(GameContext& context, GameRun* run) {
+    auto* guide = new AimGuide(context);
     guide->run_ = run;
     return eng::createWith(guide, guide->init());
 }
@@ -84,7 +85,7 @@ bool AimGuide::isAiming() const {
 }
 
 void AimGuide::update(float) {
-    if (!Settings::getInstance().get().aimGuide || !isAiming()) {
+    if (!context_.settings().get().aimGuide || !isAiming()) {
         hideDots();
         return;
     }

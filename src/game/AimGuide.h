@@ -13,8 +13,12 @@ class Sprite;
 
 class GameRun;
 
+class GameContext;
+
 class AimGuide : public eng::Node {
 public:
+    explicit AimGuide(GameContext& context) : context_(context) {}
+
     /// Where a ball sent from `from` along `direction` first meets something in `world`: the
     /// ball's centre at that moment. The ball is a circle of `radius` swept through the real
     /// world, so it meets bricks, items and walls as the flying ball does; other balls, shapes
@@ -33,7 +37,7 @@ public:
 
     /// A guide for `run`'s first ball (the round's game layer, not retained: both are the
     /// round scene's children).
-    static AimGuide* create(GameRun* run);
+    static AimGuide* create(GameContext& context, GameRun* run);
     bool init() override;
     /// Shows the dots while the player aims with the guide switched on; hidden while a row
     /// arrives, a shot flies or the revive offer is open.
@@ -46,6 +50,7 @@ public:
     const Contact& getContact() const { return contact_; }
 
 private:
+    GameContext& context_;
     bool isAiming() const;
     void hideDots();
     void layDots(const eng::Vec2& from, const eng::Vec2& to);

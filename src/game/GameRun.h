@@ -28,11 +28,13 @@ struct KeptRound;
 
 class GameRun : public LayerBase {
 public:
-    static GameRun* create();
+    using LayerBase::LayerBase;
+
+    static GameRun* create(GameContext& context);
     ~GameRun() override;
     /// A round that goes on from `kept` (a round kept across runs) where a new one would build
     /// its first row. `kept` is read during the call only.
-    static GameRun* createContinuing(const KeptRound& kept);
+    static GameRun* createContinuing(GameContext& context, const KeptRound& kept);
     /// Who hears what the round tells (the HUD); null leaves the round talking to nobody. The
     /// listener must outlive the round or be taken away first.
     void setRoundEvents(RoundEvents* listener) { events_ = listener; }
@@ -128,7 +130,7 @@ public:
     int getStreamCountdown() const { return streamCountdown_; }
 
     /// The day (YYYYMMDD) of a daily round, whose rows come from that day alone; 0 for a normal
-    /// round. Set when the round is built (GlobalsData::dailyRoundDay) and kept to its end.
+    /// round. Set when the round is built (context_.run().dailyRoundDay) and kept to its end.
     int getRoundDay() const { return roundDay; }
     /// A daily round: it saves no coins, no best or last level and no round of its own; its
     /// levels go to the day's board instead.
@@ -187,10 +189,6 @@ public:
     eng::LabelAtlas* ballNumLabel = nullptr;
     eng::Armature* hintAnimation = nullptr;
 
-    /// Row-pattern switches; they live for the process so patterns alternate across rounds.
-    static int columnToggle;
-    static int mirrorToggle;
-
     static constexpr float ROUND_FLIGHT_TIME = 90.0f;
     static constexpr int STREAM_GAP_FRAMES = 6;
     static constexpr float LOSS_CHECK_DELAY = 1.05f;
@@ -207,8 +205,8 @@ private:
     /// The turn ends once every ball of the shot has come down.
     void endTurnIfAllReturned();
     /// A brick broken or an item taken by the balls, for the statistics.
-    static void countBrickBroken();
-    static void countItemTaken();
+    void countBrickBroken();
+    void countItemTaken();
     void placeBlock(ObjBlock* block);
     void hitByBeam(ObjBlock* item, bool row);
 

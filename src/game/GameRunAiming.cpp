@@ -4,6 +4,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Sprite.h"
 
+#include "common/GameContext.h"
 #include "data/Statistics.h"
 #include "game/GameRun.h"
 #include "game/RoundEvents.h"
@@ -145,7 +146,7 @@ void GameRun::onTouchEnded(eng::Touch* touch, eng::Event*) {
             shotAngle = launchAngle;
             shotOrigin = ball->getPosition();
             ball->isStartGame(true, launchAngle);
-            Statistics::getInstance().ballFired();
+            context_.statistics().ballFired();
         }
     }
     if (aimArrow) aimArrow->setVisible(false);
@@ -176,7 +177,7 @@ void GameRun::streamExtraBalls(int count, bool arm) {
         waitBallNum -= 1;
         if (ball) {
             ball->isStartGame(true, shotAngle);
-            Statistics::getInstance().ballFired();
+            context_.statistics().ballFired();
         }
         streamCountdown_ = STREAM_GAP_FRAMES;
     }

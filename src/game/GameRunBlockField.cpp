@@ -3,7 +3,8 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Clock.h"
 
-#include "data/GlobalsData.h"
+#include "common/GameContext.h"
+#include "data/RunState.h"
 #include "game/GameRun.h"
 #include "objects/BlockKinds.h"
 #include "objects/ObjBlock.h"
@@ -11,9 +12,6 @@
 #include "objects/ObjTags.h"
 
 #include <cstdlib>
-
-int GameRun::columnToggle = 0;
-int GameRun::mirrorToggle = 1;
 
 namespace {
 constexpr float SLIDE_IN_HEIGHT = 480.0f;
@@ -23,20 +21,20 @@ constexpr float ITEM_FLOOR_Y = 290.0f;
 constexpr float DAMAGE_FADE_TIME = 0.2f;
 constexpr int COLUMNS = 7;
 
-bool chance(float percent) { return randomUnit() * 100.0f < percent; }
+bool chance(RoundRandom& random, float percent) { return randomUnit(random) * 100.0f < percent; }
 
 // The item for a free pair of cells: one draw among the items the table lets rows draw.
-int drawRowItem() {
+int drawRowItem(RoundRandom& random) {
     const std::vector<int>& items = BlockKinds::get().rowItems();
-    return items[static_cast<size_t>(RoundRandom::draw() % static_cast<long>(items.size()))];
+    return items[static_cast<size_t>(random.draw() % static_cast<long>(items.size()))];
 }
 
 // Empty cells for the level: 4-5 early on, down to 1-5 from level index 30.
-int drawEmptyCells(int level) {
-    if (level < 10) return 4 + static_cast<int>(RoundRandom::draw() % 2);
-    if (level < 20) return 3 + static_cast<int>(RoundRandom::draw() % 3);
-    if (level < 30) return 2 + static_cast<int>(RoundRandom::draw() % 4);
-    return 1 + static_cast<int>(RoundRandom::draw() % 5);
+int drawEmptyCells(RoundRandom& random, int level) {
+    if (level < 10) return 4 + static_cast<int>(random.draw() % 2);
+    if (level < 20) return 3 + static_cast<int>(random.draw() % 3);
+    if (level < 30) return 2 + static_cast<int>(random.draw() % 4);
+    return 1 + static_cast<int>(random.draw() % 5);
 }
 }  // namespace
 
@@ -54,10 +52,10 @@ void GameRun::placeBlock(ObjBlock* block) {
 }
 
 ObjBlock* GameRun::createRandomBlock(int row, int column) {
-    int a = static_cast<int>(RoundRandom::draw() % 6);
-    if (getCurBlockNullNum() <= 0) a = static_cast<int>(RoundRandom::draw() % 5);
+    int a = static_cast<int>(context_.random().draw() % 6);
+    if (getCurBlockNullNum() <= 0) a = static_cast<int>(context_.random().draw() % 5);
     if (getCurBlockNum() < 1 || a == 5) return nullptr;
-    ObjBlock* block = ObjBlock::create(static_cast<int>(RoundRandom::draw() % 5));
+    ObjBlock* block = ObjBlock::create(context_, static_cast<int>(context_.random().draw() % 5));
     if (!block) return nullptr;
     eng::Vec2 cell = getCellPosition(row, column);
     block->setPosition(cell.x, cell.y + SLIDE_IN_HEIGHT);
@@ -71,7 +69,7 @@ ObjBlock* GameRun::createRandomBlock(int row, int column) {
 }
 
 ObjBlock* GameRun::createBlockOfKind(int kind, int row, int column) {
-    ObjBlock* block = ObjBlock::create(kind);
+    ObjBlock* block = ObjBlock::create(context_, kind);
     if (!block) return nullptr;
     eng::Vec2 cell = getCellPosition(row, column);
     block->setPosition(cell.x, cell.y + SLIDE_IN_HEIGHT);
@@ -81,21 +79,21 @@ ObjBlock* GameRun::createBlockOfKind(int kind, int row, int column) {
 
 void GameRun::generateRow() {
     // A daily round builds each row from the day and the level alone.
-    RoundRandom::beginRow(GlobalsData::currentLevel);
-    GlobalsData::rowHasPlusOne = 0;
-    int empty = drawEmptyCells(GlobalsData::currentLevel);
+    context_.random().beginRow(context_.run().currentLevel);
+    context_.run().rowHasPlusOne = 0;
+    int empty = drawEmptyCells(context_.random(), context_.run().currentLevel);
     setCurBlockNum(COLUMNS - empty);
     setCurBlockNullNum(empty);
-    RoundRandom::seedFromClock();
+    context_.random().seedFromClock();
     // The switches alternate across rounds; a daily row takes the pattern a fresh game gives
     // its row of that level, and leaves the switches of the normal rounds as they were.
-    int columnSwitch = (GlobalsData::currentLevel + 1) % 2;
-    int mirrorSwitch = GlobalsData::currentLevel % 2;
+    int columnSwitch = (context_.run().currentLevel + 1) % 2;
+    int mirrorSwitch = context_.run().currentLevel % 2;
     if (!isDailyRound()) {
-        columnToggle = (columnToggle + 1) % 2;
-        mirrorToggle = (mirrorToggle + 1) % 2;
-        columnSwitch = columnToggle;
-        mirrorSwitch = mirrorToggle;
+        context_.run().columnToggle = (context_.run().columnToggle + 1) % 2;
+        context_.run().mirrorToggle = (context_.run().mirrorToggle + 1) % 2;
+        columnSwitch = context_.run().columnToggle;
+        mirrorSwitch = context_.run().mirrorToggle;
     }
 
     for (int i = 0; i <= 3; ++i) {
@@ -112,26 +110,26 @@ void GameRun::generateRow() {
                 setCurBlockNum(getCurBlockNum() - 1);
             }
         } else if (n >= 1 && getCurBlockNullNum() > 1) {
-            if (GlobalsData::rowHasPlusOne == 0) {
+            if (context_.run().rowHasPlusOne == 0) {
                 placeBlock(createBlockOfKind(ObjBlock::KIND_PLUS_ONE, 0, p));
-                GlobalsData::rowHasPlusOne = 1;
+                context_.run().rowHasPlusOne = 1;
             }
-            if (chance(ITEM_CHANCE)) {
-                placeBlock(createBlockOfKind(drawRowItem(), 0, q));
+            if (chance(context_.random(), ITEM_CHANCE)) {
+                placeBlock(createBlockOfKind(drawRowItem(context_.random()), 0, q));
             }
             setCurBlockNullNum(getCurBlockNullNum() - 2);
         } else {
-            if (GlobalsData::rowHasPlusOne == 0) {
+            if (context_.run().rowHasPlusOne == 0) {
                 // Not marked: this pass leaves no pair free, and no later pass of the row can be
                 // empty again, so the row still gets only the one item.
                 placeBlock(createBlockOfKind(ObjBlock::KIND_PLUS_ONE, 0, p));
-            } else if (chance(ITEM_CHANCE)) {
-                placeBlock(createBlockOfKind(drawRowItem(), 0, p));
+            } else if (chance(context_.random(), ITEM_CHANCE)) {
+                placeBlock(createBlockOfKind(drawRowItem(context_.random()), 0, p));
             }
             setCurBlockNullNum(getCurBlockNullNum() - 1);
         }
     }
-    RoundRandom::endRow();
+    context_.random().endRow();
 }
 
 void GameRun::shiftBlocksDown() {

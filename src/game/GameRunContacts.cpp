@@ -11,6 +11,7 @@
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Sprite.h"
 
+#include "common/GameContext.h"
 #include "data/GameData.h"
 #include "data/Statistics.h"
 #include "game/GameRun.h"
@@ -82,7 +83,7 @@ bool GameRun::collision(eng::Node* blockNode, eng::Node* ballNode) {
     auto* ball = dynamic_cast<ObjBall*>(ballNode);
     if (!block || !ball) return true;
     if (block->getState() == OBJ_STATE_DIE) return true;
-    Audio* audio = Audio::getInstance();
+    Audio* audio = &context_.audio();
     const BlockKind* kind = block->getKind();
     const BlockEffect effect = kind ? kind->effect : BlockEffect::NONE;
 
@@ -126,7 +127,7 @@ bool GameRun::collision(eng::Node* blockNode, eng::Node* ballNode) {
         block->setState(OBJ_STATE_COLLECTED);
         countItemTaken();
         // A daily round's coins count toward nothing.
-        if (!isDailyRound()) GameData::getInstance()->saveMoneyNum(1);
+        if (!isDailyRound()) context_.progress().saveMoneyNum(1);
         audio->playEffect(EFFECT_COIN);
         if (events_) events_->coinsChanged();
     } else if (effect == BlockEffect::ROW_BEAM || effect == BlockEffect::COLUMN_BEAM) {
@@ -137,8 +138,8 @@ bool GameRun::collision(eng::Node* blockNode, eng::Node* ballNode) {
         pop(block);
         if (!block->isUsed) countItemTaken();
         block->isUsed = true;
-        RoundRandom::draw();  // the first draw after a row's seed is skipped
-        float degrees = static_cast<float>(60 + RoundRandom::draw() % 61);
+        context_.random().draw();  // the first draw after a row's seed is skipped
+        float degrees = static_cast<float>(60 + context_.random().draw() % 61);
         float a = degrees * DEG_TO_RAD;
         ball->setBallVelocity(eng::Vec2(
             static_cast<float>(std::cos(static_cast<double>(a)) * ObjBall::LAUNCH_SPEED),
@@ -163,7 +164,7 @@ void GameRun::hitByBeam(ObjBlock* item, bool row) {
             continue;
         bool inLine = row ? block->getPositionY() == at.y : block->getPositionX() == at.x;
         if (!inLine) continue;
-        Audio::getInstance()->playEffect(EFFECT_BEAM_HIT);
+        context_.audio().playEffect(EFFECT_BEAM_HIT);
         if (block->hitNum > 0) {
             block->hitNum -= 1;
             changeBlockColor(block.get());
@@ -244,12 +245,12 @@ void GameRun::recallBalls() {
     endTurnIfAllReturned();
 }
 
-void GameRun::countBrickBroken() { Statistics::getInstance().brickBroken(); }
+void GameRun::countBrickBroken() { context_.statistics().brickBroken(); }
 
-void GameRun::countItemTaken() { Statistics::getInstance().itemTaken(); }
+void GameRun::countItemTaken() { context_.statistics().itemTaken(); }
 
 void GameRun::createBeam(const eng::Vec2& position, int direction) {
-    Audio::getInstance()->playEffect(EFFECT_BEAM);
+    context_.audio().playEffect(EFFECT_BEAM);
     ObjEliminate* beam = ObjEliminate::create(direction);
     if (!beam) return;
     addChild(beam, 2, TAG_ELIMINATE);

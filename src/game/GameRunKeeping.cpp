@@ -4,9 +4,10 @@
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Sprite.h"
 
+#include "common/GameContext.h"
 #include "common/NodeTool.h"
 #include "data/GameData.h"
-#include "data/GlobalsData.h"
+#include "data/RunState.h"
 #include "data/SavedRound.h"
 #include "game/GameRun.h"
 #include "objects/ObjBall.h"
@@ -26,7 +27,7 @@ bool GameRun::isAtRest() const {
 }
 
 void GameRun::captureRound(KeptRound& out) const {
-    out.curLevel = GlobalsData::currentLevel;
+    out.curLevel = context_.run().currentLevel;
     out.reviveNum = reviveNum;
     out.extraBallNum = extraBallNum;
     out.waitBallNum = waitBallNum;
@@ -38,9 +39,9 @@ void GameRun::captureRound(KeptRound& out) const {
     out.shotAngle = shotAngle;
     out.timeCount = timeCount;
     out.doubleSkill = doubleSkill_;
-    out.doubleSkillNum = GameData::getInstance()->getDoubleSkillNum();
-    out.columnToggle = columnToggle;
-    out.mirrorToggle = mirrorToggle;
+    out.doubleSkillNum = context_.progress().getDoubleSkillNum();
+    out.columnToggle = context_.run().columnToggle;
+    out.mirrorToggle = context_.run().mirrorToggle;
     out.balls.clear();
     for (const auto& ball : balls) out.balls.push_back(ball->getPosition());
     // Broken blocks stay in the list as the round's history; the next turn never looks at them.
@@ -59,12 +60,12 @@ void GameRun::captureRound(KeptRound& out) const {
 }
 
 void GameRun::continueFrom(const KeptRound& kept) {
-    GlobalsData::currentLevel = kept.curLevel;
-    columnToggle = kept.columnToggle;
-    mirrorToggle = kept.mirrorToggle;
+    context_.run().currentLevel = kept.curLevel;
+    context_.run().columnToggle = kept.columnToggle;
+    context_.run().mirrorToggle = kept.mirrorToggle;
     for (const KeptBlock& saved : kept.blocks) {
-        ObjBlock* block =
-            ObjBlock::createKept(saved.kind, saved.hitNum, saved.startHitNum, saved.state);
+        ObjBlock* block = ObjBlock::createKept(context_, saved.kind, saved.hitNum,
+                                               saved.startHitNum, saved.state);
         if (!block) continue;
         block->isUsed = saved.isUsed;
         block->setPosition(saved.position);
@@ -81,7 +82,7 @@ void GameRun::continueFrom(const KeptRound& kept) {
         ObjBall* ball = addBall(at);
         if (!first) first = ball;
     }
-    hero = ObjHero::create();
+    hero = ObjHero::create(context_);
     if (hero) {
         hero->setPosition(kept.hero);
         hero->setState(kept.heroPose);
@@ -113,11 +114,11 @@ void GameRun::continueFrom(const KeptRound& kept) {
     // The start hint went with the round's first shot.
     if (hintAnimation) hintAnimation->setVisible(false);
     // A new round starts without the charge; this one had it or not when it was kept.
-    GameData::getInstance()->saveDoubleSkillNum(kept.doubleSkillNum);
+    context_.progress().saveDoubleSkillNum(kept.doubleSkillNum);
 }
 
 void GameRun::finishRound() {
     finished = true;
     saveLevelPlayed();
-    if (keptAcrossRuns) SavedRound::clear();
+    if (keptAcrossRuns) SavedRound::clear(context_.store());
 }

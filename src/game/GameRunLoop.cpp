@@ -9,11 +9,12 @@
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Sprite.h"
 
+#include "common/GameContext.h"
 #include "common/NodeTool.h"
 #include "common/SceneFlow.h"
 #include "data/DailyBoard.h"
 #include "data/GameData.h"
-#include "data/GlobalsData.h"
+#include "data/RunState.h"
 #include "data/Statistics.h"
 #include "game/GameRun.h"
 #include "game/RoundEvents.h"
@@ -39,20 +40,20 @@ const eng::Vec2 ARROW_START(370, 100);
 const eng::Vec2 BALL_COUNT_POSITION(270, 120);
 }  // namespace
 
-GameRun* GameRun::create() {
-    auto* layer = new GameRun();
+GameRun* GameRun::create(GameContext& context) {
+    auto* layer = new GameRun(context);
     return eng::createWith(layer, layer->init());
 }
 
 GameRun::~GameRun() {
     // The round's totals reach the file when it ends, and the next round draws as a normal
     // one unless it says otherwise.
-    Statistics::getInstance().save();
-    if (isDailyRound() && RoundRandom::day() == roundDay) RoundRandom::useDay(0);
+    context_.statistics().save();
+    if (isDailyRound() && context_.random().day() == roundDay) context_.random().useDay(0);
 }
 
-GameRun* GameRun::createContinuing(const KeptRound& kept) {
-    auto* layer = new GameRun();
+GameRun* GameRun::createContinuing(GameContext& context, const KeptRound& kept) {
+    auto* layer = new GameRun(context);
     layer->continuing = &kept;
     GameRun* made = eng::createWith(layer, layer->init());
     if (made) made->continuing = nullptr;
@@ -67,9 +68,9 @@ bool GameRun::init() {
 
 void GameRun::initData() {
     visibleSize = eng::Director::getInstance()->getVisibleSize();
-    roundDay = DailyBoard::isDay(GlobalsData::dailyRoundDay) ? GlobalsData::dailyRoundDay : 0;
-    RoundRandom::useDay(roundDay);
-    Statistics::getInstance().roundStarted();
+    roundDay = DailyBoard::isDay(context_.run().dailyRoundDay) ? context_.run().dailyRoundDay : 0;
+    context_.random().useDay(roundDay);
+    context_.statistics().roundStarted();
     startGame_ = false;
     doubleSkill_ = false;
     streamCountdown_ = 0;
@@ -79,14 +80,14 @@ void GameRun::initData() {
     streamFrames = extraBallNum = waitBallNum = returnedNum = 0;
     firstReturn = true;
     lossCheckPending = false;
-    GlobalsData::currentLevel = 0;
-    GlobalsData::rowHasPlusOne = 0;
-    GlobalsData::reviveEarned = false;
+    context_.run().currentLevel = 0;
+    context_.run().rowHasPlusOne = 0;
+    context_.run().reviveEarned = false;
     timeCount = ROUND_FLIGHT_TIME;
     reviveNum = 1;
 
     eng::ArmatureDataManager& animations = *eng::ArmatureDataManager::getInstance();
-    int heroId = GlobalsData::currentHeroId;
+    int heroId = context_.run().currentHeroId;
     animations.addArmatureFileInfo(
         NodeTool::makeStr("%s%s%d%s", "hero_0/", "hero_", heroId, "0.png"),
         NodeTool::makeStr("%s%s%d%s", "hero_0/", "hero_", heroId, "0.plist"),
@@ -133,7 +134,7 @@ void GameRun::initData() {
     }
 
     PlatformBridge::showBanner();
-    GameData::getInstance()->saveDoubleSkillNum(0);
+    context_.progress().saveDoubleSkillNum(0);
 }
 
 void GameRun::initView() {
@@ -145,12 +146,12 @@ void GameRun::initView() {
     }
     generateRow();
     if (isDailyRound()) {
-        DailyBoard::getInstance().record(roundDay, GlobalsData::currentLevel + 1);
+        context_.daily().record(roundDay, context_.run().currentLevel + 1);
     } else {
-        Statistics::getInstance().levelReached(GlobalsData::currentLevel + 1);
+        context_.statistics().levelReached(context_.run().currentLevel + 1);
     }
     ObjBall* first = addBall(FIRST_BALL);
-    hero = ObjHero::create();
+    hero = ObjHero::create(context_);
     if (hero) {
         hero->setPosition(HERO_START);
         addChild(hero, 1, TAG_HERO);
@@ -162,7 +163,7 @@ void GameRun::initView() {
 }
 
 ObjBall* GameRun::addBall(const eng::Vec2& position) {
-    ObjBall* ball = ObjBall::create(startGame_);
+    ObjBall* ball = ObjBall::create(context_, startGame_);
     if (!ball) return nullptr;
     ball->setPosition(position);
     addChild(ball, 2, TAG_BALL);
@@ -180,7 +181,7 @@ void GameRun::removeAllBalls() {
 bool GameRun::isReviveOfferOpen() const { return events_ && events_->isReviveOfferOpen(); }
 
 void GameRun::update(float dt) {
-    Statistics::getInstance().roundFrame();
+    context_.statistics().roundFrame();
     if (isReviveOfferOpen()) return;
     if (startGame_) {
         updateTime(dt);
@@ -228,17 +229,17 @@ bool GameRun::judgeWin() {
 }
 
 void GameRun::doNextLevel() {
-    RoundRandom::seedFromClock();
-    Audio::getInstance()->playEffect(EFFECT_LEVEL_UP);
-    GlobalsData::currentLevel += 1;
+    context_.random().seedFromClock();
+    context_.audio().playEffect(EFFECT_LEVEL_UP);
+    context_.run().currentLevel += 1;
     if (isDailyRound()) {
         // The day's board keeps the daily round's levels; the player's best is left alone.
-        DailyBoard::getInstance().record(roundDay, GlobalsData::currentLevel + 1);
+        context_.daily().record(roundDay, context_.run().currentLevel + 1);
     } else {
-        if (GlobalsData::currentLevel >= GameData::getInstance()->getMaxLevel()) {
-            GameData::getInstance()->saveMaxLevel(GlobalsData::currentLevel + 1);
+        if (context_.run().currentLevel >= context_.progress().getMaxLevel()) {
+            context_.progress().saveMaxLevel(context_.run().currentLevel + 1);
         }
-        Statistics::getInstance().levelReached(GlobalsData::currentLevel + 1);
+        context_.statistics().levelReached(context_.run().currentLevel + 1);
     }
     timeCount = ROUND_FLIGHT_TIME;
     if (events_) events_->levelWon();
@@ -263,7 +264,7 @@ void GameRun::setRestartAddBallsPos() {
     lossCheckPending = true;
     shiftBlocksDown();
     doNextLevel();
-    Statistics::getInstance().save();
+    context_.statistics().save();
     scheduleOnce([this](float dt) { checkForLoss(dt); }, LOSS_CHECK_DELAY, "setPopupFuHuo");
 }
 
@@ -289,12 +290,12 @@ void GameRun::checkForLoss(float) {
         return;
     }
     finishRound();
-    scheduleOnce(&SceneFlow::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
+    scheduleWay(&SceneFlow::gotoMainMenuScene, "gotoMainMenuScene");
 }
 
 void GameRun::saveLevelPlayed() const {
     if (isDailyRound()) return;
-    GameData::getInstance()->savePlayedLevel(GlobalsData::currentLevel);
+    context_.progress().savePlayedLevel(context_.run().currentLevel);
 }
 
 bool GameRun::isBrickNearLine() const {
@@ -322,8 +323,8 @@ float GameRun::nearLineRowY() const {
 }
 
 void GameRun::refreshData() {
-    if (!GlobalsData::reviveEarned) return;
-    GlobalsData::reviveEarned = false;
+    if (!context_.run().reviveEarned) return;
+    context_.run().reviveEarned = false;
     reviveGranted();
 }
 
@@ -338,7 +339,7 @@ void GameRun::revive(float) {
             block->setState(OBJ_STATE_DIE);
             continue;
         }
-        if (randomUnit() * 100.0f < REVIVE_CLEAR_CHANCE) {
+        if (randomUnit(context_.random()) * 100.0f < REVIVE_CLEAR_CHANCE) {
             block->setState(OBJ_STATE_DIE);
         }
     }

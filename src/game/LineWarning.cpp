@@ -4,6 +4,7 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Sprite.h"
 
+#include "common/GameContext.h"
 #include "data/Settings.h"
 #include "game/GameRun.h"
 
@@ -13,8 +14,8 @@ namespace {
 constexpr float TWO_PI = 6.2831853f;
 }  // namespace
 
-LineWarning* LineWarning::create(GameRun* run) {
-    auto* warning = new LineWarning();
+LineWarning* LineWarning::create(GameContext& context, GameRun* run) {
+    auto* warning = new LineWarning(context);
     warning->run_ = run;
     return eng::createWith(warning, warning->init());
 }
@@ -53,7 +54,7 @@ void LineWarning::update(float dt) {
     // Each warning starts dim and swells, so it draws the eye without a jump.
     seconds_ = std::fmod(seconds_ + dt, PULSE_SECONDS);
     auto opacity = static_cast<uint8_t>(
-        std::lround(opacityAt(seconds_, Settings::getInstance().get().reducedMotion)));
+        std::lround(opacityAt(seconds_, context_.settings().get().reducedMotion)));
     if (row_) {
         float middle = eng::Director::getInstance()->getVisibleSize().width * 0.5f;
         row_->setPosition(middle, run_->nearLineRowY());

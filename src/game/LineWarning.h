@@ -12,8 +12,12 @@ class GameRun;
 /// Draws over the field and changes nothing in it. While the player aims and the next row
 /// shift would bring a brick down to the losing line, a red glow over that row and over the line
 /// pulses gently; with reduced motion on it stays still at the middle of the pulse.
+class GameContext;
+
 class LineWarning : public eng::Node {
 public:
+    explicit LineWarning(GameContext& context) : context_(context) {}
+
     static constexpr const char* ROW_PICTURE = "ui/warnRow.png";
     static constexpr const char* LINE_PICTURE = "ui/warnLine.png";
     /// One pulse, in seconds, and the glow's opacity at its two ends.
@@ -23,7 +27,7 @@ public:
 
     /// A warning for `run` (the round's game layer, not retained: both are the round scene's
     /// children).
-    static LineWarning* create(GameRun* run);
+    static LineWarning* create(GameContext& context, GameRun* run);
     bool init() override;
     void update(float dt) override;
 
@@ -35,6 +39,7 @@ public:
     static float opacityAt(float seconds, bool still);
 
 private:
+    GameContext& context_;
     bool isAiming() const;
     void show(bool shown);
 

@@ -3,8 +3,8 @@
 
 #include "common/NodeTool.h"
 
-LayerAbout* LayerAbout::create(MenuScene* scene) {
-    auto* panel = new LayerAbout();
+LayerAbout* LayerAbout::create(GameContext& context, MenuScene* scene) {
+    auto* panel = new LayerAbout(context);
     panel->menuScene_ = scene;
     return eng::createWith(panel, panel->init());
 }

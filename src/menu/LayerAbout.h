@@ -3,12 +3,15 @@
 
 #include "common/LayerBase.h"
 
+class GameContext;
 class MenuScene;
 
 class LayerAbout : public LayerBase {
 public:
+    using LayerBase::LayerBase;
+
     PanelName panelName() const override { return PanelName::ABOUT; }
-    static LayerAbout* create(MenuScene* scene);
+    static LayerAbout* create(GameContext& context, MenuScene* scene);
     bool init() override;
 
     /// Shown it pops in; hidden it pops out and ends invisible. It takes no touches.

@@ -1,8 +1,9 @@
 // The menu scene's panel LayerBuy.
 #include "menu/LayerBuy.h"
 
+#include "common/GameContext.h"
 #include "common/SceneFlow.h"
-#include "data/GlobalsData.h"
+#include "data/RunState.h"
 #include "menu/LayerBuyHero.h"
 #include "menu/MenuScene.h"
 
@@ -28,24 +29,22 @@ ShopDefinition ballShop() {
 
 }  // namespace
 
-LayerBuy::LayerBuy() : LayerShopBase(ballShop()) {}
+LayerBuy::LayerBuy(GameContext& context) : LayerShopBase(context, ballShop()) {}
 
-LayerBuy* LayerBuy::create(MenuScene* scene) {
-    auto* panel = new LayerBuy();
+LayerBuy* LayerBuy::create(GameContext& context, MenuScene* scene) {
+    auto* panel = new LayerBuy(context);
     panel->menuScene_ = scene;
     return eng::createWith(panel, panel->init());
 }
 
-bool LayerBuy::isOwned(int index) const {
-    return GameData::getInstance()->getOpenBallProp(index) == 1;
-}
+bool LayerBuy::isOwned(int index) const { return context_.progress().getOpenBallProp(index) == 1; }
 
-void LayerBuy::markOwned(int index) { GameData::getInstance()->saveOpenBallProp(index, 1); }
+void LayerBuy::markOwned(int index) { context_.progress().saveOpenBallProp(index, 1); }
 
-void LayerBuy::select(int index) { GlobalsData::currentBallId = index; }
+void LayerBuy::select(int index) { context_.run().currentBallId = index; }
 
 void LayerBuy::grantStarterItems() {
-    GameData* data = GameData::getInstance();
+    GameData* data = &context_.progress();
     data->saveOpenBallProp(0, 1);
     data->saveOpenBallProp(1, 1);
     if (data->getMoneyNum() < 1) data->saveMoneyNum(COIN_GIFT);
@@ -60,7 +59,7 @@ std::string LayerBuy::pictureName(int index) const {
 int LayerBuy::getRandomBallIndex() const {
     std::vector<int> owned;
     for (int i = 1; i < BALL_COUNT; ++i) {
-        if (GameData::getInstance()->getOpenBallProp(i) > 0) owned.push_back(i);
+        if (context_.progress().getOpenBallProp(i) > 0) owned.push_back(i);
     }
     // Ball 1 is marked owned whenever the view is built; keep to it should the list be empty.
     if (owned.empty()) return 1;
@@ -71,8 +70,8 @@ int LayerBuy::getRandomBallIndex() const {
 }
 
 void LayerBuy::onPlay() {
-    if (GlobalsData::currentBallId == 0) GlobalsData::currentBallId = getRandomBallIndex();
-    scheduleOnce(&SceneFlow::playGame, 0.0f, "playGame");
+    if (context_.run().currentBallId == 0) context_.run().currentBallId = getRandomBallIndex();
+    scheduleWay(&SceneFlow::playGame, "playGame");
 }
 
 void LayerBuy::onSwap() {

@@ -4,6 +4,7 @@
 #include "data/GameData.h"
 #include "menu/LayerShopBase.h"
 
+class GameContext;
 class MenuScene;
 
 /// Coins per ball; the shop sells the first BALL_COUNT.
@@ -16,13 +17,13 @@ public:
     static constexpr int BALL_COUNT = 11;
     static constexpr float SCROLL_MIN = -1890;
 
-    static LayerBuy* create(MenuScene* scene);
+    static LayerBuy* create(GameContext& context, MenuScene* scene);
 
     /// A random owned ball from 1 to 10; any first draw other than ball 1 is drawn again.
     int getRandomBallIndex() const;
 
 protected:
-    LayerBuy();
+    explicit LayerBuy(GameContext& context);
 
     bool isOwned(int index) const override;
     void markOwned(int index) override;

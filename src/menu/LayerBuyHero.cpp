@@ -1,8 +1,9 @@
 // The menu scene's panel LayerBuyHero.
 #include "menu/LayerBuyHero.h"
 
+#include "common/GameContext.h"
 #include "common/SceneFlow.h"
-#include "data/GlobalsData.h"
+#include "data/RunState.h"
 #include "menu/LayerBuy.h"
 #include "menu/MenuScene.h"
 
@@ -23,23 +24,23 @@ ShopDefinition heroShop() {
 
 }  // namespace
 
-LayerBuyHero::LayerBuyHero() : LayerShopBase(heroShop()) {}
+LayerBuyHero::LayerBuyHero(GameContext& context) : LayerShopBase(context, heroShop()) {}
 
-LayerBuyHero* LayerBuyHero::create(MenuScene* scene) {
-    auto* panel = new LayerBuyHero();
+LayerBuyHero* LayerBuyHero::create(GameContext& context, MenuScene* scene) {
+    auto* panel = new LayerBuyHero(context);
     panel->menuScene_ = scene;
     return eng::createWith(panel, panel->init());
 }
 
 bool LayerBuyHero::isOwned(int index) const {
-    return GameData::getInstance()->getOpenHeroProp(index) == 1;
+    return context_.progress().getOpenHeroProp(index) == 1;
 }
 
-void LayerBuyHero::markOwned(int index) { GameData::getInstance()->saveOpenHeroProp(index, 1); }
+void LayerBuyHero::markOwned(int index) { context_.progress().saveOpenHeroProp(index, 1); }
 
-void LayerBuyHero::select(int index) { GlobalsData::currentHeroId = index; }
+void LayerBuyHero::select(int index) { context_.run().currentHeroId = index; }
 
-void LayerBuyHero::grantStarterItems() { GameData::getInstance()->saveOpenHeroProp(0, 1); }
+void LayerBuyHero::grantStarterItems() { context_.progress().saveOpenHeroProp(0, 1); }
 
 std::string LayerBuyHero::pictureName(int index) const {
     char name[32];
@@ -49,7 +50,7 @@ std::string LayerBuyHero::pictureName(int index) const {
 
 void LayerBuyHero::onPlay() {
     // The ball choice is left as it is: ball 0 stays ball 0 from here.
-    scheduleOnce(&SceneFlow::playGame, 0.0f, "playGame");
+    scheduleWay(&SceneFlow::playGame, "playGame");
 }
 
 void LayerBuyHero::onSwap() {

@@ -5,6 +5,7 @@
 #include "data/GameData.h"
 #include "menu/LayerShopBase.h"
 
+class GameContext;
 class MenuScene;
 
 /// Coins per hero; the shop sells the first HERO_COUNT.
@@ -17,10 +18,10 @@ public:
     static constexpr int HERO_COUNT = 10;
     static constexpr float SCROLL_MIN = -1710;
 
-    static LayerBuyHero* create(MenuScene* scene);
+    static LayerBuyHero* create(GameContext& context, MenuScene* scene);
 
 protected:
-    LayerBuyHero();
+    explicit LayerBuyHero(GameContext& context);
 
     bool isOwned(int index) const override;
     void markOwned(int index) override;

@@ -9,6 +9,7 @@
 #include <string>
 
 namespace eng {
+class GameContext;
 class LabelBMFont;
 class Ref;
 namespace ui {
@@ -23,6 +24,8 @@ class MenuScene;
 /// it. Positions on the card are given in the card picture's own rows, from its top edge.
 class LayerCard : public LayerBase {
 public:
+    using LayerBase::LayerBase;
+
     static constexpr int TAG_CLOSE = 540000;
     static constexpr const char* FONT = "fonts/hud.fnt";
 

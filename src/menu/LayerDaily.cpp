@@ -4,9 +4,10 @@
 #include "engine/base/Clock.h"
 #include "engine/scene/LabelBMFont.h"
 
+#include "common/GameContext.h"
 #include "common/SceneFlow.h"
 #include "data/DailyBoard.h"
-#include "data/GlobalsData.h"
+#include "data/RunState.h"
 #include "platform/Audio.h"
 
 namespace {
@@ -26,8 +27,8 @@ void setText(eng::LabelBMFont* label, const std::string& text) {
 }
 }  // namespace
 
-LayerDaily* LayerDaily::create(MenuScene* scene) {
-    auto* panel = new LayerDaily();
+LayerDaily* LayerDaily::create(GameContext& context, MenuScene* scene) {
+    auto* panel = new LayerDaily(context);
     panel->menuScene = scene;
     return eng::createWith(panel, panel->init());
 }
@@ -49,7 +50,7 @@ void LayerDaily::initView() {
 
 void LayerDaily::refreshData() {
     today_ = DailyBoard::dayOf(eng::timeOfDay());
-    DailyBoard& board = DailyBoard::getInstance();
+    DailyBoard& board = context_.daily();
     setText(dateLabel_, DailyBoard::dayText(today_));
     setText(bestLabel_, levelText(board.best(today_)));
     int day = today_;
@@ -63,11 +64,11 @@ void LayerDaily::refreshData() {
 void LayerDaily::pressed(int tag) {
     if (tag != TAG_PLAY) return;
     // As the menu's PLAY: the first ball and hero; the round is today's.
-    GlobalsData::currentBallId = 1;
-    GlobalsData::currentHeroId = 0;
-    GlobalsData::dailyRoundDay = today_;
-    Audio::getInstance()->stopMusic();
-    scheduleOnce(&SceneFlow::playDaily, 0.0f, "playDaily");
+    context_.run().currentBallId = 1;
+    context_.run().currentHeroId = 0;
+    context_.run().dailyRoundDay = today_;
+    context_.audio().stopMusic();
+    scheduleWay(&SceneFlow::playDaily, "playDaily");
 }
 
 std::string LayerDaily::shownBest() const { return textOf(bestLabel_); }

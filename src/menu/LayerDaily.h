@@ -7,14 +7,17 @@
 #include <string>
 
 namespace eng {
+class GameContext;
 class LabelBMFont;
-}
+}  // namespace eng
 
 /// Today is the player's calendar day by the game's clock, taken each time the card is shown.
 /// PLAY starts the daily round of that day (every player gets the same rows that day); the
 /// card comes back after that round ends, with the day's best.
 class LayerDaily : public LayerCard {
 public:
+    using LayerCard::LayerCard;
+
     static constexpr int TAG_PLAY = 540001;
     static constexpr int PAST_DAYS = 5;
     static constexpr const char* CARD = "ui/dailyCard.png";
@@ -28,7 +31,7 @@ public:
     static constexpr float PAST_GAP = 38.0f;
 
     PanelName panelName() const override { return PanelName::DAILY; }
-    static LayerDaily* create(MenuScene* scene);
+    static LayerDaily* create(GameContext& context, MenuScene* scene);
     bool init() override;
     void initView() override;
     /// Takes today from the clock and shows its best and the days before.

@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 
 #include "common/DialogScene.h"
+#include "common/GameContext.h"
 #include "common/NodeTool.h"
 #include "data/GameData.h"
 #include "menu/MenuScene.h"
@@ -60,8 +61,8 @@ std::string prizePicture(int ball) { return NodeTool::makeStr("ball/ball00%d.png
 
 }  // namespace
 
-LayerLottery* LayerLottery::create(MenuScene* scene) {
-    auto* panel = new LayerLottery();
+LayerLottery* LayerLottery::create(GameContext& context, MenuScene* scene) {
+    auto* panel = new LayerLottery(context);
     panel->menuScene_ = scene;
     return eng::createWith(panel, panel->init());
 }
@@ -128,7 +129,7 @@ void LayerLottery::initView() {
         addChild(drawButton, DRAW_BUTTON_Z, TAG_DRAW);
     }
 
-    float coins = static_cast<float>(GameData::getInstance()->getMoneyNum());
+    float coins = static_cast<float>(context_.progress().getMoneyNum());
     moneyLabel_ = NodeTool::createLabelAtlas(coins, eng::Vec2(w - 150, h - 34), LABEL_TINY);
     if (moneyLabel_) {
         moneyLabel_->setAnchorPoint(eng::Vec2(0, 0.5f));
@@ -149,7 +150,7 @@ void LayerLottery::setShowHide(bool show) {
 
 void LayerLottery::refreshData() {
     if (moneyLabel_) {
-        moneyLabel_->setString(NodeTool::makeStr("%d", GameData::getInstance()->getMoneyNum()));
+        moneyLabel_->setString(NodeTool::makeStr("%d", context_.progress().getMoneyNum()));
     }
 }
 
@@ -161,7 +162,7 @@ void LayerLottery::playBottle(int movement) {
 
 void LayerLottery::playPressSound(int tag) {
     if (tag == TAG_DRAW) {
-        Audio::getInstance()->playEffect(EFFECT_DRAW);
+        context_.audio().playEffect(EFFECT_DRAW);
     } else {
         LayerBase::playPressSound(tag);
     }
@@ -182,7 +183,7 @@ void LayerLottery::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType 
             // same frame, during the shake or an ending, or with a prize page on its way,
             // neither pays nor opens anything. The state is taken before the coins.
             if (drawState_ != STATE_IDLE || !isMenuShowing()) break;
-            GameData* data = GameData::getInstance();
+            GameData* data = &context_.progress();
             if (data->getMoneyNum() < DRAW_PRICE) {
                 stopWatchViewPage();
                 break;
@@ -199,7 +200,7 @@ void LayerLottery::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType 
                 playBottle(BOTTLE_SHAKE);
             } else {
                 drawState_ = STATE_IDLE;
-                Audio::getInstance()->playEffect(EFFECT_PRIZE);
+                context_.audio().playEffect(EFFECT_PRIZE);
                 openTakeBall();
             }
             break;
@@ -208,8 +209,7 @@ void LayerLottery::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType 
             popPage(widget);
             break;
         case TAG_WATCH:
-            if (popPage(widget))
-                PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_LOTTERY);
+            if (popPage(widget)) context_.bridge().requestVideo(nullptr, VIDEO_ID_LOTTERY);
             break;
         case TAG_COLLECT:
             if (!popPage(widget)) break;
@@ -237,7 +237,7 @@ void LayerLottery::onMovementEvent(eng::Armature*, eng::MovementEventType moveme
     if (movementType == eng::MovementEventType::COMPLETE &&
         (drawState_ == STATE_ENDING_A || drawState_ == STATE_ENDING_B)) {
         drawState_ = STATE_IDLE;
-        Audio::getInstance()->playEffect(EFFECT_PRIZE);
+        context_.audio().playEffect(EFFECT_PRIZE);
         openTakeBall();
     }
 }
@@ -353,7 +353,7 @@ void LayerLottery::openTakeBall() {
                 TAG_COLLECT);
 
     // Won is owned, even before the page is closed.
-    GameData::getInstance()->saveOpenBallProp(prize, 1);
+    context_.progress().saveOpenBallProp(prize, 1);
     eng::Director::getInstance()->pushScene(page);
 }
 

@@ -10,6 +10,7 @@
 
 #include <string>
 
+class GameContext;
 class MenuScene;
 
 namespace eng {
@@ -22,8 +23,10 @@ class Touch;
 
 class LayerLottery : public LayerBase {
 public:
+    using LayerBase::LayerBase;
+
     PanelName panelName() const override { return PanelName::LOTTERY; }
-    static LayerLottery* create(MenuScene* scene);
+    static LayerLottery* create(GameContext& context, MenuScene* scene);
     bool init() override;
     void initView() override;
     void registerTouch() override;

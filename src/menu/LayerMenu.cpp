@@ -10,10 +10,11 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/SceneReader.h"
 
+#include "common/GameContext.h"
 #include "common/NodeTool.h"
 #include "common/SceneFlow.h"
 #include "data/GameData.h"
-#include "data/GlobalsData.h"
+#include "data/RunState.h"
 #include "data/SavedRound.h"
 #include "menu/LayerBuy.h"
 #include "menu/LayerBuyHero.h"
@@ -57,8 +58,8 @@ void showLevel(eng::LabelAtlas* label, int level) {
 
 }  // namespace
 
-LayerMenu* LayerMenu::create(MenuScene* scene) {
-    auto* panel = new LayerMenu();
+LayerMenu* LayerMenu::create(GameContext& context, MenuScene* scene) {
+    auto* panel = new LayerMenu(context);
     panel->menuScene_ = scene;
     return eng::createWith(panel, panel->init());
 }
@@ -104,11 +105,11 @@ void LayerMenu::initView() {
         addChild(button, UI_Z, tag);
     }
 
-    Audio::getInstance()->playMusic();
-    GlobalsData::currentHeroId = 0;
+    context_.audio().playMusic();
+    context_.run().currentHeroId = 0;
 
     // Both show the level being played until the scene's first refresh writes the saved ones.
-    float level = static_cast<float>(GlobalsData::currentLevel + 1);
+    float level = static_cast<float>(context_.run().currentLevel + 1);
     preLevelLabel_ = addLevelLabel(this, level,
                                    eng::Vec2(visible.width * 0.5f + PRE_LEVEL_X_FROM_CENTRE,
                                              visible.height - LEVEL_Y_FROM_TOP));
@@ -122,13 +123,13 @@ void LayerMenu::initView() {
 void LayerMenu::registerTouch() { listenForTouches(true); }
 
 void LayerMenu::refreshData() {
-    GameData* data = GameData::getInstance();
+    GameData* data = &context_.progress();
     showLevel(preLevelLabel_, data->getPreLevel());
     showLevel(maxLevelLabel_, data->getMaxLevel());
     // PLAY goes on with a kept round; its picture says so. A menu is built anew after every
     // round, so it never has to turn back.
     auto* play = uiRoot_ ? eng::ui::findChildByTag<eng::ui::Button>(uiRoot_, TAG_PLAY) : nullptr;
-    if (play && !playContinues && SavedRound::exists()) {
+    if (play && !playContinues && SavedRound::exists(context_.store())) {
         playContinues = play->loadTextures(CONTINUE_IMAGE, CONTINUE_PRESSED_IMAGE, "");
     }
 }
@@ -149,10 +150,10 @@ void LayerMenu::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType typ
     switch (button->getTag()) {
         case TAG_PLAY:
             // Quick play always takes the first ball and hero, whatever the shops chose.
-            GlobalsData::currentBallId = 1;
-            GlobalsData::currentHeroId = 0;
-            Audio::getInstance()->stopMusic();
-            scheduleOnce(&SceneFlow::playGame, 0.0f, "playGame");
+            context_.run().currentBallId = 1;
+            context_.run().currentHeroId = 0;
+            context_.audio().stopMusic();
+            scheduleWay(&SceneFlow::playGame, "playGame");
             break;
         case TAG_BUY_BALL:
             showPanel(menuScene_ ? menuScene_->getBuyLayer() : nullptr);
@@ -166,16 +167,16 @@ void LayerMenu::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType typ
         case TAG_RANK:
             showPanel(menuScene_ ? menuScene_->getRankLayer() : nullptr);
             // The leaderboard itself is the platform's, as from the store panel.
-            PlatformBridge::showRank(GameData::getInstance()->getMaxLevel());
+            PlatformBridge::showRank(context_.progress().getMaxLevel());
             break;
         case TAG_SHARE:
-            PlatformBridge::share(GameData::getInstance()->getPreLevel());
+            PlatformBridge::share(context_.progress().getPreLevel());
             break;
         case TAG_MORE:
             PlatformBridge::openUrl(URL_MORE_GAMES);
             break;
         case TAG_SETTINGS:
-            LayerSettings::open();
+            LayerSettings::open(context_);
             break;
         case TAG_DAILY:
             showPanel(menuScene_ ? menuScene_->getDailyLayer() : nullptr);

@@ -7,6 +7,7 @@
 #include "common/LayerBase.h"
 
 namespace eng {
+class GameContext;
 class EventListenerTouchOneByOne;
 class Event;
 class LabelAtlas;
@@ -19,7 +20,9 @@ class MenuScene;
 
 class LayerMenu : public LayerBase {
 public:
-    static LayerMenu* create(MenuScene* scene);
+    using LayerBase::LayerBase;
+
+    static LayerMenu* create(GameContext& context, MenuScene* scene);
     bool init() override;
     void initView() override;
     void registerTouch() override;

@@ -3,8 +3,8 @@
 
 #include "common/NodeTool.h"
 
-LayerRank* LayerRank::create() {
-    auto* panel = new LayerRank();
+LayerRank* LayerRank::create(GameContext& context) {
+    auto* panel = new LayerRank(context);
     return eng::createWith(panel, panel->init());
 }
 

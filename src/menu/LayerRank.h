@@ -3,10 +3,14 @@
 
 #include "common/LayerBase.h"
 
+class GameContext;
+
 class LayerRank : public LayerBase {
 public:
+    using LayerBase::LayerBase;
+
     PanelName panelName() const override { return PanelName::RANK; }
-    static LayerRank* create();
+    static LayerRank* create(GameContext& context);
     bool init() override;
 
     /// Shown it pops in; hidden it pops out and ends invisible. It takes no touches.

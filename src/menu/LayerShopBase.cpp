@@ -12,6 +12,7 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/SceneReader.h"
 
+#include "common/GameContext.h"
 #include "common/NodeTool.h"
 #include "menu/MenuScene.h"
 #include "platform/Audio.h"
@@ -108,7 +109,7 @@ void LayerShopBase::initView() {
         addChild(priceLabel_, Z_UNDER);
     }
     coinLabel_ = NodeTool::createLabelAtlas(
-        GameData::getInstance()->getMoneyNum(),
+        context_.progress().getMoneyNum(),
         eng::Vec2(w * 0.5f + COIN_X_FROM_CENTRE, h - COIN_Y_FROM_TOP), LABEL_SMALL);
     if (coinLabel_) {
         coinLabel_->setAnchorPoint(eng::Vec2(0, 0.5f));
@@ -235,7 +236,7 @@ void LayerShopBase::buyBallProp(int index) {
     // Before the first centring there is no item to buy (the buy button can be pressed in the
     // frame the shop opens).
     if (!inRange(index)) return;
-    GameData* data = GameData::getInstance();
+    GameData* data = &context_.progress();
     const int price = definition_.prices[index];
     if (data->getMoneyNum() < price) {
         NodeTool::setTip(this, TIP_NOT_ENOUGH);
@@ -256,7 +257,7 @@ void LayerShopBase::buyBallProp(int index) {
 }
 
 void LayerShopBase::refreshData() {
-    if (coinLabel_) coinLabel_->setString(decimal(GameData::getInstance()->getMoneyNum()));
+    if (coinLabel_) coinLabel_->setString(decimal(context_.progress().getMoneyNum()));
 }
 
 void LayerShopBase::setShowHide(bool show) {

@@ -12,6 +12,7 @@
 #include <string>
 
 namespace eng {
+class GameContext;
 class LabelAtlas;
 class Node;
 class Sprite;
@@ -31,6 +32,8 @@ struct ShopDefinition {
 
 class LayerShopBase : public LayerBase {
 public:
+    using LayerBase::LayerBase;
+
     static constexpr int TAG_PLAY = 3016;
     static constexpr int TAG_CLOSE = 4000;
     static constexpr int TAG_BUY = 4002;
@@ -76,7 +79,8 @@ public:
     bool isSwallowingTouches() const;
 
 protected:
-    explicit LayerShopBase(const ShopDefinition& def) : definition_(def) {}
+    LayerShopBase(GameContext& context, const ShopDefinition& def)
+        : LayerBase(context), definition_(def) {}
 
     // The shop's own choices.
     virtual bool isOwned(int index) const = 0;

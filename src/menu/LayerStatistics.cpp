@@ -3,6 +3,7 @@
 
 #include "engine/scene/LabelBMFont.h"
 
+#include "common/GameContext.h"
 #include "data/Statistics.h"
 
 #include <cstdio>
@@ -13,8 +14,8 @@ constexpr float VALUE_RIGHT = 470.0f;
 constexpr float VALUE_SCALE = 1.0f;
 }  // namespace
 
-LayerStatistics* LayerStatistics::create(MenuScene* scene) {
-    auto* panel = new LayerStatistics();
+LayerStatistics* LayerStatistics::create(GameContext& context, MenuScene* scene) {
+    auto* panel = new LayerStatistics(context);
     panel->menuScene = scene;
     return eng::createWith(panel, panel->init());
 }
@@ -32,7 +33,7 @@ void LayerStatistics::initView() {
 }
 
 void LayerStatistics::refreshData() {
-    const Statistics::Totals& totals = Statistics::getInstance().get();
+    const Statistics::Totals& totals = context_.statistics().get();
     const std::string texts[] = {
         std::to_string(totals.roundsPlayed), std::to_string(totals.ballsFired),
         std::to_string(totals.bricksBroken), std::to_string(totals.itemsTaken),

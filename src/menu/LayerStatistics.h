@@ -7,11 +7,14 @@
 #include <string>
 
 namespace eng {
+class GameContext;
 class LabelBMFont;
-}
+}  // namespace eng
 
 class LayerStatistics : public LayerCard {
 public:
+    using LayerCard::LayerCard;
+
     /// The card's rows, top to bottom, as its picture names them.
     enum class Row { ROUNDS, BALLS, BRICKS, ITEMS, BEST_LEVEL, TIME, COUNT };
     static constexpr const char* CARD = "ui/statsCard.png";
@@ -21,7 +24,7 @@ public:
     static constexpr float ROW_GAP = 80.0f;
 
     PanelName panelName() const override { return PanelName::STATS; }
-    static LayerStatistics* create(MenuScene* scene);
+    static LayerStatistics* create(GameContext& context, MenuScene* scene);
     bool init() override;
     void initView() override;
     /// Shows the totals as they are now.

@@ -13,9 +13,10 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/SceneReader.h"
 
+#include "common/GameContext.h"
 #include "common/NodeTool.h"
 #include "data/GameData.h"
-#include "data/GlobalsData.h"
+#include "data/RunState.h"
 #include "data/Settings.h"
 #include "menu/LayerBuy.h"
 #include "menu/MenuScene.h"
@@ -64,8 +65,8 @@ eng::LabelAtlas* addNumber(eng::Node* parent, int style, const eng::Vec2& positi
 
 }  // namespace
 
-LayerStore* LayerStore::create(MenuScene* scene) {
-    auto* panel = new LayerStore();
+LayerStore* LayerStore::create(GameContext& context, MenuScene* scene) {
+    auto* panel = new LayerStore(context);
     panel->menuScene_ = scene;
     return eng::createWith(panel, panel->init());
 }
@@ -124,7 +125,7 @@ void LayerStore::initView() {
 
     refreshData();
     // Both videos are offered again with every menu scene, that is after every round.
-    GlobalsData::storeVideosWatched = 0;
+    context_.run().storeVideosWatched = 0;
 }
 
 void LayerStore::registerTouch() { listenForTouches(false); }
@@ -135,15 +136,15 @@ void LayerStore::setShowHide(bool show) {
     setVisible(show);
     // Shown with a round's result: a best level beaten in that round gets its moment. Its
     // number counts up from 0 once the panel is on screen, so it shows 0 until then.
-    if (show && GameData::getInstance()->takeNewBest()) {
+    if (show && context_.progress().takeNewBest()) {
         newBestPending_ = true;
         setText(levelLabel_, 0);
     }
 }
 
 void LayerStore::startNewBestMoment() {
-    bool reduced = Settings::getInstance().get().reducedMotion;
-    Audio::getInstance()->playEffect(EFFECT_PRIZE);
+    bool reduced = context_.settings().get().reducedMotion;
+    context_.audio().playEffect(EFFECT_PRIZE);
     countElapsed_ = 0.0f;
     setText(levelLabel_, 0);
     if (newBestRibbon_) {
@@ -163,10 +164,10 @@ void LayerStore::startNewBestMoment() {
 }
 
 void LayerStore::refreshData() {
-    GameData* data = GameData::getInstance();
+    GameData* data = &context_.progress();
     countElapsed_ = -1.0f;  // fresh numbers end a count-up at its goal
     setText(moneyLabel_, data->getMoneyNum());
-    setText(levelLabel_, newBestPending_ ? 0 : GlobalsData::currentLevel + 1);
+    setText(levelLabel_, newBestPending_ ? 0 : context_.run().currentLevel + 1);
     setText(maxLevelLabel_, data->getMaxLevel());
 }
 
@@ -178,13 +179,13 @@ void LayerStore::update(float dt) {
         startNewBestMoment();
     } else if (countElapsed_ >= 0.0f) {
         countElapsed_ += dt;
-        int goal = GlobalsData::currentLevel + 1;
+        int goal = context_.run().currentLevel + 1;
         float t = countElapsed_ >= COUNT_SECONDS ? 1.0f : countElapsed_ / COUNT_SECONDS;
         float eased = 1.0f - (1.0f - t) * (1.0f - t);
         setText(levelLabel_, static_cast<int>(static_cast<float>(goal) * eased + 0.5f));
         if (t >= 1.0f) countElapsed_ = -1.0f;
     }
-    int watched = GlobalsData::storeVideosWatched;
+    int watched = context_.run().storeVideosWatched;
     if (watched > 0) {
         if (firstWatchedMark_) firstWatchedMark_->setVisible(true);
         if (secondVideoBtn_) secondVideoBtn_->setVisible(true);
@@ -201,10 +202,10 @@ void LayerStore::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType ty
         case TAG_VIDEO_PLATE:
         case TAG_FIRST_VIDEO:
         case TAG_SECOND_VIDEO: {
-            int watched = GlobalsData::storeVideosWatched;
+            int watched = context_.run().storeVideosWatched;
             if (watched > 1) break;  // both videos of this round are used up
             int id = watched == 0 ? VIDEO_ID_STORE_FIRST : VIDEO_ID_STORE_SECOND;
-            PlatformBridge::getInstance()->requestVideo(nullptr, id);
+            context_.bridge().requestVideo(nullptr, id);
             break;
         }
         case TAG_BALL_SHOP:
@@ -216,10 +217,10 @@ void LayerStore::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType ty
             setShowHide(false);
             break;
         case TAG_RANK:
-            PlatformBridge::showRank(GameData::getInstance()->getMaxLevel());
+            PlatformBridge::showRank(context_.progress().getMaxLevel());
             break;
         case TAG_SHARE:
-            PlatformBridge::share(GameData::getInstance()->getPreLevel());
+            PlatformBridge::share(context_.progress().getPreLevel());
             break;
         default:
             break;

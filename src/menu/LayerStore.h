@@ -8,6 +8,7 @@
 
 #include "common/LayerBase.h"
 
+class GameContext;
 class MenuScene;
 
 namespace eng {
@@ -18,8 +19,10 @@ class Touch;
 
 class LayerStore : public LayerBase {
 public:
+    using LayerBase::LayerBase;
+
     PanelName panelName() const override { return PanelName::STORE; }
-    static LayerStore* create(MenuScene* scene);
+    static LayerStore* create(GameContext& context, MenuScene* scene);
     bool init() override;
     void initView() override;
     void registerTouch() override;

@@ -3,6 +3,7 @@
 
 #include "engine/director/Director.h"
 
+#include "common/GameContext.h"
 #include "common/LayerBase.h"
 #include "menu/LayerAbout.h"
 #include "menu/LayerBuy.h"
@@ -16,21 +17,23 @@
 #include "platform/Audio.h"
 #include "platform/PlatformBridge.h"
 
-MenuScene* MenuScene::createScene() { return createWithWorld<MenuScene>(eng::Vec2(0, -980)); }
+MenuScene* MenuScene::createScene(GameContext& context) {
+    return createWithWorld<MenuScene>(context, eng::Vec2(0, -980));
+}
 
 bool MenuScene::init() {
-    Audio::getInstance()->prepare();
+    context_.audio().prepare();
 
     // Built once, in this order; the main menu stays under the others for the scene's life.
-    menuLayer_ = LayerMenu::create(this);
-    buyLayer_ = LayerBuy::create(this);
-    buyHeroLayer_ = LayerBuyHero::create(this);
-    lotteryLayer_ = LayerLottery::create(this);
-    storeLayer_ = LayerStore::create(this);
-    rankLayer_ = LayerRank::create();
-    aboutLayer_ = LayerAbout::create(this);
-    dailyLayer = LayerDaily::create(this);
-    statisticsLayer = LayerStatistics::create(this);
+    menuLayer_ = LayerMenu::create(context_, this);
+    buyLayer_ = LayerBuy::create(context_, this);
+    buyHeroLayer_ = LayerBuyHero::create(context_, this);
+    lotteryLayer_ = LayerLottery::create(context_, this);
+    storeLayer_ = LayerStore::create(context_, this);
+    rankLayer_ = LayerRank::create(context_);
+    aboutLayer_ = LayerAbout::create(context_, this);
+    dailyLayer = LayerDaily::create(context_, this);
+    statisticsLayer = LayerStatistics::create(context_, this);
     const std::pair<LayerBase*, int> panels[] = {
         {menuLayer_, 0},     {buyLayer_, 10},  {buyHeroLayer_, 10},
         {lotteryLayer_, 10}, {storeLayer_, 0}, {rankLayer_, 12},
@@ -48,7 +51,7 @@ bool MenuScene::init() {
     refreshData();
 
     // Any key released on the menu (on a phone: the back key) asks for the exit dialog.
-    listenForKeyReleases([] { PlatformBridge::getInstance()->askToExit(); });
+    listenForKeyReleases([] { PlatformBridge::askToExit(); });
     scheduleUpdate();
     return true;
 }

@@ -15,7 +15,9 @@ class LayerStore;
 
 class MenuScene : public SceneBase {
 public:
-    static MenuScene* createScene();
+    using SceneBase::SceneBase;
+
+    static MenuScene* createScene(GameContext& context);
     bool init() override;
 
     LayerMenu* getMenuLayer() const { return menuLayer_; }

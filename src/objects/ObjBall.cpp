@@ -6,8 +6,8 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
 
+#include "common/GameContext.h"
 #include "common/NodeTool.h"
-#include "data/GlobalsData.h"
 #include "objects/ObjMath.h"
 #include "objects/ObjTags.h"
 
@@ -28,15 +28,15 @@ std::string ObjBall::imagePath(int ballId) {
     return NodeTool::makeStr("%s%s%d%s", "ball/", ballId <= 9 ? "ball00" : "ball0", ballId, ".png");
 }
 
-ObjBall* ObjBall::create(bool inFlight) {
-    auto* ball = new ObjBall();
+ObjBall* ObjBall::create(GameContext& context, bool inFlight) {
+    auto* ball = new ObjBall(context);
     ball->bornInFlight_ = inFlight;
     return eng::createWith(ball, ball->init());
 }
 
 bool ObjBall::init() {
     if (!eng::Sprite::init()) return false;
-    std::string picture = imagePath(GlobalsData::currentBallId);
+    std::string picture = imagePath(context_.run().currentBallId);
     ballSprite_ = eng::Sprite::create(picture);
     eng::Size size(DESIGN_PICTURE_HEIGHT, DESIGN_PICTURE_HEIGHT);
     if (ballSprite_ && !(bodyRadius(ballSprite_->getContentSize().height) > 0.0f)) {
@@ -46,7 +46,7 @@ bool ObjBall::init() {
             picture.c_str(), static_cast<double>(ballSprite_->getContentSize().height));
         ballSprite_ = nullptr;  // never added, so the pool lets it go
     } else if (!ballSprite_) {
-        eng::log("ball: no picture for ball %d, flying unseen", GlobalsData::currentBallId);
+        eng::log("ball: no picture for ball %d, flying unseen", context_.run().currentBallId);
     }
     if (ballSprite_) {
         size = ballSprite_->getContentSize();

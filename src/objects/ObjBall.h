@@ -10,10 +10,14 @@ namespace eng {
 class PhysicsBody;
 }
 
+class GameContext;
+
 class ObjBall : public eng::Sprite {
 public:
+    explicit ObjBall(GameContext& context) : context_(context) {}
+
     /// A new ball; one made while a shot is in flight (`inFlight`) leaves at 45 degrees at once.
-    static ObjBall* create(bool inFlight = false);
+    static ObjBall* create(GameContext& context, bool inFlight = false);
     bool init() override;
     void update(float dt) override;
 
@@ -51,6 +55,7 @@ public:
     static constexpr float BALL_SCALE = 0.12f;
 
 private:
+    GameContext& context_;
     int classId_ = 0;
     bool bornInFlight_ = false;
     bool landed = false;

@@ -8,9 +8,8 @@
 #include "engine/physics/PhysicsShape.h"
 #include "engine/scene/LabelAtlas.h"
 
+#include "common/GameContext.h"
 #include "common/NodeTool.h"
-#include "data/GlobalsData.h"
-#include "data/Settings.h"
 #include "objects/BlockKinds.h"
 #include "objects/ObjMath.h"
 #include "objects/ObjTags.h"
@@ -38,7 +37,7 @@ constexpr float SQUARE_NUMBER_WIDTH = 62.0f;
 constexpr float SQUARE_NUMBER_HEIGHT = 40.0f;
 constexpr float NUMBER_CLEARANCE = 3.0f;
 
-bool wantsMarkedLook() { return Settings::getInstance().get().colourBlind; }
+bool wantsMarkedLook(GameContext& context) { return context.settings().get().colourBlind; }
 
 /// The block's armature in the chosen look. The colour-blind export loads on first use, so the
 /// round's own loading stays as it is; a missing export falls back to the default look.
@@ -73,27 +72,27 @@ float numberScale(const BlockKind& kind, const eng::Size& text) {
 
 // A brick's shape for a new block, with the draws the row has always made: one for the square's
 // chance, and for a triangle one more among the triangles.
-int drawBrickKind() {
+int drawBrickKind(RoundRandom& random) {
     const BlockKinds& kinds = BlockKinds::get();
-    if (randomUnit() * 100.0f < SQUARE_CHANCE) return kinds.square();
+    if (randomUnit(random) * 100.0f < SQUARE_CHANCE) return kinds.square();
     const std::vector<int>& triangles = kinds.triangles();
-    return triangles[static_cast<size_t>(RoundRandom::draw() %
-                                         static_cast<long>(triangles.size()))];
+    return triangles[static_cast<size_t>(random.draw() % static_cast<long>(triangles.size()))];
 }
 
 }  // namespace
 
-ObjBlock* ObjBlock::create(int kind) {
-    auto* block = new ObjBlock();
+ObjBlock* ObjBlock::create(GameContext& context, int kind) {
+    auto* block = new ObjBlock(context);
     return eng::createWith(block, block->init(kind));
 }
 
-ObjBlock* ObjBlock::createKept(int kind, int hitNum, int startHitNum, int keptState) {
+ObjBlock* ObjBlock::createKept(GameContext& context, int kind, int hitNum, int startHitNum,
+                               int keptState) {
     if (kind < KIND_SQUARE || kind > KIND_COIN || hitNum < 0 || startHitNum < 0 ||
         (keptState != OBJ_STATE_IDLE && keptState != OBJ_STATE_COLLECTED)) {
         return nullptr;
     }
-    auto* made = new ObjBlock();
+    auto* made = new ObjBlock(context);
     const int hits[2] = {hitNum, startHitNum};
     ObjBlock* block = eng::createWith(made, made->eng::Sprite::init() && made->setUp(kind, hits));
     if (!block) return nullptr;
@@ -111,7 +110,7 @@ ObjBlock* ObjBlock::createKept(int kind, int hitNum, int startHitNum, int keptSt
 
 bool ObjBlock::init(int kind) {
     if (!eng::Sprite::init()) return false;
-    if (!BlockKinds::get().isItem(kind)) kind = drawBrickKind();
+    if (!BlockKinds::get().isItem(kind)) kind = drawBrickKind(context_.random());
     return setUp(kind, nullptr);
 }
 
@@ -119,7 +118,7 @@ bool ObjBlock::setUp(int kind, const int* keptHits) {
     classId_ = kind;
     isUsed = false;
 
-    marked_ = wantsMarkedLook();
+    marked_ = wantsMarkedLook(context_);
     armature_ = createBlockArmature(marked_);
     eng::Size size(BLOCK_CELL, BLOCK_CELL);
     if (armature_) size = armature_->getContentSize();
@@ -127,10 +126,10 @@ bool ObjBlock::setUp(int kind, const int* keptHits) {
     eng::Vec2 centre(size.width / 2, size.height / 2);
     if (armature_) attachArmature(armature_, 0);
 
-    int level = GlobalsData::currentLevel;
+    int level = context_.run().currentLevel;
     if (keptHits) {
         hitNum = keptHits[0];
-    } else if (randomUnit() * 100.0f < 70.0f && (level + 1) % 10 == 0) {
+    } else if (randomUnit(context_.random()) * 100.0f < 70.0f && (level + 1) % 10 == 0) {
         hitNum = 2 * level + 1;
     } else {
         hitNum = level;
@@ -216,7 +215,7 @@ void ObjBlock::setMarkedLook(bool on) {
 
 void ObjBlock::update(float) {
     // The colour-blind switch is followed live, also in the middle of a round.
-    if (wantsMarkedLook() != marked_) setMarkedLook(!marked_);
+    if (wantsMarkedLook(context_) != marked_) setMarkedLook(!marked_);
     if (!numberLabel_) return;
     // The number is written out again only when it changed: formatting it for every block in
     // every frame was a visible share of a round's time.
@@ -284,7 +283,7 @@ void ObjBlock::hideBadge(float) {
 
 void ObjBlock::showDamageColor() {
     if (state_ != OBJ_STATE_IDLE || !isBrick()) return;
-    int level = GlobalsData::currentLevel;
+    int level = context_.run().currentLevel;
     int d = startHitNum / 5 + (level % 5 != 0 ? 1 : 0);
     int step = 0;
     if (d > 0) {

@@ -16,8 +16,12 @@ struct BlockKind;
 /// The grid pitch of the block field, in points.
 constexpr int BLOCK_CELL = 77;
 
+class GameContext;
+
 class ObjBlock : public eng::Sprite {
 public:
+    explicit ObjBlock(GameContext& context) : context_(context) {}
+
     // Names for the rows of the kinds' table (objects/BlockKinds.json) that code and tests name
     // one by one; what a kind is and does is read from the table.
     static constexpr int KIND_SQUARE = 0;
@@ -30,12 +34,13 @@ public:
 
     /// An item kind of the table stays as given; any other kind draws a brick shape (70 %
     /// the square, else one of the triangles).
-    static ObjBlock* create(int kind);
+    static ObjBlock* create(GameContext& context, int kind);
     /// A block of a round kept across runs, as it was saved, with no random draw: `kind` 0 to
     /// 9, its hits left and at creation, `keptState` idle or collected. A collected one had left
     /// the field: it keeps its state and place, with no pictures, body or updates, and is not to be
     /// added to the field. Null for values no block can have.
-    static ObjBlock* createKept(int kind, int hitNum, int startHitNum, int keptState);
+    static ObjBlock* createKept(GameContext& context, int kind, int hitNum, int startHitNum,
+                                int keptState);
     using eng::Sprite::init;  // the sprite's own set-up stays reachable beside this one
     virtual bool init(int kind);
     void update(float dt) override;
@@ -81,6 +86,7 @@ public:
     eng::Sprite* getBadge() const { return badge_; }
 
 private:
+    GameContext& context_;
     // The set-up after the draws: `kind` is final, the hit count is drawn unless `keptHits`
     // gives it (hits left, hits at creation).
     bool setUp(int kind, const int* keptHits);

@@ -8,8 +8,8 @@
 #include "engine/anim/Bone.h"
 #include "engine/director/Director.h"
 
+#include "common/GameContext.h"
 #include "common/NodeTool.h"
-#include "data/GlobalsData.h"
 
 namespace {
 constexpr const char* BONE_HEADSET = "erji";
@@ -18,12 +18,15 @@ constexpr float WALK_TIME = 0.1f;
 constexpr int TAG_STEP_INSIDE = 1;
 }  // namespace
 
-ObjHero* ObjHero::create() { return eng::createNode<ObjHero>(); }
+ObjHero* ObjHero::create(GameContext& context) {
+    auto* hero = new ObjHero(context);
+    return eng::createWith(hero, hero->init());
+}
 
 bool ObjHero::init() {
     if (!eng::Sprite::init()) return false;
     armature_ =
-        eng::Armature::create(NodeTool::makeStr("%s%d", "hero_", GlobalsData::currentHeroId));
+        eng::Armature::create(NodeTool::makeStr("%s%d", "hero_", context_.run().currentHeroId));
     if (armature_) {
         armature_->getAnimation()->playWithIndex(POSE_STAND);
         addChild(armature_);

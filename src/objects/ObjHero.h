@@ -8,8 +8,12 @@ namespace eng {
 class Armature;
 }
 
+class GameContext;
+
 class ObjHero : public eng::Sprite {
 public:
+    explicit ObjHero(GameContext& context) : context_(context) {}
+
     /// The launch point is this far right of the hero.
     static constexpr float TO_LAUNCH = 50.0f;
     /// Where the hero's x is taken from while a round has no hero.
@@ -18,7 +22,7 @@ public:
     static constexpr int POSE_RUN = 1;
     static constexpr int POSE_HANDS = 2;
 
-    static ObjHero* create();
+    static ObjHero* create(GameContext& context);
     bool init() override;
     void update(float dt) override;
 
@@ -44,6 +48,7 @@ public:
     eng::Armature* getArmature() const { return armature_; }
 
 private:
+    GameContext& context_;
     void setBoneShown(const char* boneName, bool shown);
     /// How far the figure is drawn from the hero's place `x` to stand wholly inside the field.
     float insideOffset(float x) const;

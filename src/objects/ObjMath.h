@@ -9,4 +9,6 @@ constexpr float RAD_TO_DEG = 57.29578f;
 constexpr float RANDOM_UNIT = 4.656613e-10f;
 
 /// The next draw of the round's sequence (lrand48 in a normal round) as a float in [0, 1).
-inline float randomUnit() { return static_cast<float>(RoundRandom::draw()) * RANDOM_UNIT; }
+inline float randomUnit(RoundRandom& random) {
+    return static_cast<float>(random.draw()) * RANDOM_UNIT;
+}

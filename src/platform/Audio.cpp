@@ -57,31 +57,15 @@ const char* const PRELOAD_EFFECTS[] = {
 constexpr float EFFECT_PITCH = 1.0f;
 constexpr float EFFECT_PAN = 0.0f;
 
-// The sound's own random numbers: drawing from the game's would change every seeded round.
-eng::SoundVariation& variation() {
-    static eng::SoundVariation own;
-    return own;
-}
-
 eng::AudioPlayer* player() { return eng::Director::getInstance()->getAudioPlayer(); }
-
-void playOnce(const Effect& effect) {
-    if (eng::AudioPlayer* p = player()) {
-        eng::SoundVariation::Change change = variation().next(effect.spread);
-        p->playEffect(effect.file, false, EFFECT_PITCH * change.pitch, EFFECT_PAN,
-                      effect.level * change.gain);
-    }
-}
 
 }  // namespace
 
-Audio* Audio::instance_ = nullptr;
-bool Audio::musicOn = true;
-bool Audio::effectsOn = true;
-
-Audio* Audio::getInstance() {
-    if (!instance_) instance_ = new Audio();
-    return instance_;
+void Audio::playOnce(const char* file, float level, eng::SoundVariation::Spread spread) {
+    if (eng::AudioPlayer* p = player()) {
+        eng::SoundVariation::Change change = variation_.next(spread);
+        p->playEffect(file, false, EFFECT_PITCH * change.pitch, EFFECT_PAN, level * change.gain);
+    }
 }
 
 void Audio::prepare() {
@@ -95,7 +79,7 @@ void Audio::playMusic() {
     eng::AudioPlayer* p = player();
     if (!p) return;
     p->playBackgroundMusic(BGM_FILE, true);
-    if (!musicOn) p->pauseBackgroundMusic();
+    if (!musicOn_) p->pauseBackgroundMusic();
 }
 
 void Audio::stopMusic() {
@@ -103,15 +87,16 @@ void Audio::stopMusic() {
 }
 
 void Audio::playButtonSound() {
-    if (effectsOn) playOnce(BUTTON);
+    if (effectsOn_) playOnce(BUTTON.file, BUTTON.level, BUTTON.spread);
 }
 
 void Audio::playEffect(int id) {
-    if (!effectsOn || id < 0 || id >= EFFECT_COUNT || !EFFECTS[id].file) return;
-    playOnce(EFFECTS[id]);
+    if (!effectsOn_ || id < 0 || id >= EFFECT_COUNT || !EFFECTS[id].file) return;
+    const Effect& effect = EFFECTS[id];
+    playOnce(effect.file, effect.level, effect.spread);
 }
 
 void Audio::setSoundOn(bool on) {
-    musicOn = on;
-    effectsOn = on;
+    musicOn_ = on;
+    effectsOn_ = on;
 }

@@ -1,9 +1,7 @@
 // The game's sound: the background tune, the button sound and the numbered effects.
 #pragma once
 
-namespace eng {
-class AudioPlayer;
-}
+#include "engine/audio/SoundVariation.h"
 
 /// The numbered effects. Numbers without a file (5 to 10) are silent: the level-up and the beam
 /// keep their numbers so a sound can be given to them by the table alone.
@@ -23,13 +21,10 @@ enum SoundEffect : int {
 
 class Audio {
 public:
-    /// The one object, made on first use and never destroyed.
-    static Audio* getInstance();
-
-    /// Whether the music and the effects are heard. Both start on at every start of the game
-    /// and are never saved.
-    static bool musicOn;
-    static bool effectsOn;
+    /// Whether the music and the effects are heard. Both start on with every game and are
+    /// never saved.
+    bool musicOn() const { return musicOn_; }
+    bool effectsOn() const { return effectsOn_; }
 
     /// Preloads the tune and every effect file.
     void prepare();
@@ -47,6 +42,10 @@ public:
     void setSoundOn(bool on);
 
 private:
-    Audio() = default;
-    static Audio* instance_;
+    void playOnce(const char* file, float level, eng::SoundVariation::Spread spread);
+
+    bool musicOn_ = true;
+    bool effectsOn_ = true;
+    // The sound's own random numbers: drawing from the game's would change every seeded round.
+    eng::SoundVariation variation_;
 };

@@ -8,19 +8,11 @@
 #include "engine/director/Director.h"
 
 #include "data/GameData.h"
-#include "data/GlobalsData.h"
+#include "data/RunState.h"
 
 namespace {
 
-PlatformBridge::RewardHook& rewardHook() {
-    static PlatformBridge::RewardHook hook;
-    return hook;
-}
-
-PlatformBridge::SceneRefresh& sceneRefresh() {
-    static PlatformBridge::SceneRefresh refresh = nullptr;
-    return refresh;
-}
+PlatformBridge* listeningBridge = nullptr;
 
 // Calls an SDK method; logs `missingLine` (when given) if the platform does not have it.
 int callSdk(const char* name, const char* signature, const std::vector<int>& args,
@@ -34,22 +26,16 @@ int callSdk(const char* name, const char* signature, const std::vector<int>& arg
 
 }  // namespace
 
-PlatformBridge* PlatformBridge::getInstance() {
-    static PlatformBridge* instance = new PlatformBridge();
-    return instance;
+PlatformBridge::PlatformBridge(GameData& progress, RunState& run)
+    : progress_(progress), run_(run) {}
+
+PlatformBridge::~PlatformBridge() {
+    if (listeningBridge == this) listeningBridge = nullptr;
 }
 
-void PlatformBridge::resetRequests() {
-    PlatformBridge* bridge = getInstance();
-    bridge->requestId_ = 0;
-    bridge->busyCounter_ = 0;
-    bridge->requester_ = nullptr;
-    bridge->strayAnswerLogged_ = false;
-}
+void PlatformBridge::listenForAnswers() { listeningBridge = this; }
 
-void PlatformBridge::setRewardHook(RewardHook hook) { rewardHook() = std::move(hook); }
-
-void PlatformBridge::setSceneRefresh(SceneRefresh refresh) { sceneRefresh() = refresh; }
+PlatformBridge* PlatformBridge::listening() { return listeningBridge; }
 
 void PlatformBridge::requestVideo(LayerBase* who, int id) {
     requestId_ = id;
@@ -116,29 +102,29 @@ void PlatformBridge::videoNotWatched() { busyCounter_ = 0; }
 
 void PlatformBridge::payVideoReward(int id) {
     busyCounter_ = 0;
-    GameData* data = GameData::getInstance();
     switch (id) {
         case VIDEO_ID_REVIVE:
-            GlobalsData::reviveEarned = true;
+            run_.reviveEarned = true;
             break;
         case VIDEO_ID_LOTTERY:
-            data->saveMoneyNum(5);
+            progress_.saveMoneyNum(5);
             break;
         case VIDEO_ID_STORE_SECOND:
         case VIDEO_ID_STORE_FIRST:
-            GlobalsData::storeVideosWatched += 1;
-            data->saveMoneyNum(GlobalsData::storeVideosWatched > 1 ? 10 : 5);
+            run_.storeVideosWatched += 1;
+            progress_.saveMoneyNum(run_.storeVideosWatched > 1 ? 10 : 5);
             break;
         case VIDEO_ID_DOUBLE_SKILL:
-            data->saveDoubleSkillNum(1);
-            GlobalsData::showDoubleSkillHint = true;
+            progress_.saveDoubleSkillNum(1);
+            run_.showDoubleSkillHint = true;
             break;
         default:
             break;
     }
-    if (sceneRefresh()) sceneRefresh()();
-    if (rewardHook()) {
-        RewardHook hook = rewardHook();
+    if (sceneRefresh_) sceneRefresh_();
+    if (rewardHook_) {
+        // A copy: the hook may replace itself as the pop-up it belongs to closes.
+        RewardHook hook = rewardHook_;
         hook(id);
     }
 }
@@ -158,8 +144,13 @@ QUOBO_SDK_EXPORT QuoboJint QUOBO_SDK_CALL Java_com_ravine_quobo_sdk_SdkManager_G
     QuoboJniEnv*, QuoboJniClass, QuoboJint id, QuoboJint result) {
     int videoId = id;
     int watched = result;
-    eng::GameThread::perform(
-        [videoId, watched] { PlatformBridge::getInstance()->onVideoResult(videoId, watched); });
+    eng::GameThread::perform([videoId, watched] {
+        if (PlatformBridge* bridge = PlatformBridge::listening()) {
+            bridge->onVideoResult(videoId, watched);
+        } else {
+            eng::log("sms: answer %d for video %d ignored: no game is running", watched, videoId);
+        }
+    });
     return 1;
 }
 

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
+class GameData;
 class LayerBase;
+struct RunState;
 
 /// Rewarded videos by what they pay: the id is what the platform is asked for and answers with.
 enum VideoId : int {
@@ -19,9 +22,18 @@ enum UrlPage { URL_MORE_GAMES = 0 };
 
 class PlatformBridge {
 public:
-    static PlatformBridge* getInstance();
-    /// Back to idle with no request, as at start (a game started afresh in the same process).
-    static void resetRequests();
+    /// Rewards are paid into `progress` and `run`.
+    PlatformBridge(GameData& progress, RunState& run);
+    ~PlatformBridge();
+    PlatformBridge(const PlatformBridge&) = delete;
+    PlatformBridge& operator=(const PlatformBridge&) = delete;
+
+    /// The SDK answers through two C entry points of the process (the JVM's natives carry no
+    /// object), so the bridge of the game that runs says it takes them; one bridge at a time.
+    /// It stops when destroyed.
+    void listenForAnswers();
+    /// The bridge taking the SDK's answers, or null.
+    static PlatformBridge* listening();
 
     /// Asks for rewarded video `id`; dropped while an earlier request has no answer yet.
     void requestVideo(LayerBase* who, int id);
@@ -48,20 +60,32 @@ public:
     LayerBase* getRequester() const { return requester_; }
 
     /// Called after every reward with its id, once the scene was refreshed; the revive offer
-    /// pop-up installs itself here to close.
+    /// pop-up installs itself here to close, as `owner`, and drops the hook as it goes.
     using RewardHook = std::function<void(int id)>;
-    static void setRewardHook(RewardHook hook);
+    void setRewardHook(RewardHook hook, const void* owner) {
+        rewardHook_ = std::move(hook);
+        rewardHookOwner_ = owner;
+    }
+    /// Forgets the hook if `owner` installed it; another owner's stays.
+    void dropRewardHook(const void* owner) {
+        if (rewardHookOwner_ != owner) return;
+        rewardHook_ = nullptr;
+        rewardHookOwner_ = nullptr;
+    }
     /// Redraws the running scene after a reward; the scenes install it as they are made, so
     /// the bridge needs to know nothing of them.
-    using SceneRefresh = void (*)();
-    static void setSceneRefresh(SceneRefresh refresh);
+    using SceneRefresh = std::function<void()>;
+    void setSceneRefresh(SceneRefresh refresh) { sceneRefresh_ = std::move(refresh); }
 
     static constexpr const char* SDK_CLASS = "com/ravine/quobo/sdk/SdkManager";
     static constexpr int BUSY = 50;
 
 private:
-    PlatformBridge() = default;
-
+    GameData& progress_;
+    RunState& run_;
+    RewardHook rewardHook_;
+    const void* rewardHookOwner_ = nullptr;
+    SceneRefresh sceneRefresh_;
     int requestId_ = 0;
     int busyCounter_ = 0;
     LayerBase* requester_ = nullptr;

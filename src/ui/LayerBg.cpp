@@ -3,8 +3,8 @@
 
 #include "engine/ui/SceneReader.h"
 
-LayerBg* LayerBg::create() {
-    auto* layer = new LayerBg();
+LayerBg* LayerBg::create(GameContext& context) {
+    auto* layer = new LayerBg(context);
     return eng::createWith(layer, layer->init());
 }
 

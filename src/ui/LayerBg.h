@@ -5,7 +5,9 @@
 
 class LayerBg : public LayerBase {
 public:
-    static LayerBg* create();
+    using LayerBase::LayerBase;
+
+    static LayerBg* create(GameContext& context);
     bool init() override;
     void initView() override;
     void refreshData() override {}

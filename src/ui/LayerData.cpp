@@ -14,11 +14,12 @@
 #include "engine/ui/GUIReader.h"
 
 #include "common/DialogScene.h"
+#include "common/GameContext.h"
 #include "common/NodeTool.h"
 #include "common/SceneFlow.h"
 #include "data/DailyBoard.h"
 #include "data/GameData.h"
-#include "data/GlobalsData.h"
+#include "data/RunState.h"
 #include "game/GameRun.h"
 #include "platform/Audio.h"
 #include "platform/PlatformBridge.h"
@@ -102,8 +103,8 @@ eng::Sprite* addHint(eng::Node* parent, const char* image, const eng::Vec2& posi
 
 }  // namespace
 
-LayerData* LayerData::create(GameRun* round) {
-    auto* layer = new LayerData();
+LayerData* LayerData::create(GameContext& context, GameRun* round) {
+    auto* layer = new LayerData(context);
     layer->run_ = round;
     return eng::createWith(layer, layer->init());
 }
@@ -143,8 +144,8 @@ void LayerData::initView() {
     }
     schedule([this](float dt) { changeSkillBtn(dt); }, PULSE_INTERVAL, "changeSkillBtn");
 
-    GameData* data = GameData::getInstance();
-    float level = static_cast<float>(GlobalsData::currentLevel + 1);
+    GameData* data = &context_.progress();
+    float level = static_cast<float>(context_.run().currentLevel + 1);
     levelLabel = NodeTool::createLabelAtlas(level, eng::Vec2(w * 0.5f, h - 130), LABEL_LARGE);
     addLabel(this, levelLabel, CENTRE_ANCHOR);
     // Shows the level until the first refresh writes the best one.
@@ -217,7 +218,7 @@ void LayerData::update(float) {
         setText(gameTimeLabel, NodeTool::timeStr(gameTimeLeft_ / FRAMES_PER_SECOND, 1));
         if (gameTimeLeft_ == 0) {
             finishRound();
-            scheduleOnce(&SceneFlow::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
+            scheduleWay(&SceneFlow::gotoMainMenuScene, "gotoMainMenuScene");
         }
     }
 
@@ -229,24 +230,23 @@ void LayerData::update(float) {
         }
         if (doubleSkillCD_ == 0) {
             if (doubleSkillBtn) doubleSkillBtn->setColor(eng::Color3B::white());
-            setVisibleIf(GameData::getInstance()->getIsFirstTime() ? firstTipSprite : tipSprite,
-                         true);
+            setVisibleIf(context_.progress().getIsFirstTime() ? firstTipSprite : tipSprite, true);
         }
     }
     if (doubleSkillCD_ <= 0) setVisibleIf(skillTimeLabel, false);
 
-    if (GameData::getInstance()->getDoubleSkillNum() >= 1) {
+    if (context_.progress().getDoubleSkillNum() >= 1) {
         setVisibleIf(crossSprite, true);
         setVisibleIf(doubleSkillNumLabel, true);
         if (doubleSkillBtn) doubleSkillBtn->setColor(eng::Color3B::white());
-        if (GlobalsData::showDoubleSkillHint) {
+        if (context_.run().showDoubleSkillHint) {
             setVisibleIf(usedTipSprite, true);
-            GlobalsData::showDoubleSkillHint = false;
+            context_.run().showDoubleSkillHint = false;
         }
     }
 
     if (isGameOver_) {
-        if (ReviveOfferFrame* offer = ReviveOfferFrame::create()) {
+        if (ReviveOfferFrame* offer = ReviveOfferFrame::create(context_)) {
             offer->showPopup(this, VIDEO_ID_REVIVE);
         }
         isGameOver_ = false;
@@ -257,10 +257,10 @@ void LayerData::update(float) {
 }
 
 void LayerData::refreshData() {
-    GameData* data = GameData::getInstance();
-    setText(levelLabel, NodeTool::makeStr("%d", GlobalsData::currentLevel + 1));
+    GameData* data = &context_.progress();
+    setText(levelLabel, NodeTool::makeStr("%d", context_.run().currentLevel + 1));
     // A daily round shows the day's best: the player's own is not at stake in it.
-    int best = run_ && run_->isDailyRound() ? DailyBoard::getInstance().best(run_->getRoundDay())
+    int best = run_ && run_->isDailyRound() ? context_.daily().best(run_->getRoundDay())
                                             : data->getMaxLevel();
     setText(maxLevelLabel, NodeTool::makeStr("%d", best));
     setText(moneyLabel, NodeTool::makeStr("%d", data->getMoneyNum()));
@@ -271,7 +271,7 @@ void LayerData::finishRound() {
     if (run_) {
         run_->finishRound();
     } else {
-        GameData::getInstance()->savePlayedLevel(GlobalsData::currentLevel);
+        context_.progress().savePlayedLevel(context_.run().currentLevel);
     }
 }
 
@@ -310,7 +310,7 @@ void LayerData::touchEnded() {
     setVisibleIf(tipSprite, false);
     if (shown(firstTipSprite)) {
         firstTipSprite->setVisible(false);
-        GameData::getInstance()->saveIsFirstTime(false);
+        context_.progress().saveIsFirstTime(false);
     }
     setVisibleIf(usedTipSprite, false);
 }
@@ -340,7 +340,7 @@ void LayerData::pauseFromKey() {
         !button->isTouchEnabled()) {
         return;
     }
-    Audio::getInstance()->playButtonSound();
+    context_.audio().playButtonSound();
     stopView();
 }
 
@@ -352,7 +352,7 @@ void LayerData::resumeFromKey() {
 void LayerData::pressResume(eng::Scene* dialog) {
     eng::Node* button = dialog->getChildByTag(TAG_RESUME);
     if (!button || button->getScene() != eng::Director::getInstance()->getRunningScene()) return;
-    Audio::getInstance()->playButtonSound();
+    context_.audio().playButtonSound();
     popDialog(button);
 }
 
@@ -368,7 +368,7 @@ void LayerData::closeOnBackKey(eng::Scene* dialog) {
 
 void LayerData::useDoubleSkill() {
     if (isDoubleSkill() || doubleSkillCD_ > 0) return;
-    GameData* data = GameData::getInstance();
+    GameData* data = &context_.progress();
     if (data->getIsFirstTime()) {
         if (shown(firstTipSprite)) {
             data->saveIsFirstTime(false);
@@ -381,7 +381,7 @@ void LayerData::useDoubleSkill() {
 
     if (data->getDoubleSkillNum() < 1) {
         // The video's reward gives the charge; the next update shows it.
-        PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_DOUBLE_SKILL);
+        context_.bridge().requestVideo(nullptr, VIDEO_ID_DOUBLE_SKILL);
         return;
     }
     doubleSkillUseNum_ += 1;
@@ -430,7 +430,7 @@ void LayerData::stopView() {
     addDialogItem(dialog, eng::ui::Button::create("block/stop03.png"), eng::Vec2(50, h - 130),
                   TAG_RESUME);
     eng::ui::Button* sound = eng::ui::Button::create("block/stop04.png", "", "block/stop05.png");
-    if (sound) sound->setBright(Audio::musicOn);
+    if (sound) sound->setBright(context_.audio().musicOn());
     addDialogItem(dialog, sound, eng::Vec2(150, h - 130), TAG_SOUND);
     addDialogItem(dialog, eng::ui::Button::create("ui/gearPause.png"), eng::Vec2(250, h - 130),
                   TAG_SETTINGS);
@@ -478,21 +478,21 @@ void LayerData::stopTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType
             break;
         case TAG_SOUND:
             // True means the sound is on: the button turns it off and shows it dimmed.
-            if (Audio::musicOn) {
-                Audio::getInstance()->setSoundOn(false);
+            if (context_.audio().musicOn()) {
+                context_.audio().setSoundOn(false);
                 widget->setBright(false);
             } else {
-                Audio::getInstance()->setSoundOn(true);
+                context_.audio().setSoundOn(true);
                 widget->setBright(true);
             }
             break;
         case TAG_SETTINGS:
-            LayerSettings::open();
+            LayerSettings::open(context_);
             break;
         case TAG_GIVE_UP:
             if (popDialog(widget)) {
                 finishRound();
-                scheduleOnce(&SceneFlow::gotoMainMenuScene, 0.0f, "gotoMainMenuScene");
+                scheduleWay(&SceneFlow::gotoMainMenuScene, "gotoMainMenuScene");
             }
             break;
         default:

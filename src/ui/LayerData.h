@@ -22,8 +22,10 @@ class ReviveOfferFrame;
 
 class LayerData : public LayerBase, public RoundEvents {
 public:
+    using LayerBase::LayerBase;
+
     /// The HUD of `round` (which may be null: a HUD showing no round).
-    static LayerData* create(GameRun* round);
+    static LayerData* create(GameContext& context, GameRun* round);
     bool init() override;
     void initView() override;
     void registerTouch() override;

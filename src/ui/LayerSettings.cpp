@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 
 #include "common/DialogScene.h"
+#include "common/GameContext.h"
 #include "common/NodeTool.h"
 #include "data/Settings.h"
 #include "platform/Audio.h"
@@ -42,29 +43,29 @@ constexpr float SWITCH_X = 420.0f;
 
 }  // namespace
 
-bool LayerSettings::open() {
+bool LayerSettings::open(GameContext& context) {
     eng::Director* director = eng::Director::getInstance();
     if (director->hasPendingScene() || !director->getRunningScene()) return false;
-    eng::Scene* dialog = createDialog();
+    eng::Scene* dialog = createDialog(context);
     if (!dialog) return false;
     director->pushScene(dialog);
     return true;
 }
 
-eng::Scene* LayerSettings::createDialog() {
+eng::Scene* LayerSettings::createDialog(GameContext& context) {
     eng::Director* director = eng::Director::getInstance();
     // The dialog's name is the panel's: tools see "settings" once.
     eng::Scene* scene = DialogScene::createOver(PanelName::NONE, director->getRunningScene(),
                                                 eng::Color4B(0, 0, 0, VEIL_OPACITY));
     if (!scene) return nullptr;
-    LayerSettings* panel = create();
+    LayerSettings* panel = create(context);
     if (!panel) return nullptr;
     scene->addChild(panel, 1);
     return scene;
 }
 
-LayerSettings* LayerSettings::create() {
-    auto* panel = new LayerSettings();
+LayerSettings* LayerSettings::create(GameContext& context) {
+    auto* panel = new LayerSettings(context);
     return eng::createWith(panel, panel->init());
 }
 
@@ -104,7 +105,7 @@ void LayerSettings::addControl(Control control, const char* picture, const eng::
     if (!button) return;
     button->setPosition(at);
     button->addTouchEventListener([this, control](eng::Ref*, eng::ui::Widget::TouchEventType type) {
-        if (type == eng::ui::Widget::TouchEventType::BEGAN) Audio::getInstance()->playButtonSound();
+        if (type == eng::ui::Widget::TouchEventType::BEGAN) context_.audio().playButtonSound();
         if (type == eng::ui::Widget::TouchEventType::ENDED) press(control);
     });
     addChild(button, 1);
@@ -134,7 +135,7 @@ void LayerSettings::showSwitch(Control control, bool on) {
 }
 
 void LayerSettings::refreshData() {
-    const Settings::Values& v = Settings::getInstance().get();
+    const Settings::Values& v = context_.settings().get();
     if (musicLabel_) musicLabel_->setString(std::to_string(v.musicVolume));
     if (effectsLabel_) effectsLabel_->setString(std::to_string(v.effectsVolume));
     showSwitch(Control::AIM_GUIDE, v.aimGuide);
@@ -150,7 +151,7 @@ void LayerSettings::press(Control control) {
         close();
         return;
     }
-    Settings::Values v = Settings::getInstance().get();
+    Settings::Values v = context_.settings().get();
     switch (control) {
         case Control::MUSIC_DOWN:
             v.musicVolume -= VOLUME_STEP;
@@ -180,7 +181,7 @@ void LayerSettings::press(Control control) {
             break;
     }
     // The store clamps the volumes to 0..100.
-    Settings::getInstance().set(v);
+    context_.settings().set(v);
     refreshData();
 }
 

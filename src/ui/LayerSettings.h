@@ -20,6 +20,8 @@ class Button;
 /// button and the back key pop the dialog.
 class LayerSettings : public LayerBase {
 public:
+    using LayerBase::LayerBase;
+
     enum class Control {
         MUSIC_DOWN = 1,
         MUSIC_UP,
@@ -38,11 +40,11 @@ public:
 
     /// Pushes the settings dialog over the running scene. Nothing (false) while a scene change
     /// waits, so a second tap in the same frame gap cannot stack a second one.
-    static bool open();
+    static bool open(GameContext& context);
     /// The dialog scene with the panel in it, not pushed (tests).
-    static eng::Scene* createDialog();
+    static eng::Scene* createDialog(GameContext& context);
 
-    static LayerSettings* create();
+    static LayerSettings* create(GameContext& context);
     bool init() override;
     void initView() override;
     void registerTouch() override;

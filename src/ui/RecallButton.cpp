@@ -4,11 +4,12 @@
 #include "engine/director/Director.h"
 #include "engine/ui/Button.h"
 
+#include "common/GameContext.h"
 #include "game/GameRun.h"
 #include "platform/Audio.h"
 
-RecallButton* RecallButton::create(GameRun* run) {
-    auto* node = new RecallButton();
+RecallButton* RecallButton::create(GameContext& context, GameRun* run) {
+    auto* node = new RecallButton(context);
     node->run_ = run;
     return eng::createWith(node, node->init());
 }
@@ -21,7 +22,7 @@ bool RecallButton::init() {
     button_->setPosition(X, visible.height - Y_FROM_TOP);
     button_->setScale(SCALE);
     button_->addTouchEventListener([this](eng::Ref*, eng::ui::Widget::TouchEventType type) {
-        if (type == eng::ui::Widget::TouchEventType::BEGAN) Audio::getInstance()->playButtonSound();
+        if (type == eng::ui::Widget::TouchEventType::BEGAN) context_.audio().playButtonSound();
         // Asked again at the release: the shot may have come down while the finger was on it.
         if (type == eng::ui::Widget::TouchEventType::ENDED && run_) run_->recallBalls();
     });

@@ -11,8 +11,12 @@ class Button;
 
 class GameRun;
 
+class GameContext;
+
 class RecallButton : public eng::Node {
 public:
+    explicit RecallButton(GameContext& context) : context_(context) {}
+
     static constexpr const char* PICTURE = "ui/recall.png";
     /// Beside the speed button, in the HUD's top band: clear of the field and the level.
     static constexpr float X = 144.0f;
@@ -21,7 +25,7 @@ public:
 
     /// The button for `run` (the round's game layer, not retained: both are the round scene's
     /// children).
-    static RecallButton* create(GameRun* run);
+    static RecallButton* create(GameContext& context, GameRun* run);
     bool init() override;
     /// Shown exactly while the round may recall its balls and is the running scene.
     void update(float dt) override;
@@ -29,6 +33,7 @@ public:
     eng::ui::Button* getButton() const { return button_; }
 
 private:
+    GameContext& context_;
     GameRun* run_ = nullptr;
     eng::ui::Button* button_ = nullptr;  // child
 };

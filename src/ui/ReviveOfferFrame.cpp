@@ -9,6 +9,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 
+#include "common/GameContext.h"
 #include "platform/Audio.h"
 #include "platform/PlatformBridge.h"
 
@@ -22,31 +23,15 @@ constexpr float BUTTON_Y_FROM_TOP = 550.0f;
 constexpr float GIVE_UP_X = 160.0f;
 constexpr float WATCH_X_FROM_MIDDLE = 100.0f;
 
-// The open offer, not owned: the HUD it opened over holds it, and it clears this as it closes
-// or is destroyed, so no offer outlives its round here.
-ReviveOfferFrame*& openOffer() {
-    static ReviveOfferFrame* open = nullptr;
-    return open;
-}
-
 }  // namespace
 
-ReviveOfferFrame* ReviveOfferFrame::create() { return eng::createNode<ReviveOfferFrame>(); }
-
-ReviveOfferFrame* ReviveOfferFrame::getOpen() { return openOffer(); }
-
-ReviveOfferFrame::~ReviveOfferFrame() {
-    if (openOffer() == this) openOffer() = nullptr;
+ReviveOfferFrame* ReviveOfferFrame::create(GameContext& context) {
+    auto* offer = new ReviveOfferFrame(context);
+    return eng::createWith(offer, offer->init());
 }
 
-void ReviveOfferFrame::forgetOffer() {
-    ReviveOfferFrame* open = openOffer();
-    openOffer() = nullptr;
-    if (open) {
-        open->frameCount = 0;
-        if (open->getParent()) open->removeFromParent();
-    }
-}
+// The hook is the bridge's, which outlives every offer: an offer going away takes its own.
+ReviveOfferFrame::~ReviveOfferFrame() { context_.bridge().dropRewardHook(this); }
 
 bool ReviveOfferFrame::init() {
     if (!LayerBase::init()) return false;
@@ -73,11 +58,8 @@ void ReviveOfferFrame::showPopup(LayerBase* layer, int id) {
     exiting = false;
     popupId = id;
     addFrameCount();
-    openOffer() = this;
     // Every reward closes the open offer; with none open there is nothing to close.
-    PlatformBridge::setRewardHook([](int reward) {
-        if (ReviveOfferFrame* open = openOffer()) open->onVideoReward(reward);
-    });
+    context_.bridge().setRewardHook([this](int reward) { onVideoReward(reward); }, this);
     setVisible(true);
     buildView();
     if (layer) layer->addChild(this, POPUP_Z, TAG_OFFER);
@@ -123,7 +105,7 @@ void ReviveOfferFrame::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventT
     if (!widget) return;
     if (widget->getTag() == TAG_WATCH) {
         // The offer stays open: the reward (or the player giving up) closes it.
-        PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_REVIVE);
+        context_.bridge().requestVideo(nullptr, VIDEO_ID_REVIVE);
     } else if (widget->getTag() == TAG_GIVE_UP) {
         onPopupDeclined(popupId);
     }
@@ -149,7 +131,7 @@ void ReviveOfferFrame::close() {
     autorelease();
     subFrameCount();
     setVisible(false);
-    if (openOffer() == this) openOffer() = nullptr;
+    context_.bridge().dropRewardHook(this);
 }
 
 LayerBase* ReviveOfferFrame::liveOwner() const {

@@ -11,16 +11,12 @@ class Node;
 
 class ReviveOfferFrame : public LayerBase {
 public:
+    using LayerBase::LayerBase;
+
     PanelName panelName() const override { return PanelName::REVIVE; }
     /// A new offer, hidden until `showPopup`. Every loss with a revive left gets its own, which
     /// lives as the HUD's child: it goes when it closes or when its round goes.
-    static ReviveOfferFrame* create();
-    /// The offer that is open, or null. Only an open offer is known here, and it forgets itself
-    /// as it closes or is destroyed with its round.
-    static ReviveOfferFrame* getOpen();
-    /// Forgets the open offer (if any) and takes it down, so a game started afresh in the same
-    /// process (or a test) starts without one.
-    static void forgetOffer();
+    static ReviveOfferFrame* create(GameContext& context);
     ~ReviveOfferFrame() override;
     bool init() override;
     void update(float dt) override;
@@ -31,8 +27,6 @@ public:
     void onPopupDeclined(int id) override;
     void onVideoReward(int id) override;
 
-    /// True while some round's offer is open; a round asks its own HUD (`getReviveOffer`).
-    static bool isAnyOpen() { return getOpen() != nullptr; }
     /// True while this offer is open: its round and the round's clock wait.
     bool isOpen() const { return frameCount > 0; }
     void addFrameCount() { frameCount += 1; }

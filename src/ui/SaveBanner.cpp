@@ -38,8 +38,7 @@ std::string SaveBanner::textFor(SaveState state, bool atStart) {
     return "";
 }
 
-void SaveBanner::follow() {
-    eng::KeyValueStore* store = eng::Director::getInstance()->getKeyValueStore();
+void SaveBanner::follow(eng::KeyValueStore* store) {
     if (!store) return;
     std::string now = textFor(store->getSaveState(), true);
     if (!now.empty()) show(now);

@@ -12,10 +12,10 @@ public:
     /// The overlay's child that holds the notice.
     static constexpr int TAG_BANNER = 9100;
 
-    /// Follows the director's store: a notice now when the store does not save (another copy
-    /// holds the folder, the file cannot be used), and one at each change from here on (saving
-    /// fails, saving works again). Nothing shows while saving goes as usual.
-    static void follow();
+    /// Follows the progress store (null: nothing to follow): a notice now when the store does not
+    /// save (another copy holds the folder, the file cannot be used), and one at each change from
+    /// here on (saving fails, saving works again). Nothing shows while saving goes as usual.
+    static void follow(eng::KeyValueStore* store);
     /// The words for a store that moved to `state`; `atStart` for the state found at launch.
     /// "" when the player need not hear of it.
     static std::string textFor(eng::KeyValueStore::SaveState state, bool atStart);

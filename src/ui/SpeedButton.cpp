@@ -4,13 +4,14 @@
 #include "engine/director/Director.h"
 #include "engine/ui/Button.h"
 
-#include "game/FastForward.h"
+#include "common/FastForward.h"
+#include "common/GameContext.h"
 #include "platform/Audio.h"
 
 namespace {}  // namespace
 
-SpeedButton* SpeedButton::create() {
-    auto* node = new SpeedButton();
+SpeedButton* SpeedButton::create(GameContext& context) {
+    auto* node = new SpeedButton(context);
     return eng::createWith(node, node->init());
 }
 
@@ -22,9 +23,9 @@ bool SpeedButton::init() {
     shown_ = 1;
     button_->setPosition(X, visible.height - Y_FROM_TOP);
     button_->setScale(SCALE);
-    button_->addTouchEventListener([](eng::Ref*, eng::ui::Widget::TouchEventType type) {
-        if (type == eng::ui::Widget::TouchEventType::BEGAN) Audio::getInstance()->playButtonSound();
-        if (type == eng::ui::Widget::TouchEventType::ENDED) FastForward::getInstance().cycleSpeed();
+    button_->addTouchEventListener([this](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+        if (type == eng::ui::Widget::TouchEventType::BEGAN) context_.audio().playButtonSound();
+        if (type == eng::ui::Widget::TouchEventType::ENDED) context_.fastForward().cycleSpeed();
     });
     addChild(button_);
     setVisible(false);
@@ -39,8 +40,8 @@ void SpeedButton::show(int speed) {
 }
 
 void SpeedButton::update(float) {
-    bool flying = FastForward::isShotFlying();
-    if (flying) show(FastForward::getInstance().getSpeed());
+    bool flying = context_.fastForward().isShotFlying();
+    if (flying) show(context_.fastForward().getSpeed());
     setVisible(flying);
 }
 

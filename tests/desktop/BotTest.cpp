@@ -27,9 +27,15 @@ namespace {
 
 class BotTest : public testing_support::GameTest {
 protected:
+    void TearDown() override {
+        // A test that installs the stand-in and stops early leaves no call to it behind.
+        eng::JavaBridgeRegistry::getInstance().unregisterAll();
+        GameTest::TearDown();
+    }
+
     // The blocks as the bot sees them: through the snapshot.
-    static std::vector<Bot::BlockSeen> seen() {
-        GameSnapshot::State state = GameSnapshot::take();
+    std::vector<Bot::BlockSeen> seen() {
+        GameSnapshot::State state = GameSnapshot::take(*context);
         return state.round ? state.round->blocks : std::vector<Bot::BlockSeen>{};
     }
 };
@@ -79,29 +85,28 @@ TEST_F(BotTest, GreedyAimCountsTheBrickARayMeetsAndFindsAtLeastAsGoodAShot) {
 }
 
 TEST_F(BotTest, LeftAloneInARoundItShootsAndTheLevelGoesUp) {
-    GameRun* run = startRound();
-    ASSERT_NE(run, nullptr);
+    ASSERT_NE(startRound(), nullptr);
     eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
     Bot bot(
-        BotMode::GREEDY, 1,
+        *context, BotMode::GREEDY, 1,
         [dispatcher](eng::TouchPhase phase, const eng::Vec2& at) {
             dispatcher->dispatchTouch(phase, 0, at);
         },
         [dispatcher](eng::KeyCode key, bool pressed) { dispatcher->dispatchKey(key, pressed); });
-    int level = GlobalsData::currentLevel;
-    for (int i = 0; i < 1500 && GlobalsData::currentLevel < level + 2; ++i) {
+    int level = run().currentLevel;
+    for (int i = 0; i < 1500 && run().currentLevel < level + 2; ++i) {
         bot.beforeFrame();
         frames(1);
     }
     EXPECT_GE(bot.shots(), 2);
-    EXPECT_GE(GlobalsData::currentLevel, level + 2);
+    EXPECT_GE(run().currentLevel, level + 2);
 }
 
 TEST_F(BotTest, APlayedRunStopsAtTheFirstLineItsRecordingCannotKeep) {
     ASSERT_NE(startRound(), nullptr);
     eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
     Bot bot(
-        BotMode::GREEDY, 1,
+        *context, BotMode::GREEDY, 1,
         [dispatcher](eng::TouchPhase phase, const eng::Vec2& at) {
             dispatcher->dispatchTouch(phase, 0, at);
         },
@@ -119,7 +124,7 @@ TEST_F(BotTest, APlayedRunStopsAtTheFirstLineItsRecordingCannotKeep) {
         testing_support::FileSizeLimit limit(500);
         std::string error;
         ASSERT_TRUE(recorder.open(path, RecordingHeader{}, error)) << error;
-        frames = runPlayLoop(backend, MAX_FRAMES, &bot, &recorder, 0, out);
+        frames = runPlayLoop(backend, *context, MAX_FRAMES, &bot, &recorder, 0, out);
     }
     std::filesystem::remove(path);
     EXPECT_TRUE(recorder.failed());
@@ -139,21 +144,25 @@ TEST_F(BotTest, ALongRunOnASmallDiskEndsWithAllItsProgressSaved) {
     eng::Director* director = eng::Director::getInstance();
     {
         testing_support::DiskQuota disk(256 * 1024);
+        // The fixture's game, of which no scene is made yet, gives way to one whose progress
+        // is on the small disk.
+        context = nullptr;
+        app.reset();
         store = eng::KeyValueStore::open(path, testing_support::DiskQuota::NAME);
         ASSERT_FALSE(store->isInMemory());
         director->setKeyValueStore(store.get());
-        GameData::unload();
+        app = std::make_unique<AppDelegate>(store.get());
+        context = &app->context();
         // The program's stand-in answers the videos, the board and the rest, in memory.
-        PlatformBridge::resetRequests();
-        eng::JavaBridgeRegistry::getInstance().unregisterAll();
-        SdkStandIn::getInstance().resetForTests();
-        SdkStandIn::install(eng::JavaBridgeRegistry::getInstance(), false);
-        SdkStandIn::getInstance().setBoard(LocalBoard::open(""));
-        AppDelegate app;
-        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        eng::JavaBridgeRegistry& registry = eng::JavaBridgeRegistry::getInstance();
+        registry.unregisterAll();
+        auto standIn = std::make_unique<SdkStandIn>(*app);
+        standIn->install(registry, false);
+        standIn->setBoard(LocalBoard::open(""));
+        ASSERT_TRUE(app->applicationDidFinishLaunching());
         eng::EventDispatcher* dispatcher = director->getEventDispatcher();
         Bot bot(
-            BotMode::GREEDY, 7,
+            *context, BotMode::GREEDY, 7,
             [dispatcher](eng::TouchPhase phase, const eng::Vec2& at) {
                 dispatcher->dispatchTouch(phase, 0, at);
             },
@@ -166,18 +175,20 @@ TEST_F(BotTest, ALongRunOnASmallDiskEndsWithAllItsProgressSaved) {
             bot.beforeFrame();
             frames(1);
         }
-        const int coins = GameData::getInstance()->getMoneyNum();
-        const int best = GameData::getInstance()->getMaxLevel();
+        const int coins = progress().getMoneyNum();
+        const int best = progress().getMaxLevel();
         // Enough saves that a log growing a page a save would have filled the disk.
         EXPECT_GT(saves * 4096, 256 * 1024) << saves << " saves";
         EXPECT_EQ(store->getSaveState(), eng::KeyValueStore::SaveState::SAVING);
         EXPECT_EQ(director->getOverlay(), nullptr) << "no notice: saving never stopped";
         director->reset();
+        registry.unregisterAll();
+        standIn.reset();
+        // The game goes before its store, which is closed before it is read again.
+        context = nullptr;
+        app.reset();
         director->setKeyValueStore(nullptr);
         store.reset();
-        SdkStandIn::getInstance().resetForTests();
-        eng::JavaBridgeRegistry::getInstance().unregisterAll();
-        PlatformBridge::resetRequests();
         auto saved = eng::KeyValueStore::open(path);
         EXPECT_EQ(saved->getIntegerForKey("z_moneynum", -1), coins);
         EXPECT_EQ(saved->getIntegerForKey("maxlevel", -1), best);

@@ -93,7 +93,7 @@ TEST_F(PauseKeyTest, EscapeOnTheSettingsOverThePauseDialogClosesOnlyTheSettings)
     pauseRunningRound();
     frames(30);
     ASSERT_EQ(panelShown(), PanelName::PAUSE);
-    ASSERT_TRUE(LayerSettings::open());
+    ASSERT_TRUE(LayerSettings::open(*context));
     frames(30);
     ASSERT_EQ(stackSize(), 3u);
     pauseRunningRound();  // the pause key over the settings: they are no pause dialog
@@ -115,7 +115,7 @@ TEST_F(PauseKeyTest, DoesNothingWhereThePauseButtonCannotBePressed) {
         {"revive offer open",
          [](LayerData* layer, eng::ui::Widget*, bool on) {
              if (on) {
-                 ReviveOfferFrame* offer = ReviveOfferFrame::create();
+                 ReviveOfferFrame* offer = ReviveOfferFrame::create(layer->context());
                  layer->addChild(offer, 0, ReviveOfferFrame::TAG_OFFER);
                  offer->addFrameCount();
              } else if (ReviveOfferFrame* offer = layer->getReviveOffer()) {
@@ -158,7 +158,7 @@ TEST_F(PauseKeyTest, DoesNothingWhereThePauseButtonCannotBePressed) {
 
 TEST_F(PauseKeyTest, DoesNothingOnTheMenu) {
     resetDirector();
-    eng::Director::getInstance()->runWithScene(MenuScene::createScene());
+    eng::Director::getInstance()->runWithScene(MenuScene::createScene(*context));
     frames(1);
     eng::Scene* menu = running();
     pauseRunningRound();

@@ -22,12 +22,12 @@ protected:
                      std::string* error = nullptr) {
         GameTest::TearDown();
         GameTest::SetUp();
-        GameRun::columnToggle = 0;
-        GameRun::mirrorToggle = 1;
+        run().columnToggle = 0;
+        run().mirrorToggle = 1;
         startRound();
         std::ostringstream out;
         std::string err;
-        long n = ScriptRunner::runText(backend, script, "test.txt", out, err);
+        long n = ScriptRunner::runText(backend, *context, script, "test.txt", out, err);
         if (framesRun) *framesRun = n;
         if (error) *error = err;
         return out.str();
@@ -88,7 +88,7 @@ TEST_F(ScriptRunnerTest, AScriptThatIsAFolderIsAnError) {
     std::string folder = ::testing::TempDir();
     std::ostringstream out;
     std::string error;
-    EXPECT_EQ(ScriptRunner::run(backend, folder, out, error), -1);
+    EXPECT_EQ(ScriptRunner::run(backend, *context, folder, out, error), -1);
     EXPECT_NE(error.find(folder), std::string::npos) << error;
     EXPECT_NE(error.find("folder"), std::string::npos) << error;
     EXPECT_TRUE(out.str().empty());
@@ -122,7 +122,7 @@ TEST_F(ScriptRunnerTest, OnlyARegularFileWithinTheSizeLimitIsReadAsAScript) {
         SCOPED_TRACE(c.path);
         std::ostringstream out;
         std::string error;
-        long frames = ScriptRunner::run(backend, c.path, out, error);
+        long frames = ScriptRunner::run(backend, *context, c.path, out, error);
         if (!c.reason) {
             EXPECT_EQ(frames, 2) << error;
             continue;

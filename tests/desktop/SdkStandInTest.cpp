@@ -31,7 +31,10 @@ namespace {
 // A game scene that counts the refreshes a reward asks for.
 class CountingScene : public SceneBase {
 public:
-    static CountingScene* make() { return createWithWorld<CountingScene>(eng::Vec2(0, 0)); }
+    using SceneBase::SceneBase;
+    static CountingScene* make(GameContext& context) {
+        return createWithWorld<CountingScene>(context, eng::Vec2(0, 0));
+    }
     void refreshData() override { ++refreshes; }
     int refreshes = 0;
 };
@@ -63,24 +66,29 @@ protected:
 
     void SetUp() override {
         GameTest::SetUp();
-        PlatformBridge::resetRequests();
-        eng::JavaBridgeRegistry::getInstance().unregisterAll();
-        SdkStandIn::getInstance().resetForTests();
-        SdkStandIn::install(eng::JavaBridgeRegistry::getInstance(), false);
-        SdkStandIn::getInstance().setBoard(LocalBoard::open(""));
-        scene = CountingScene::make();
+        freshStandIn();
+        scene = CountingScene::make(*context);
         ASSERT_NE(scene, nullptr);
         eng::Director::getInstance()->runWithScene(scene);
         frames(1);
     }
 
     void TearDown() override {
-        SdkStandIn::getInstance().resetForTests();
-        SdkStandIn::getInstance().setClipboardWriter(nullptr);
-        AppDelegate::setRoundEndListener(nullptr);
+        // The registry's methods call into the stand-in: they go before it does.
         eng::JavaBridgeRegistry::getInstance().unregisterAll();
-        PlatformBridge::resetRequests();
+        standIn.reset();
         GameTest::TearDown();
+    }
+
+    /// Replaces the stand-in with a new one of the fixture's game, installed headless over a
+    /// board in memory: nothing of an earlier video, card or board is left.
+    void freshStandIn() {
+        eng::JavaBridgeRegistry& registry = eng::JavaBridgeRegistry::getInstance();
+        registry.unregisterAll();
+        standIn.reset();
+        standIn = std::make_unique<SdkStandIn>(*app);
+        standIn->install(registry, false);
+        standIn->setBoard(LocalBoard::open(""));
     }
 
     void tap(float x, float y) {
@@ -100,18 +108,19 @@ protected:
         definition.height = 960;
         return definition;
     }
-    static bool busy() { return PlatformBridge::getInstance()->getBusyCounter() != 0; }
+    bool busy() { return bridge().getBusyCounter() != 0; }
 
+    std::unique_ptr<SdkStandIn> standIn;
     CountingScene* scene = nullptr;
 };
 
 TEST_F(SdkStandInTest, WatchedVideoPaysOnTheMainLoopOnceTheGameSceneIsBack) {
-    GameData* data = GameData::getInstance();
-    PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_DOUBLE_SKILL);
+    GameData& data = progress();
+    bridge().requestVideo(nullptr, VIDEO_ID_DOUBLE_SKILL);
     EXPECT_TRUE(busy()) << "no answer inside the call that asked";
 
     frames(1);
-    eng::Scene* videoScene = SdkStandIn::getInstance().getVideoScene();
+    eng::Scene* videoScene = standIn->getVideoScene();
     ASSERT_NE(videoScene, nullptr);
     EXPECT_EQ(running(), videoScene);
     for (const char* text : {"3", "WATCH TO THE END FOR THE REWARD"}) {
@@ -122,16 +131,16 @@ TEST_F(SdkStandInTest, WatchedVideoPaysOnTheMainLoopOnceTheGameSceneIsBack) {
     frames(89);  // 179 frames of video: just short of three seconds
     EXPECT_EQ(running(), videoScene);
     EXPECT_TRUE(busy());
-    EXPECT_EQ(data->getDoubleSkillNum(), 0);
+    EXPECT_EQ(data.getDoubleSkillNum(), 0);
     EXPECT_EQ(scene->refreshes, 0);
 
     frames(3);
     EXPECT_EQ(running(), scene);
     EXPECT_FALSE(busy());
-    EXPECT_EQ(data->getDoubleSkillNum(), 1);
-    EXPECT_TRUE(GlobalsData::showDoubleSkillHint);
+    EXPECT_EQ(data.getDoubleSkillNum(), 1);
+    EXPECT_TRUE(run().showDoubleSkillHint);
     EXPECT_EQ(scene->refreshes, 1) << "the reward found the game scene running and refreshed it";
-    EXPECT_EQ(SdkStandIn::getInstance().getVideoScene(), nullptr);
+    EXPECT_EQ(standIn->getVideoScene(), nullptr);
 
     frames(200);
     EXPECT_EQ(scene->refreshes, 1) << "one result per video";
@@ -141,14 +150,14 @@ TEST_F(SdkStandInTest, ReviveVideoOverARoundReachesTheGameLayer) {
     resetDirector();
     ASSERT_NE(startRound(), nullptr);
     frames(2);
-    PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_REVIVE);
+    bridge().requestVideo(nullptr, VIDEO_ID_REVIVE);
     frames(1);
-    ASSERT_EQ(running(), SdkStandIn::getInstance().getVideoScene());
+    ASSERT_EQ(running(), standIn->getVideoScene());
     frames(185);
     EXPECT_EQ(running(), game);
     EXPECT_FALSE(busy());
     // The round's refresh took the earned revive (and scheduled it), so the flag is spent.
-    EXPECT_FALSE(GlobalsData::reviveEarned);
+    EXPECT_FALSE(run().reviveEarned);
 }
 
 TEST_F(SdkStandInTest, RoundEndingInTheFrameOfARequestLeavesNoVideoWaitingAndNoRoundBehind) {
@@ -159,20 +168,23 @@ TEST_F(SdkStandInTest, RoundEndingInTheFrameOfARequestLeavesNoVideoWaitingAndNoR
         std::function<void(GameScene*)> gap;
         int videoAsked;  // 0: none
     };
+    // As the round's clock leaves: the game's way to the menu at the next tick.
     auto clockRunsOut = [](GameScene* round) {
-        round->getDataLayer()->scheduleOnce(&GameScene::gotoMainMenuScene, 0.0f,
-                                            "gotoMainMenuScene");
+        GameContext& roundContext = round->context();
+        round->getDataLayer()->scheduleOnce(
+            [&roundContext](float dt) { roundContext.flow().gotoMainMenuScene(dt); }, 0.0f,
+            "gotoMainMenuScene");
     };
     const Case cases[] = {
         {"x2 on the clock's last frame",
          [&](GameScene* round) {
              clockRunsOut(round);
-             PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_DOUBLE_SKILL);
+             bridge().requestVideo(nullptr, VIDEO_ID_DOUBLE_SKILL);
          },
          13},
         {"REVIVE then NO THANKS",
-         [](GameScene* round) {
-             PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_REVIVE);
+         [this](GameScene* round) {
+             bridge().requestVideo(nullptr, VIDEO_ID_REVIVE);
              round->getGameLayer()->onPopupDeclined(7);
          },
          7},
@@ -187,8 +199,7 @@ TEST_F(SdkStandInTest, RoundEndingInTheFrameOfARequestLeavesNoVideoWaitingAndNoR
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         resetDirector();
-        PlatformBridge::resetRequests();
-        SdkStandIn::getInstance().resetForTests();
+        freshStandIn();
         ASSERT_NE(startRound(), nullptr);
         frames(2);
         eng::LogCapture log;
@@ -201,29 +212,28 @@ TEST_F(SdkStandInTest, RoundEndingInTheFrameOfARequestLeavesNoVideoWaitingAndNoR
         EXPECT_NE(dynamic_cast<MenuScene*>(running()), nullptr);
         EXPECT_EQ(director->getSceneStackSize(), 1u) << "no old round left at the bottom";
         EXPECT_FALSE(busy()) << "the request was answered";
-        EXPECT_EQ(SdkStandIn::getInstance().getVideoScene(), nullptr);
-        EXPECT_EQ(GameData::getInstance()->getDoubleSkillNum(), 0)
-            << "nothing watched, nothing paid";
+        EXPECT_EQ(standIn->getVideoScene(), nullptr);
+        EXPECT_EQ(progress().getDoubleSkillNum(), 0) << "nothing watched, nothing paid";
 
         // Later requests are served as usual, and the cancelled one sends no second answer.
-        int coins = GameData::getInstance()->getMoneyNum();
-        PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_LOTTERY);
+        int coins = progress().getMoneyNum();
+        bridge().requestVideo(nullptr, VIDEO_ID_LOTTERY);
         frames(1);
-        ASSERT_NE(SdkStandIn::getInstance().getVideoScene(), nullptr);
-        EXPECT_EQ(running(), SdkStandIn::getInstance().getVideoScene());
+        ASSERT_NE(standIn->getVideoScene(), nullptr);
+        EXPECT_EQ(running(), standIn->getVideoScene());
         frames(60);
         EXPECT_TRUE(busy());
         frames(125);
         EXPECT_FALSE(busy());
-        EXPECT_EQ(GameData::getInstance()->getMoneyNum(), coins + 5);
+        EXPECT_EQ(progress().getMoneyNum(), coins + 5);
         EXPECT_EQ(director->getSceneStackSize(), 1u);
     }
 }
 
 TEST_F(SdkStandInTest, SkipPopsTheVideoAndAnswersZeroLater) {
-    PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_REVIVE);
+    bridge().requestVideo(nullptr, VIDEO_ID_REVIVE);
     frames(30);
-    ASSERT_EQ(running(), SdkStandIn::getInstance().getVideoScene());
+    ASSERT_EQ(running(), standIn->getVideoScene());
 
     tap(SKIP_X, SKIP_Y);
     EXPECT_TRUE(busy()) << "the skip answers from the main loop, not from the touch";
@@ -231,33 +241,33 @@ TEST_F(SdkStandInTest, SkipPopsTheVideoAndAnswersZeroLater) {
 
     EXPECT_EQ(running(), scene);
     EXPECT_FALSE(busy());
-    EXPECT_FALSE(GlobalsData::reviveEarned);
+    EXPECT_FALSE(run().reviveEarned);
     EXPECT_EQ(scene->refreshes, 0);
 
     // The bridge is idle again: the next request plays a new video.
-    PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_LOTTERY);
+    bridge().requestVideo(nullptr, VIDEO_ID_LOTTERY);
     frames(1);
-    EXPECT_NE(SdkStandIn::getInstance().getVideoScene(), nullptr);
+    EXPECT_NE(standIn->getVideoScene(), nullptr);
     frames(185);
-    EXPECT_EQ(GameData::getInstance()->getMoneyNum(), 5);
+    EXPECT_EQ(progress().getMoneyNum(), 5);
 }
 
 TEST_F(SdkStandInTest, TouchesOutsideSkipDoNotEndTheVideo) {
-    PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_REVIVE);
+    bridge().requestVideo(nullptr, VIDEO_ID_REVIVE);
     frames(10);
     tap(270, 700);
     tap(SKIP_X + 120, SKIP_Y);
     frames(3);
-    EXPECT_EQ(running(), SdkStandIn::getInstance().getVideoScene());
+    EXPECT_EQ(running(), standIn->getVideoScene());
     EXPECT_TRUE(busy());
 }
 
 TEST_F(SdkStandInTest, VideoAskedWhileOnePlaysIsRefused) {
-    PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_REVIVE);
+    bridge().requestVideo(nullptr, VIDEO_ID_REVIVE);
     frames(5);
-    eng::Scene* first = SdkStandIn::getInstance().getVideoScene();
+    eng::Scene* first = standIn->getVideoScene();
     eng::LogCapture log;
-    EXPECT_EQ(SdkStandIn::getInstance().sendVideoInfo(VIDEO_ID_DOUBLE_SKILL), 0);
+    EXPECT_EQ(standIn->sendVideoInfo(VIDEO_ID_DOUBLE_SKILL), 0);
     EXPECT_TRUE(log.contains("sdk stand-in:"));
     frames(1);
     EXPECT_EQ(running(), first);
@@ -266,14 +276,13 @@ TEST_F(SdkStandInTest, VideoAskedWhileOnePlaysIsRefused) {
 
 TEST_F(SdkStandInTest, WithoutASceneTheVideoCountsAsNotWatched) {
     resetDirector();
-    PlatformBridge::resetRequests();
     eng::LogCapture log;
-    PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_DOUBLE_SKILL);
+    bridge().requestVideo(nullptr, VIDEO_ID_DOUBLE_SKILL);
     EXPECT_TRUE(log.contains("no scene"));
     EXPECT_TRUE(busy());
     frames(1);
     EXPECT_FALSE(busy()) << "the game hears a failure and may ask again";
-    EXPECT_EQ(GameData::getInstance()->getDoubleSkillNum(), 0);
+    EXPECT_EQ(progress().getDoubleSkillNum(), 0);
 }
 
 TEST_F(SdkStandInTest, ShareCopiesTheLevelToTheClipboardAndSaysSo) {
@@ -292,12 +301,12 @@ TEST_F(SdkStandInTest, ShareCopiesTheLevelToTheClipboardAndSaysSo) {
         SCOPED_TRACE(c.label);
         std::vector<std::string> copied;
         if (c.clipboard) {
-            SdkStandIn::getInstance().setClipboardWriter([&](const std::string& text) {
+            standIn->setClipboardWriter([&](const std::string& text) {
                 copied.push_back(text);
                 return c.copies;
             });
         } else {
-            SdkStandIn::getInstance().setClipboardWriter(nullptr);
+            standIn->setClipboardWriter(nullptr);
         }
         eng::LogCapture log;
         PlatformBridge::share(12);
@@ -346,9 +355,9 @@ TEST_F(SdkStandInTest, TheShareTipStaysReadableThenFades) {
 
 // The countdown is drawn from digits made at its size: a small font blown up four times blurs.
 TEST_F(SdkStandInTest, TheVideoCountdownIsDrawnAtItsOwnSize) {
-    PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_LOTTERY);
+    bridge().requestVideo(nullptr, VIDEO_ID_LOTTERY);
     frames(1);
-    eng::Scene* video = SdkStandIn::getInstance().getVideoScene();
+    eng::Scene* video = standIn->getVideoScene();
     ASSERT_NE(video, nullptr);
     const eng::LabelAtlas* countdown = nullptr;
     for (eng::Node* child : video->getChildren()) {
@@ -364,17 +373,17 @@ TEST_F(SdkStandInTest, TheVideoCountdownIsDrawnAtItsOwnSize) {
 TEST_F(SdkStandInTest, LeaderboardRecordsLevelsWithTheirDayAndShowsTheBestFirst) {
     PlatformBridge::showRank(0);
     frames(1);
-    ASSERT_EQ(running(), SdkStandIn::getInstance().getBoardScene());
+    ASSERT_EQ(running(), standIn->getBoardScene());
     EXPECT_TRUE(shows(running(), "NO LEVELS YET: PLAY A ROUND!")) << "level 0 is no record";
     tap(270, BOARD_CLOSE_Y);
     frames(2);
     EXPECT_EQ(running(), scene);
-    EXPECT_EQ(SdkStandIn::getInstance().getBoardScene(), nullptr);
+    EXPECT_EQ(standIn->getBoardScene(), nullptr);
 
     for (int level : {5, 3, 9, 9}) {
         PlatformBridge::showRank(level);
         frames(1);
-        ASSERT_EQ(running(), SdkStandIn::getInstance().getBoardScene()) << level;
+        ASSERT_EQ(running(), standIn->getBoardScene()) << level;
         EXPECT_EQ(eng::Director::getInstance()->getSceneStackSize(), 2u);
         key(eng::KeyCode::OTHER);  // keys do nothing on the board
         tap(270, BOARD_CLOSE_Y);
@@ -382,7 +391,7 @@ TEST_F(SdkStandInTest, LeaderboardRecordsLevelsWithTheirDayAndShowsTheBestFirst)
     }
     PlatformBridge::showRank(7);
     frames(1);
-    eng::Scene* board = SdkStandIn::getInstance().getBoardScene();
+    eng::Scene* board = standIn->getBoardScene();
     for (const char* row : {"1.  LEVEL 9", "2.  LEVEL 7", "3.  LEVEL 5", "4.  LEVEL 3"}) {
         EXPECT_TRUE(shows(board, row)) << row;
     }
@@ -392,7 +401,7 @@ TEST_F(SdkStandInTest, LeaderboardRecordsLevelsWithTheirDayAndShowsTheBestFirst)
     int days = 0;
     for (const std::string& t : texts) days += t.size() == 10 && t[4] == '-' && t[7] == '-';
     EXPECT_EQ(days, 4) << "each row has its day";
-    EXPECT_EQ(GameData::getInstance()->getMaxLevel(), 0) << "the game's own keys are untouched";
+    EXPECT_EQ(progress().getMaxLevel(), 0) << "the game's own keys are untouched";
 }
 
 // A round's level reaches the board as the round ends, whichever way it ends, without a tap on
@@ -407,7 +416,7 @@ TEST_F(SdkStandInTest, EveryRoundEndRecordsTheLevelOnTheBoard) {
          [](GameScene* round) {
              GameRun* run = round->getGameLayer();
              run->reviveNum = 0;
-             ObjBlock* low = ObjBlock::create(0);
+             ObjBlock* low = ObjBlock::create(round->context(), 0);
              low->setPosition(117, 132);
              run->addChild(low, 1, TAG_BLOCK);
              run->blocks.emplace_back(low);
@@ -428,17 +437,17 @@ TEST_F(SdkStandInTest, EveryRoundEndRecordsTheLevelOnTheBoard) {
         resetDirector();
         std::unique_ptr<LocalBoard> fresh = LocalBoard::open("");
         LocalBoard* board = fresh.get();
-        SdkStandIn::getInstance().setBoard(std::move(fresh));
+        standIn->setBoard(std::move(fresh));
         ASSERT_NE(startRound(), nullptr);
         frames(2);
-        GlobalsData::currentLevel = level;
+        run().currentLevel = level;
         c.end(game);
         EXPECT_TRUE(board->best(8).empty()) << "not inside the call that ends the round";
         frames(3);
         ASSERT_EQ(board->best(8).size(), 1u);
         EXPECT_EQ(board->best(8)[0].level, level + 1);
-        EXPECT_EQ(GameData::getInstance()->getPreLevel(), level + 1) << "the board's is LAST";
-        EXPECT_EQ(SdkStandIn::getInstance().getBoardScene(), nullptr) << "nothing is shown";
+        EXPECT_EQ(progress().getPreLevel(), level + 1) << "the board's is LAST";
+        EXPECT_EQ(standIn->getBoardScene(), nullptr) << "nothing is shown";
         frames(70);
         EXPECT_NE(dynamic_cast<MenuScene*>(running()), nullptr);
         level += 3;
@@ -449,16 +458,32 @@ TEST_F(SdkStandInTest, LeaderboardFileLiesBesideTheProgressStore) {
     namespace fs = std::filesystem;
     fs::path folder = fs::path(::testing::TempDir()) / "standin-board";
     fs::remove_all(folder);
-    auto progress = eng::KeyValueStore::open((folder / "progress.db").string());
-    eng::Director::getInstance()->setKeyValueStore(progress.get());
-    SdkStandIn::getInstance().setBoard(nullptr);  // opened on first use, from the store's folder
-    PlatformBridge::showRank(6);
-    EXPECT_TRUE(fs::exists(folder / SdkStandIn::BOARD_FILE));
-    auto again = LocalBoard::open((folder / SdkStandIn::BOARD_FILE).string());
-    ASSERT_EQ(again->best(5).size(), 1u);
-    EXPECT_EQ(again->best(5)[0].level, 6);
-    SdkStandIn::getInstance().resetForTests();
-    eng::Director::getInstance()->setKeyValueStore(store.get());
+    {
+        // A game whose progress is saved in the folder, and its stand-in with no board set:
+        // the board is opened on first use, from the folder of the game's store.
+        auto progressStore = eng::KeyValueStore::open((folder / "progress.db").string());
+        ASSERT_NE(progressStore, nullptr);
+        AppDelegate saved(progressStore.get());
+        SdkStandIn savedStandIn(saved);
+        eng::JavaBridgeRegistry& registry = eng::JavaBridgeRegistry::getInstance();
+        registry.unregisterAll();
+        savedStandIn.install(registry, false);
+        PlatformBridge::showRank(6);
+        EXPECT_TRUE(fs::exists(folder / SdkStandIn::BOARD_FILE));
+        auto again = LocalBoard::open((folder / SdkStandIn::BOARD_FILE).string());
+        ASSERT_EQ(again->best(5).size(), 1u);
+        EXPECT_EQ(again->best(5)[0].level, 6);
+        // The board shown is the saved game's: it closes before that game goes.
+        frames(1);
+        ASSERT_EQ(running(), savedStandIn.getBoardScene());
+        tap(270, BOARD_CLOSE_Y);
+        frames(2);
+        EXPECT_EQ(running(), scene);
+        registry.unregisterAll();
+    }
+    // The newest game took the SDK's answers; the fixture's game takes them and its calls back.
+    context->bridge().listenForAnswers();
+    standIn->install(eng::JavaBridgeRegistry::getInstance(), false);
     fs::remove_all(folder);
 }
 
@@ -467,7 +492,7 @@ TEST_F(SdkStandInTest, MoreShowsTheAboutCardWithVersionAndLicenceAndNoAddress) {
         SCOPED_TRACE(index);
         PlatformBridge::openUrl(static_cast<UrlPage>(index));
         frames(1);
-        eng::Scene* about = SdkStandIn::getInstance().getAboutScene();
+        eng::Scene* about = standIn->getAboutScene();
         ASSERT_EQ(running(), about);
         EXPECT_TRUE(shows(about, std::string("VERSION ") + SdkStandIn::version()));
         EXPECT_TRUE(shows(about, "FREE SOFTWARE UNDER THE MIT LICENCE"));
@@ -487,22 +512,21 @@ TEST_F(SdkStandInTest, MoreShowsTheAboutCardWithVersionAndLicenceAndNoAddress) {
 TEST_F(SdkStandInTest, EscapeAndEnterAnswerTheVideoTheBoardAndTheAboutCard) {
     struct Card {
         const char* name;
-        void (*open)();
-        eng::Scene* (*shown)();
+        std::function<void()> open;
+        std::function<eng::Scene*()> shown;
     };
     const Card cards[] = {
-        {"video", [] { PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_LOTTERY); },
-         [] { return SdkStandIn::getInstance().getVideoScene(); }},
-        {"board", [] { PlatformBridge::showRank(4); },
-         [] { return SdkStandIn::getInstance().getBoardScene(); }},
+        {"video", [this] { bridge().requestVideo(nullptr, VIDEO_ID_LOTTERY); },
+         [this] { return standIn->getVideoScene(); }},
+        {"board", [] { PlatformBridge::showRank(4); }, [this] { return standIn->getBoardScene(); }},
         {"about", [] { PlatformBridge::openUrl(URL_MORE_GAMES); },
-         [] { return SdkStandIn::getInstance().getAboutScene(); }},
+         [this] { return standIn->getAboutScene(); }},
     };
     for (const Card& card : cards) {
         for (eng::KeyCode answer : {eng::KeyCode::BACK, eng::KeyCode::ENTER}) {
             SCOPED_TRACE(std::string(card.name) +
                          (answer == eng::KeyCode::BACK ? " by Escape" : " by Enter"));
-            int coins = GameData::getInstance()->getMoneyNum();
+            int coins = progress().getMoneyNum();
             card.open();
             frames(1);
             eng::Scene* shown = card.shown();
@@ -519,7 +543,7 @@ TEST_F(SdkStandInTest, EscapeAndEnterAnswerTheVideoTheBoardAndTheAboutCard) {
             EXPECT_EQ(eng::Director::getInstance()->getSceneStackSize(), 1u);
             EXPECT_EQ(card.shown(), nullptr);
             EXPECT_FALSE(busy()) << "a video ended by a key is answered";
-            EXPECT_EQ(GameData::getInstance()->getMoneyNum(), coins) << "and was not watched";
+            EXPECT_EQ(progress().getMoneyNum(), coins) << "and was not watched";
         }
     }
 }
@@ -560,13 +584,13 @@ TEST_F(SdkStandInTest, QuitDialogNoGoesBackAndYesEndsTheGame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         resetDirector();
-        scene = CountingScene::make();
+        scene = CountingScene::make(*context);
         eng::Director::getInstance()->runWithScene(scene);
-        SdkStandIn::getInstance().resetForTests();
+        freshStandIn();
         frames(1);
         PlatformBridge::askToExit();
         frames(1);
-        eng::Scene* dialog = SdkStandIn::getInstance().getQuitDialog();
+        eng::Scene* dialog = standIn->getQuitDialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(running(), dialog);
         EXPECT_TRUE(shows(dialog, "YOUR PROGRESS IS SAVED"));
@@ -581,11 +605,11 @@ TEST_F(SdkStandInTest, QuitDialogNoGoesBackAndYesEndsTheGame) {
         frames(2);
         EXPECT_EQ(running(), scene);
         EXPECT_FALSE(eng::Director::getInstance()->isEnded());
-        EXPECT_EQ(SdkStandIn::getInstance().getQuitDialog(), nullptr);
+        EXPECT_EQ(standIn->getQuitDialog(), nullptr);
 
         PlatformBridge::askToExit();
         frames(1);
-        ASSERT_EQ(running(), SdkStandIn::getInstance().getQuitDialog());
+        ASSERT_EQ(running(), standIn->getQuitDialog());
         eng::LogCapture log;
         c.yes();
         EXPECT_TRUE(eng::Director::getInstance()->isEnded());

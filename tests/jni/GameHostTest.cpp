@@ -12,8 +12,10 @@
 #include "engine/storage/KeyValueStore.h"
 
 #include "GameHost.h"
+#include "common/GameContext.h"
+#include "common/SceneBase.h"
 #include "data/GameData.h"
-#include "data/GlobalsData.h"
+#include "data/RunState.h"
 #include "platform/PlatformBridge.h"
 #include "support/AudioFixture.h"
 
@@ -26,6 +28,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,6 +60,20 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) host.frame();
     }
+
+    /// The game the host runs, as the scene at the bottom of the director's stack (the menu or
+    /// a round, under any dialog) holds it: the host hands its game to nobody else.
+    static GameContext& game() {
+        eng::Director* director = eng::Director::getInstance();
+        auto* scene = director->getSceneStackSize() > 0
+                          ? dynamic_cast<SceneBase*>(director->getSceneAt(0))
+                          : nullptr;
+        if (!scene) throw std::runtime_error("no game scene runs");
+        return scene->context();
+    }
+    static GameData& progress() { return game().progress(); }
+    static RunState& run() { return game().run(); }
+    static PlatformBridge& bridge() { return game().bridge(); }
 
     std::string dataDir;
     GameHost::Options options;
@@ -276,29 +293,29 @@ TEST_F(GameHostTest, AnEndedLoopTicksNoMoreAndStopsCleanly) {
 TEST_F(GameHostTest, AStartAfterStopForgetsTheRunAndReadsTheSavedProgressAgain) {
     ASSERT_TRUE(host.start(options));
     frames(2);
-    GameData::getInstance()->saveMoneyNum(25);
-    int coins = GameData::getInstance()->getMoneyNum();
-    GlobalsData::currentLevel = 9;
-    GlobalsData::reviveEarned = true;
-    GlobalsData::storeVideosWatched = 2;
+    progress().saveMoneyNum(25);
+    int coins = progress().getMoneyNum();
+    run().currentLevel = 9;
+    run().reviveEarned = true;
+    run().storeVideosWatched = 2;
     // A platform that takes the request and never answers leaves the bridge waiting.
     eng::JavaBridgeRegistry::getInstance().registerMethod(
         PlatformBridge::SDK_CLASS, "sendVideoInfo", "(I)I",
         [](const std::vector<int>&) { return 0; });
-    PlatformBridge::getInstance()->requestVideo(nullptr, 13);
+    bridge().requestVideo(nullptr, 13);
     eng::JavaBridgeRegistry::getInstance().unregisterAll();
-    ASSERT_NE(PlatformBridge::getInstance()->getBusyCounter(), 0);
+    ASSERT_NE(bridge().getBusyCounter(), 0);
     host.stop();
 
     // Another process wrote the store meanwhile: the new run must see it, not old values.
     eng::KeyValueStore::open(dataDir + "/progress.db")->setIntegerForKey("doubleSkillNum", 1);
     ASSERT_TRUE(host.start(options));
-    EXPECT_EQ(GameData::getInstance()->getMoneyNum(), coins);
-    EXPECT_EQ(GameData::getInstance()->getDoubleSkillNum(), 1);
-    EXPECT_EQ(GlobalsData::currentLevel, 0);
-    EXPECT_FALSE(GlobalsData::reviveEarned);
-    EXPECT_EQ(GlobalsData::storeVideosWatched, 0);
-    EXPECT_EQ(PlatformBridge::getInstance()->getBusyCounter(), 0);
+    EXPECT_EQ(progress().getMoneyNum(), coins);
+    EXPECT_EQ(progress().getDoubleSkillNum(), 1);
+    EXPECT_EQ(run().currentLevel, 0);
+    EXPECT_FALSE(run().reviveEarned);
+    EXPECT_EQ(run().storeVideosWatched, 0);
+    EXPECT_EQ(bridge().getBusyCounter(), 0);
     EXPECT_NE(host.snapshot().find("\"frame\":0"), std::string::npos) << host.snapshot();
 }
 
@@ -345,9 +362,9 @@ TEST_F(GameHostTest, AnAnswerFromAnotherThreadIsAppliedAtTheNextFrame) {
     eng::JavaBridgeRegistry::getInstance().registerMethod(
         PlatformBridge::SDK_CLASS, "sendVideoInfo", "(I)I",
         [](const std::vector<int>&) { return 1; });
-    PlatformBridge::getInstance()->requestVideo(nullptr, VIDEO_ID_LOTTERY);
+    bridge().requestVideo(nullptr, VIDEO_ID_LOTTERY);
     eng::JavaBridgeRegistry::getInstance().unregisterAll();
-    int coins = GameData::getInstance()->getMoneyNum();
+    int coins = progress().getMoneyNum();
 
     std::thread sdk([] {
         Java_com_ravine_quobo_sdk_SdkManager_GetVideoResult(nullptr, nullptr, VIDEO_ID_LOTTERY, 1);
@@ -355,11 +372,11 @@ TEST_F(GameHostTest, AnAnswerFromAnotherThreadIsAppliedAtTheNextFrame) {
         Java_com_ravine_quobo_sdk_SdkManager_exitGameCallBack(nullptr, nullptr);
     });
     sdk.join();
-    EXPECT_EQ(GameData::getInstance()->getMoneyNum(), coins) << "not on the SDK's thread";
+    EXPECT_EQ(progress().getMoneyNum(), coins) << "not on the SDK's thread";
     EXPECT_FALSE(host.hasEnded());
 
     frames(1);
-    EXPECT_EQ(GameData::getInstance()->getMoneyNum(), coins + 5) << "one reward for one request";
+    EXPECT_EQ(progress().getMoneyNum(), coins + 5) << "one reward for one request";
     EXPECT_TRUE(host.hasEnded());
     EXPECT_EQ(ticks(), 2u) << "the exit took effect before the frame ticked";
 }

@@ -18,13 +18,13 @@
 
 #include "app/AppDelegate.h"
 #include "app/GameScene.h"
+#include "common/GameContext.h"
 #include "data/DailyBoard.h"
 #include "data/GameData.h"
-#include "data/GlobalsData.h"
 #include "data/RoundRandom.h"
+#include "data/RunState.h"
 #include "data/Settings.h"
 #include "data/Statistics.h"
-#include "game/FastForward.h"
 #include "game/GameRun.h"
 #include "platform/Audio.h"
 #include "platform/PlatformBridge.h"
@@ -44,12 +44,13 @@ protected:
 
     void SetUp() override {
         eng::Director* director = eng::Director::getInstance();
-        resetDirector();
+        // Every test plays a game of its own, fresh as a new process's.
+        store = eng::KeyValueStore::openInMemory();
+        startGame();
         eng::TextureCache::getInstance().removeAllTextures();
         eng::FileUtils::getInstance().setAssetsRoot(QUOBO_TEST_ASSETS);
         eng::setClockSeed(1234);
         srand48(1234);
-        store = eng::KeyValueStore::openInMemory();
         audio = std::make_unique<eng::AudioPlayerSilent>();
         renderer = std::make_unique<eng::RendererHeadless>(AppDelegate::DESIGN_WIDTH,
                                                            AppDelegate::DESIGN_HEIGHT);
@@ -57,32 +58,14 @@ protected:
         director->setAudioPlayer(audio.get());
         director->setRenderer(renderer.get());
         director->setFrameSize(renderer->frameWidth(), renderer->frameHeight());
-        GameData::unload();
-        GlobalsData::resetAll();
-        Audio::musicOn = true;
-        Audio::effectsOn = true;
-        ReviveOfferFrame::forgetOffer();
-        Settings::getInstance().openInMemory();
-        Statistics::getInstance().openInMemory();
-        DailyBoard::getInstance().openInMemory();
-        RoundRandom::useDay(0);
-        FastForward::getInstance().reset();
-        // The row patterns alternate for the whole process: each test starts from a fresh
-        // process's, so a test plays the same field alone and in the one-program run.
-        GameRun::columnToggle = 0;
-        GameRun::mirrorToggle = 1;
     }
 
     void TearDown() override {
         eng::Director* director = eng::Director::getInstance();
+        // The scenes are made of the game's context: they go first.
         director->reset();
-        ReviveOfferFrame::forgetOffer();
-        GameData::unload();
-        Settings::getInstance().openInMemory();
-        Statistics::getInstance().openInMemory();
-        DailyBoard::getInstance().openInMemory();
-        RoundRandom::useDay(0);
-        FastForward::getInstance().reset();
+        context = nullptr;
+        app.reset();
         director->setKeyValueStore(nullptr);
         director->setAudioPlayer(nullptr);
         director->setRenderer(nullptr);
@@ -94,13 +77,32 @@ protected:
     void resetDirector() {
         eng::Director* director = eng::Director::getInstance();
         director->reset();
-        AppDelegate::prepareScenes();
+        if (app) app->prepareScenes();
         if (renderer) director->setFrameSize(renderer->frameWidth(), renderer->frameHeight());
+    }
+
+    /// Ends the game and its scenes, as the program's end does; the store stays.
+    void endGame() {
+        eng::Director::getInstance()->reset();
+        context = nullptr;
+        app.reset();
+    }
+    /// A new game over `store`, as the program's next start makes.
+    void startGame() {
+        app = std::make_unique<AppDelegate>(store.get());
+        context = &app->context();
+        resetDirector();
+    }
+    /// The program's next start over the same store: the scenes and the game made of it go, a
+    /// new game is made over it.
+    void restartGame() {
+        endGame();
+        startGame();
     }
 
     /// Builds and runs a round scene; returns its game layer.
     GameRun* startRound() {
-        game = GameScene::createScene();
+        game = GameScene::createScene(*context);
         EXPECT_NE(game, nullptr);
         eng::Director::getInstance()->runWithScene(game);
         return game ? game->getGameLayer() : nullptr;
@@ -127,7 +129,18 @@ protected:
         touch(eng::TouchPhase::Ended, x2, y2);
     }
 
+    /// The game's state, as the scenes see it.
+    GameData& progress() { return context->progress(); }
+    RunState& run() { return context->run(); }
+    Settings& settings() { return context->settings(); }
+    Statistics& statistics() { return context->statistics(); }
+    DailyBoard& daily() { return context->daily(); }
+    PlatformBridge& bridge() { return context->bridge(); }
+    FastForward& fastForward() { return context->fastForward(); }
+
     std::unique_ptr<eng::KeyValueStore> store;
+    std::unique_ptr<AppDelegate> app;
+    GameContext* context = nullptr;
     std::unique_ptr<eng::AudioPlayerSilent> audio;
     std::unique_ptr<eng::RendererHeadless> renderer;
     GameScene* game = nullptr;

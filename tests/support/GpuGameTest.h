@@ -9,7 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/storage/KeyValueStore.h"
 
-#include "game/FastForward.h"
+#include "common/FastForward.h"
 #include "support/FrameDifference.h"
 #include "support/GameTest.h"
 #include "support/RealRenderer.h"
@@ -103,18 +103,17 @@ protected:
         eng::Director* director = eng::Director::getInstance();
         director->setRenderer(with);
         if (with) director->setFrameSize(with->frameWidth(), with->frameHeight());
-        GameData::unload();
         director->setKeyValueStore(nullptr);
+        // The scenes went with the reset: a new game of its own, as a fresh process has it.
+        context = nullptr;
+        app.reset();
         store = eng::KeyValueStore::openInMemory();
         director->setKeyValueStore(store.get());
-        GlobalsData::resetAll();
-        Settings::getInstance().openInMemory();
-        FastForward::getInstance().reset();
+        app = std::make_unique<AppDelegate>(store.get());
+        context = &app->context();
+        app->prepareScenes();
         eng::setClockSeed(1234);
         srand48(1234);
-        // The row patterns alternate for the whole process; set as a fresh process has them.
-        GameRun::columnToggle = 0;
-        GameRun::mirrorToggle = 1;
         game = nullptr;
     }
 

@@ -21,10 +21,6 @@ class HudTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        ReviveOfferFrame::forgetOffer();
-        // The bridge is a process-wide singleton: a request left unanswered by an earlier test
-        // would drop every request of this one.
-        Java_com_ravine_quobo_sdk_SdkManager_GetVideoResult(nullptr, nullptr, 0, 0);
         eng::JavaBridgeRegistry::getInstance().registerMethod(
             PlatformBridge::SDK_CLASS, "sendVideoInfo", "(I)I",
             [this](const std::vector<int>& args) {
@@ -38,9 +34,7 @@ protected:
     }
 
     void TearDown() override {
-        Java_com_ravine_quobo_sdk_SdkManager_GetVideoResult(nullptr, nullptr, 0, 0);
         eng::JavaBridgeRegistry::getInstance().unregisterAll();
-        ReviveOfferFrame::forgetOffer();
         GameTest::TearDown();
     }
 
@@ -51,7 +45,7 @@ protected:
     }
 
     /// A request for video `id` waiting for its answer, as a tap on what asks for it makes one.
-    static void askForVideo(int id) { PlatformBridge::getInstance()->requestVideo(nullptr, id); }
+    void askForVideo(int id) { bridge().requestVideo(nullptr, id); }
 
     /// The video reply of the platform: watched to the end (1) or not (anything else).
     static void videoResult(int id, int result) {

@@ -40,8 +40,7 @@ public:
     static void dropRendererResources() {
         eng::Director::getInstance()->reset();
         // A reset forgets the design area; the game's scenes are laid out for theirs.
-        AppDelegate::prepareScenes();
-        ReviveOfferFrame::forgetOffer();
+        AppDelegate::setDesignArea();
         // Animation descriptions stay registered with their frames, or both go.
         eng::ArmatureDataManager::getInstance()->removeAll();
         eng::SpriteFrameCache::getInstance().removeSpriteFrames();

@@ -23,7 +23,7 @@ class ShopTest : public GameTest {
 protected:
     /// Builds and runs a menu scene (its shops hidden) and lets one frame pass.
     void buildMenu() {
-        menu = MenuScene::createScene();
+        menu = MenuScene::createScene(*context);
         ASSERT_NE(menu, nullptr);
         eng::Director::getInstance()->runWithScene(menu);
         frames(1);

@@ -24,12 +24,12 @@ using nlohmann::json;
 class GameSnapshotTest : public testing_support::GameTest {
 protected:
     MenuScene* startMenu() {
-        MenuScene* menu = MenuScene::createScene();
+        MenuScene* menu = MenuScene::createScene(*context);
         eng::Director::getInstance()->runWithScene(menu);
         frames(1);
         return menu;
     }
-    static json dump() { return json::parse(GameSnapshot::dump()); }
+    json dump() const { return json::parse(GameSnapshot::dump(*context)); }
 };
 
 TEST_F(GameSnapshotTest, PanelsAndSceneDepthFollowWhatIsOpen) {
@@ -98,12 +98,12 @@ TEST_F(GameSnapshotTest, ARoundShowsItsHudAndTheBridgeItsRequest) {
     hud->setGameTimeLeft(1234);
     hud->setDoubleSkillCD(7);
     game->getGameLayer()->setDoubleSkill(true);
-    GameData::getInstance()->saveDoubleSkillNum(1);
+    progress().saveDoubleSkillNum(1);
     // A platform that takes the request and has not answered yet.
     eng::JavaBridgeRegistry& platform = eng::JavaBridgeRegistry::getInstance();
     platform.registerMethod(PlatformBridge::SDK_CLASS, "sendVideoInfo", "(I)I",
                             [](const std::vector<int>&) { return 0; });
-    PlatformBridge::getInstance()->requestVideo(hud, 13);
+    bridge().requestVideo(hud, 13);
     platform.unregisterAll();
     json round = dump();
     EXPECT_EQ(round["hud"], json({{"gameTimeLeft", 1234},

@@ -86,7 +86,7 @@ public:
         frames(60);
         for (int row = 1; row < 10; ++row) {
             for (int column = 0; column < 7; ++column) {
-                ObjBlock* block = ObjBlock::create((row + column) % 5);
+                ObjBlock* block = ObjBlock::create(*context, (row + column) % 5);
                 ASSERT_NE(block, nullptr);
                 block->setPosition(run->getCellPosition(row, column));
                 run->addChild(block, 1, TAG_BLOCK);
@@ -94,7 +94,7 @@ public:
         }
         srand48(7);
         for (int i = 0; i < 300; ++i) {
-            ObjBall* ball = ObjBall::create();
+            ObjBall* ball = ObjBall::create(*context);
             ASSERT_NE(ball, nullptr);
             ball->setPosition(30 + static_cast<float>(lrand48() % 480),
                               150 + static_cast<float>(lrand48() % 600));
@@ -116,7 +116,7 @@ public:
 
 protected:
     MenuScene* runMenu() {
-        MenuScene* menu = MenuScene::createScene();
+        MenuScene* menu = MenuScene::createScene(*context);
         if (menu) eng::Director::getInstance()->runWithScene(menu);
         frames(1);
         return menu;

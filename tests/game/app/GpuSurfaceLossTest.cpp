@@ -60,25 +60,25 @@ TEST_F(GpuSurfaceLossTest, ANewContextMidRoundDrawsTheSameFrameAndTheRoundGoesOn
     if (HasFatalFailure()) return;
     const int pages = gl->pageCount();
     eng::Image before = redraw();
-    std::string dump = GameSnapshot::dump();
+    std::string dump = GameSnapshot::dump(*context);
 
     ASSERT_TRUE(gl->replaceOwnContext());
     expectSame(before, redraw(), "new-context");
-    EXPECT_EQ(GameSnapshot::dump(), dump);
+    EXPECT_EQ(GameSnapshot::dump(*context), dump);
     EXPECT_EQ(gl->pageCount(), pages) << "every picture kept its place";
 
     // The round goes on as it would have without the loss, pictures made since included.
     advance(90);
     eng::Image afterLoss;
     ASSERT_TRUE(gl->readFrame(afterLoss));
-    std::string dumpAfterLoss = GameSnapshot::dump();
+    std::string dumpAfterLoss = GameSnapshot::dump(*context);
     roundWithBallsInFlight();
     if (HasFatalFailure()) return;
     advance(90);
     eng::Image unbroken;
     ASSERT_TRUE(gl->readFrame(unbroken));
     expectSame(unbroken, afterLoss, "round-goes-on");
-    EXPECT_EQ(GameSnapshot::dump(), dumpAfterLoss);
+    EXPECT_EQ(GameSnapshot::dump(*context), dumpAfterLoss);
 }
 
 TEST_F(GpuSurfaceLossTest, ADialogsStillOutlivesTheContext) {
@@ -89,13 +89,13 @@ TEST_F(GpuSurfaceLossTest, ADialogsStillOutlivesTheContext) {
     advance(30);
     ASSERT_EQ(eng::Director::getInstance()->getSceneStackSize(), 2u) << "the pause dialog is open";
     eng::Image before = redraw();
-    std::string dump = GameSnapshot::dump();
+    std::string dump = GameSnapshot::dump(*context);
     // The still shows the round under the veil: the pause button's blue is there, darkened.
     EXPECT_GT(before.pixel(40, 45).b, 20);
 
     ASSERT_TRUE(gl->replaceOwnContext());
     expectSame(before, redraw(), "dialog-new-context");
-    EXPECT_EQ(GameSnapshot::dump(), dump);
+    EXPECT_EQ(GameSnapshot::dump(*context), dump);
 
     // A host that finds its context gone says so; everything is made again in the context
     // current then (here the same one).

@@ -30,7 +30,7 @@ public:
         ASSERT_TRUE(run->isAtRest());
     }
 
-    static json dump() { return json::parse(GameSnapshot::dump()); }
+    json dump() const { return json::parse(GameSnapshot::dump(*context)); }
 
     /// What going on with a round must give back: the level, the round (the blocks still in
     /// play: broken ones are the round's history) and the HUD.
@@ -53,22 +53,18 @@ public:
         ASSERT_TRUE(run->isAtRest()) << "the turn never ended";
     }
 
-    /// As the next start of the program would: the scenes and what was read of the store are
-    /// gone, the store stays. Then the round the player goes on with.
+    /// A new game over the store, then the round the player goes on with.
     void restart() {
-        resetDirector();
-        GameData::unload();
-        GlobalsData::resetAll();
-        ReviveOfferFrame::forgetOffer();
+        restartGame();
         run = startRound();
         ASSERT_NE(run, nullptr);
         hud = game->getDataLayer();
     }
 
     /// The kept round's level, or -1 when none is kept.
-    static int keptLevel() {
+    int keptLevel() const {
         KeptRound kept;
-        return SavedRound::load(kept) ? kept.curLevel : -1;
+        return SavedRound::load(store.get(), kept) ? kept.curLevel : -1;
     }
 };
 
@@ -95,27 +91,26 @@ TEST_F(KeptRoundTest, EachRestIsKeptAndTheRoundGoesOnFromItAsItStood) {
     }
     EXPECT_GT(collected, 0) << "no turn kept a collected item: pick other shots";
     // The field went on as the round would: its rows shift and grow on top of the kept ones.
-    EXPECT_EQ(GlobalsData::currentLevel, keptLevel());
-    EXPECT_GE(GlobalsData::currentLevel, 10);
+    EXPECT_EQ(context->run().currentLevel, keptLevel());
+    EXPECT_GE(context->run().currentLevel, 10);
 }
 
 // What the player changes while aiming (the double skill switched on, the clock running) is
 // kept when the app leaves the screen or ends; a shot in flight is not: its rest stands.
 TEST_F(KeptRoundTest, LeavingTheScreenKeepsTheRoundAtRestAndNeverAShotInFlight) {
-    AppDelegate app;
-    app.applicationDidEnterBackground();
-    app.applicationWillEnterForeground();
+    app->applicationDidEnterBackground();
+    app->applicationWillEnterForeground();
     EXPECT_EQ(keptLevel(), -1) << "a round with no turn ended is not kept";
 
     ASSERT_NO_FATAL_FAILURE(shootToRest(50));
-    GameData::getInstance()->saveDoubleSkillNum(1);
+    progress().saveDoubleSkillNum(1);
     ASSERT_NO_FATAL_FAILURE(finishCooldown());
     tap(SKILL_X, SKILL_Y);
     ASSERT_TRUE(run->isDoubleSkill());
     frames(100);
     json aiming = restState(dump());
-    app.applicationDidEnterBackground();
-    app.applicationWillEnterForeground();
+    app->applicationDidEnterBackground();
+    app->applicationWillEnterForeground();
 
     // Now a shot: leaving in its flight keeps nothing new.
     touch(eng::TouchPhase::Began, 300, 800);
@@ -123,13 +118,13 @@ TEST_F(KeptRoundTest, LeavingTheScreenKeepsTheRoundAtRestAndNeverAShotInFlight) 
     touch(eng::TouchPhase::Ended, 340, 100);
     frames(30);
     ASSERT_TRUE(run->isStartGame());
-    app.applicationWillTerminate();
+    app->applicationWillTerminate();
 
     ASSERT_NO_FATAL_FAILURE(restart());
     EXPECT_EQ(restState(dump()), aiming);
     EXPECT_TRUE(hud->isDoubleSkill());
     EXPECT_EQ(hud->getDoubleSkillUseNum(), 1);
-    EXPECT_EQ(GameData::getInstance()->getDoubleSkillNum(), 0) << "the charge was spent";
+    EXPECT_EQ(progress().getDoubleSkillNum(), 0) << "the charge was spent";
     EXPECT_EQ(hud->doubleSkillBtn->getColor(), eng::Color3B(180, 50, 50)) << "shown as on";
 }
 
@@ -170,16 +165,15 @@ TEST_F(KeptRoundTest, EveryEndOfTheRoundClearsTheKeptRound) {
         c.end();
         EXPECT_EQ(keptLevel(), -1);
         // Nor does anything keep it again on the way to the menu.
-        AppDelegate app;
-        app.applicationDidEnterBackground();
-        app.applicationWillEnterForeground();
+        app->applicationDidEnterBackground();
+        app->applicationWillEnterForeground();
         frames(80);
         EXPECT_TRUE(inOrFadingToMenu());
-        app.applicationWillTerminate();
+        app->applicationWillTerminate();
         EXPECT_EQ(keptLevel(), -1);
         EXPECT_FALSE(dump().contains("savedRound"));
         ASSERT_NO_FATAL_FAILURE(restart());
-        EXPECT_EQ(GlobalsData::currentLevel, 0) << "a new round";
+        EXPECT_EQ(context->run().currentLevel, 0) << "a new round";
     }
 }
 
@@ -189,17 +183,16 @@ TEST_F(KeptRoundTest, ARoundThatIsNotKeptLeavesTheKeptRoundAlone) {
     ASSERT_NO_FATAL_FAILURE(shootToRest(30));
     const int kept = keptLevel();
     ASSERT_GE(kept, 1);
-    resetDirector();
-    GlobalsData::resetAll();
-    game = GameScene::createNewRound(false);
+    restartGame();
+    game = GameScene::createNewRound(*context, false);
     ASSERT_NE(game, nullptr);
     eng::Director::getInstance()->runWithScene(game);
     run = game->getGameLayer();
     hud = game->getDataLayer();
-    EXPECT_EQ(GlobalsData::currentLevel, 0);
+    EXPECT_EQ(context->run().currentLevel, 0);
     frames(61);
     ASSERT_NO_FATAL_FAILURE(shootToRest(-40));
-    AppDelegate().applicationWillTerminate();
+    app->applicationWillTerminate();
     EXPECT_EQ(keptLevel(), kept);
     hud->onPopupDeclined(7);
     EXPECT_EQ(keptLevel(), kept);
@@ -211,29 +204,26 @@ TEST_F(KeptRoundTest, TheDailyRoundNeitherContinuesNorTouchesTheKeptRound) {
     ASSERT_NO_FATAL_FAILURE(shootToRest(30));
     const int kept = keptLevel();
     ASSERT_GE(kept, 1);
-    resetDirector();
-    GlobalsData::resetAll();
-    GlobalsData::dailyRoundDay = 20270102;
+    restartGame();
+    context->run().dailyRoundDay = 20270102;
     run = startRound();
     ASSERT_NE(run, nullptr);
     ASSERT_TRUE(run->isDailyRound());
     hud = game->getDataLayer();
-    EXPECT_EQ(GlobalsData::currentLevel, 0) << "a new round, not the kept one";
+    EXPECT_EQ(context->run().currentLevel, 0) << "a new round, not the kept one";
     frames(61);
     ASSERT_NO_FATAL_FAILURE(shootToRest(-40));
     EXPECT_EQ(keptLevel(), kept) << "its rest is not kept";
     hud->onPopupDeclined(7);
     EXPECT_EQ(keptLevel(), kept) << "its end clears nothing";
-    GlobalsData::dailyRoundDay = 0;
 }
 
 // The menu says what PLAY does, and the dump says which level it would continue; PLAY then
 // goes on with that round.
 TEST_F(KeptRoundTest, TheMenuOffersToContinueAndPlayDoesSo) {
     auto menuShows = [this](bool& continuing, json& state) {
-        resetDirector();
-        GameData::unload();
-        MenuScene* menu = MenuScene::createScene();
+        restartGame();
+        MenuScene* menu = MenuScene::createScene(*context);
         ASSERT_NE(menu, nullptr);
         eng::Director::getInstance()->runWithScene(menu);
         frames(1);
@@ -267,7 +257,7 @@ TEST_F(KeptRoundTest, TheMenuOffersToContinueAndPlayDoesSo) {
     frames(40);
     auto* round = dynamic_cast<GameScene*>(running());
     ASSERT_NE(round, nullptr) << "PLAY did not open the round";
-    EXPECT_EQ(GlobalsData::currentLevel, kept);
+    EXPECT_EQ(context->run().currentLevel, kept);
     EXPECT_FALSE(dump().contains("savedRound")) << "a round is on the stack";
 }
 

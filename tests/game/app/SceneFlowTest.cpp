@@ -117,7 +117,7 @@ TEST_F(SceneFlowTest, BackKeyAsksForTheExitDialogOnTheMenuAndNothingInARound) {
     EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), game);
 
     resetDirector();
-    eng::Director::getInstance()->runWithScene(MenuScene::createScene());
+    eng::Director::getInstance()->runWithScene(MenuScene::createScene(*context));
     dispatcher->dispatchKey(eng::KeyCode::OTHER, false);
     dispatcher->dispatchKey(eng::KeyCode::BACK, false);
     EXPECT_EQ(exitCalls, 2) << "any key released on the menu";
@@ -142,8 +142,8 @@ TEST_F(SceneFlowTest, LossCheckOffersOneReviveThenEndsTheRoundAndSavesTheLevel) 
     GameRun* run = startRound();
     ASSERT_NE(run, nullptr);
     frames(61);
-    GlobalsData::currentLevel = 3;
-    ObjBlock* low = ObjBlock::create(0);
+    context->run().currentLevel = 3;
+    ObjBlock* low = ObjBlock::create(*context, 0);
     low->setPosition(117, 132);
     run->addChild(low, 1, TAG_BLOCK);
     run->blocks.emplace_back(low);
@@ -153,7 +153,7 @@ TEST_F(SceneFlowTest, LossCheckOffersOneReviveThenEndsTheRoundAndSavesTheLevel) 
     EXPECT_EQ(run->reviveNum, 0);
 
     run->checkForLoss(0);
-    EXPECT_EQ(GameData::getInstance()->getPreLevel(), 4);
+    EXPECT_EQ(progress().getPreLevel(), 4);
     frames(2);
     frames(61);
     EXPECT_NE(dynamic_cast<MenuScene*>(eng::Director::getInstance()->getRunningScene()), nullptr);
@@ -166,23 +166,23 @@ TEST_F(SceneFlowTest, ReviveClearsTheLowerFieldAndShiftsOnce) {
     for (auto& b : run->blocks) b->setState(OBJ_STATE_DIE);
     std::vector<ObjBlock*> low, high;
     for (int i = 0; i < 40; ++i) {
-        ObjBlock* b = ObjBlock::create(0);
+        ObjBlock* b = ObjBlock::create(*context, 0);
         b->setPosition(40 + 77 * (i % 7), i < 20 ? 209 + (i % 4) * 77 : 594);
         run->addChild(b, 1, TAG_BLOCK);
         run->blocks.emplace_back(b);
         (i < 20 ? low : high).push_back(b);
     }
-    int level = GlobalsData::currentLevel;
-    GlobalsData::reviveEarned = true;
+    int level = context->run().currentLevel;
+    context->run().reviveEarned = true;
     run->refreshData();
-    EXPECT_FALSE(GlobalsData::reviveEarned);
+    EXPECT_FALSE(context->run().reviveEarned);
     frames(1);
     for (ObjBlock* b : low) EXPECT_EQ(b->getState(), OBJ_STATE_DIE);
     int cleared = 0;
     for (ObjBlock* b : high) cleared += b->getState() == OBJ_STATE_DIE;
     EXPECT_GT(cleared, 4);
     EXPECT_LT(cleared, 20);
-    EXPECT_EQ(GlobalsData::currentLevel, level + 1);
+    EXPECT_EQ(context->run().currentLevel, level + 1);
 }
 
 TEST_F(SceneFlowTest, FlightTimerFreezesTheRoundAfterNinetySecondsInFlight) {

@@ -16,12 +16,17 @@ using Phase = eng::ui::Widget::TouchEventType;
 // A panel whose handler records the buttons that reach it; tag 9 has its own press sound.
 class RecordingPanel : public LayerBase {
 public:
+    using LayerBase::LayerBase;
+    static RecordingPanel* create(GameContext& context) {
+        auto* panel = new RecordingPanel(context);
+        return eng::createWith(panel, panel->init());
+    }
     void touchEvent(eng::Ref* sender, Phase type) {
         if (eng::ui::Widget* button = releasedButton(sender, type)) released.push_back(button);
     }
     void playPressSound(int tag) override {
         if (tag == 9) {
-            Audio::getInstance()->playEffect(EFFECT_PRIZE);
+            context().audio().playEffect(EFFECT_PRIZE);
         } else {
             LayerBase::playPressSound(tag);
         }
@@ -56,7 +61,7 @@ TEST_F(LayerBaseTest, OnlyAReleaseReachesTheHandlerAndOnlyAPressSounds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        eng::RefPtr<RecordingPanel> panel(eng::createNode<RecordingPanel>());
+        eng::RefPtr<RecordingPanel> panel(RecordingPanel::create(*context));
         eng::ui::Button* button = eng::ui::Button::create();
         ASSERT_NE(button, nullptr);
         button->setTag(c.tag);
@@ -69,7 +74,7 @@ TEST_F(LayerBaseTest, OnlyAReleaseReachesTheHandlerAndOnlyAPressSounds) {
 }
 
 TEST_F(LayerBaseTest, ASenderThatIsNoWidgetNeitherSoundsNorReachesTheHandler) {
-    eng::RefPtr<RecordingPanel> panel(eng::createNode<RecordingPanel>());
+    eng::RefPtr<RecordingPanel> panel(RecordingPanel::create(*context));
     eng::Node* plain = eng::Node::create();
     audio->clearCalls();
     for (Phase phase : {Phase::BEGAN, Phase::ENDED}) {

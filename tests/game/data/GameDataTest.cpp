@@ -1,6 +1,5 @@
 // Tests of the saved progress: defaults, write-through, loading once, and restarts.
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
 #include "engine/storage/KeyValueStore.h"
 
 #include "data/GameData.h"
@@ -30,25 +29,23 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         path_ = (dir_ / "quobo.db").string();
-        previousStore_ = eng::Director::getInstance()->getKeyValueStore();
-        GameData::unload();
         openStore();
     }
     void TearDown() override {
-        GameData::unload();
-        eng::Director::getInstance()->setKeyValueStore(previousStore_);
+        data_.reset();
         store_.reset();
         fs::remove_all(dir_);
     }
 
-    void openStore() {
-        store_ = KeyValueStore::open(path_);
-        eng::Director::getInstance()->setKeyValueStore(store_.get());
+    void openStore() { store_ = KeyValueStore::open(path_); }
+    // The progress as the game loads it from the store, made on first use.
+    GameData& progress() {
+        if (!data_) data_ = std::make_unique<GameData>(store_.get());
+        return *data_;
     }
-    // What a new process sees: the store closed and opened again, and a new singleton.
+    // What a new process sees: the store closed and opened again, and progress loaded anew.
     void restart() {
-        GameData::unload();
-        eng::Director::getInstance()->setKeyValueStore(nullptr);
+        data_.reset();
         store_.reset();
         openStore();
     }
@@ -56,11 +53,11 @@ protected:
     fs::path dir_;
     std::string path_;
     std::unique_ptr<KeyValueStore> store_;
-    eng::KeyValueStore* previousStore_ = nullptr;
+    std::unique_ptr<GameData> data_;
 };
 
 TEST_F(GameDataTest, FreshInstallLoadsTheDefaults) {
-    GameData* data = GameData::getInstance();
+    GameData* data = &progress();
     EXPECT_EQ(data->getMoneyNum(), 0);
     EXPECT_EQ(data->getMaxLevel(), 0);
     EXPECT_EQ(data->getPreLevel(), 0);
@@ -72,16 +69,36 @@ TEST_F(GameDataTest, FreshInstallLoadsTheDefaults) {
     }
 }
 
-TEST_F(GameDataTest, GettingTheInstanceTwiceReadsTheStoreOnce) {
-    GameData* first = GameData::getInstance();
+TEST_F(GameDataTest, LoadingReadsTheStoreOnceAndSavingNeverReadsBack) {
+    EXPECT_EQ(store_->readCount(), 0);
+    GameData data(store_.get());
     EXPECT_EQ(store_->readCount(), KEYS_READ_ON_LOAD);
-    GameData* second = GameData::getInstance();
-    EXPECT_EQ(first, second);
-    // Saving writes through without reading back.
-    second->saveMoneyNum(3);
-    second->saveOpenBallProp(4, 1);
-    second->saveIsFirstTime(false);
+    // Reading the values comes from memory, and saving writes through without reading back.
+    EXPECT_EQ(data.getMoneyNum(), 0);
+    EXPECT_EQ(data.getOpenBallProp(4), 0);
+    data.saveMoneyNum(3);
+    data.saveOpenBallProp(4, 1);
+    data.saveIsFirstTime(false);
     EXPECT_EQ(store_->readCount(), KEYS_READ_ON_LOAD);
+}
+
+TEST_F(GameDataTest, TwoGamesOnTwoStoresDoNotShareProgress) {
+    std::unique_ptr<KeyValueStore> otherStore = KeyValueStore::openInMemory();
+    GameData first(store_.get());
+    GameData second(otherStore.get());
+    first.saveMoneyNum(40);
+    first.saveMaxLevel(12);
+    first.saveOpenHeroProp(2, 1);
+    first.saveIsFirstTime(false);
+    EXPECT_EQ(second.getMoneyNum(), 0);
+    EXPECT_EQ(second.getMaxLevel(), 0);
+    EXPECT_EQ(second.getOpenHeroProp(2), 0);
+    EXPECT_TRUE(second.getIsFirstTime());
+    EXPECT_FALSE(otherStore->hasKey("z_moneynum"));
+    // And progress loaded afresh from the first store finds what was saved there.
+    GameData again(store_.get());
+    EXPECT_EQ(again.getMoneyNum(), 40);
+    EXPECT_EQ(again.getOpenHeroProp(2), 1);
 }
 
 TEST_F(GameDataTest, LoadingReadsEveryKeyIntoItsField) {
@@ -95,7 +112,7 @@ TEST_F(GameDataTest, LoadingReadsEveryKeyIntoItsField) {
     store_->setIntegerForKey("maxlevel", 57);
     store_->setIntegerForKey("prelevel", 12);
 
-    GameData* data = GameData::getInstance();
+    GameData* data = &progress();
     EXPECT_EQ(data->getMoneyNum(), 250);
     EXPECT_FALSE(data->getIsFirstTime());
     EXPECT_EQ(data->getOpenBallProp(0), 1);
@@ -158,21 +175,21 @@ TEST_F(GameDataTest, EverySaveWritesItsFieldAndItsKey) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GameData* data = GameData::getInstance();
+        GameData* data = &progress();
         c.save(data);
         EXPECT_EQ(c.field(data), c.expected);
         ASSERT_TRUE(store_->hasKey(c.key));
         EXPECT_EQ(store_->getIntegerForKey(c.key, -999), c.expected);
     }
     // Saving ball 7 touched no other ball or hero.
-    GameData* data = GameData::getInstance();
+    GameData* data = &progress();
     EXPECT_EQ(data->getOpenBallProp(6), 0);
     EXPECT_EQ(data->getOpenBallProp(8), 0);
     EXPECT_FALSE(store_->hasKey("buyballid6"));
 }
 
 TEST_F(GameDataTest, SavedProgressSurvivesARestart) {
-    GameData* data = GameData::getInstance();
+    GameData* data = &progress();
     data->saveMoneyNum(120);
     data->saveMoneyNum(-20);
     data->saveMaxLevel(18);
@@ -185,7 +202,7 @@ TEST_F(GameDataTest, SavedProgressSurvivesARestart) {
 
     restart();
 
-    data = GameData::getInstance();
+    data = &progress();
     EXPECT_EQ(data->getMoneyNum(), 100);
     EXPECT_EQ(data->getMaxLevel(), 18);
     EXPECT_EQ(data->getPreLevel(), 17);
@@ -198,9 +215,9 @@ TEST_F(GameDataTest, SavedProgressSurvivesARestart) {
 }
 
 TEST_F(GameDataTest, WithoutAStoreValuesLiveInMemoryAndOneLineSaysSo) {
-    eng::Director::getInstance()->setKeyValueStore(nullptr);
     eng::LogCapture capture;
-    GameData* data = GameData::getInstance();
+    GameData memoryOnly(nullptr);
+    GameData* data = &memoryOnly;
     EXPECT_TRUE(data->getIsFirstTime());
     EXPECT_EQ(data->getMoneyNum(), 0);
     data->saveMoneyNum(10);
@@ -215,7 +232,7 @@ TEST_F(GameDataTest, WithoutAStoreValuesLiveInMemoryAndOneLineSaysSo) {
 }
 
 TEST_F(GameDataTest, IndexOutsideTheTablesIsRefusedWithoutTouchingOtherValues) {
-    GameData* data = GameData::getInstance();
+    GameData* data = &progress();
     data->saveOpenHeroProp(0, 1);
     data->saveMoneyNum(5);
     eng::LogCapture capture;
@@ -233,7 +250,7 @@ TEST_F(GameDataTest, IndexOutsideTheTablesIsRefusedWithoutTouchingOtherValues) {
 }
 
 TEST_F(GameDataTest, CoinCountNeverWrapsAround) {
-    GameData* data = GameData::getInstance();
+    GameData* data = &progress();
     data->saveMoneyNum(INT_MAX);
     data->saveMoneyNum(1);
     EXPECT_EQ(data->getMoneyNum(), INT_MAX);
@@ -250,7 +267,7 @@ TEST_F(GameDataTest, TheLevelLastPlayedIsKeptOnePastItsIndexAfterTheFirst) {
     };
     // A round given up, timed out or lost at these level indexes; the menu shows what is saved.
     const Case cases[] = {{0, 0}, {1, 2}, {2, 3}, {29, 30}, {-1, -1}};
-    GameData* data = GameData::getInstance();
+    GameData* data = &progress();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.curLevel);
         data->savePlayedLevel(c.curLevel);
@@ -265,7 +282,7 @@ using GameDataDeathTest = GameDataTest;
 TEST_F(GameDataDeathTest, ProgressSavedBeforeTheProcessIsKilledIsThereOnTheNextStart) {
     EXPECT_EXIT(
         {
-            GameData* data = GameData::getInstance();
+            GameData* data = &progress();
             data->saveMoneyNum(33);
             data->saveMaxLevel(4);
             data->saveOpenBallProp(9, 1);
@@ -273,7 +290,7 @@ TEST_F(GameDataDeathTest, ProgressSavedBeforeTheProcessIsKilledIsThereOnTheNextS
         },
         ::testing::KilledBySignal(SIGKILL), "");
     restart();
-    GameData* data = GameData::getInstance();
+    GameData* data = &progress();
     EXPECT_EQ(data->getMoneyNum(), 33);
     EXPECT_EQ(data->getMaxLevel(), 4);
     EXPECT_EQ(data->getOpenBallProp(9), 1);

@@ -1,6 +1,7 @@
 // The round's random source, the player's totals and the daily board: their rules and files.
 #include "engine/storage/KeyValueStore.h"
 
+#include "common/GameContext.h"
 #include "data/DailyBoard.h"
 #include "data/RoundRandom.h"
 #include "data/SaveFolder.h"
@@ -24,25 +25,27 @@ protected:
         std::string pattern = (fs::path(::testing::TempDir()) / "records-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
-        RoundRandom::useDay(0);
-        Statistics::getInstance().openInMemory();
-        DailyBoard::getInstance().openInMemory();
     }
     void TearDown() override {
-        RoundRandom::useDay(0);
-        Statistics::getInstance().openInMemory();
-        DailyBoard::getInstance().openInMemory();
+        // The files are let go of before their folder goes.
+        stats.close();
+        board.close();
         fs::remove_all(dir);
     }
     std::string file(const char* name) const { return (dir / name).string(); }
-    fs::path dir;
-};
 
-std::vector<long> draws(int count) {
-    std::vector<long> out;
-    for (int i = 0; i < count; ++i) out.push_back(RoundRandom::draw());
-    return out;
-}
+    std::vector<long> draws(int count) {
+        std::vector<long> out;
+        for (int i = 0; i < count; ++i) out.push_back(random.draw());
+        return out;
+    }
+
+    fs::path dir;
+    // Each fresh, as a new game's are.
+    RoundRandom random;
+    Statistics stats;
+    DailyBoard board;
+};
 
 // --- the round's random source ------------------------------------------------------------------
 
@@ -64,26 +67,26 @@ TEST_F(RecordsTest, ADailyRowIsTheSameWhateverWasDrawnBeforeIt) {
     };
     const Case cases[] = {{20270102, 0, 0}, {20270102, 0, 57}, {20270102, 9, 3}, {20270102, 9, 0}};
     for (const Case& c : cases) {
-        RoundRandom::useDay(c.day);
-        RoundRandom::beginRow(c.level);
+        random.useDay(c.day);
+        random.beginRow(c.level);
         std::vector<long> fresh = draws(40);
-        RoundRandom::endRow();
+        random.endRow();
 
-        RoundRandom::useDay(c.day);
+        random.useDay(c.day);
         draws(c.drawsBefore);
-        RoundRandom::seedFromClock();  // a daily round keeps its sequences
-        RoundRandom::beginRow(c.level);
+        random.seedFromClock();  // a daily round keeps its sequences
+        random.beginRow(c.level);
         EXPECT_EQ(draws(40), fresh) << c.day << " level " << c.level << " after " << c.drawsBefore;
-        RoundRandom::endRow();
+        random.endRow();
     }
 }
 
 TEST_F(RecordsTest, DaysAndLevelsGiveRowsOfTheirOwn) {
-    auto row = [](int day, int level) {
-        RoundRandom::useDay(day);
-        RoundRandom::beginRow(level);
+    auto row = [this](int day, int level) {
+        random.useDay(day);
+        random.beginRow(level);
         std::vector<long> out = draws(12);
-        RoundRandom::endRow();
+        random.endRow();
         return out;
     };
     EXPECT_NE(row(20270102, 0), row(20270103, 0));
@@ -97,12 +100,12 @@ TEST_F(RecordsTest, DailyDrawsLeaveTheCLibrarySequenceAlone) {
     long second = lrand48();
     srand48(99);
     EXPECT_EQ(lrand48(), first);
-    RoundRandom::useDay(20270102);
-    RoundRandom::beginRow(4);
+    random.useDay(20270102);
+    random.beginRow(4);
     draws(100);
-    RoundRandom::endRow();
+    random.endRow();
     draws(100);
-    RoundRandom::seedFromClock();
+    random.seedFromClock();
     EXPECT_EQ(lrand48(), second);
 }
 
@@ -121,7 +124,6 @@ TEST_F(RecordsTest, TheDailyGeneratorGivesFixedThirtyOneBitNumbers) {
 // --- statistics -------------------------------------------------------------------------------
 
 TEST_F(RecordsTest, TotalsAreWrittenAtSaveAndReadBackFromTheirOwnFile) {
-    Statistics& stats = Statistics::getInstance();
     stats.open(file("stats.db"));
     stats.roundStarted();
     for (int i = 0; i < 5; ++i) stats.ballFired();
@@ -155,7 +157,6 @@ TEST_F(RecordsTest, TotalsAreWrittenAtSaveAndReadBackFromTheirOwnFile) {
 }
 
 TEST_F(RecordsTest, ACopyThatDoesNotHoldTheFolderReadsTheTotalsAndNeverWritesThem) {
-    Statistics& stats = Statistics::getInstance();
     stats.open(file("stats.db"));
     stats.ballFired();
     stats.save();
@@ -173,25 +174,29 @@ TEST_F(RecordsTest, TotalsNeverWrapOrStartBelowZero) {
         kv->setIntegerForKey(Statistics::KEY_BALLS, INT_MAX);
         kv->setIntegerForKey(Statistics::KEY_BRICKS, -40);
     }
-    Statistics& stats = Statistics::getInstance();
     stats.open(file("stats.db"));
     EXPECT_EQ(stats.get().bricksBroken, 0);
     stats.ballFired();
     EXPECT_EQ(stats.get().ballsFired, INT_MAX);
 }
 
-TEST_F(RecordsTest, TheSaveFolderOpensTheRecordsBesideTheProgressAndClosesThemWithIt) {
+TEST_F(RecordsTest, AGameOnTheSaveFolderKeepsTheRecordsBesideTheProgressAndClosesThemWithIt) {
     {
         auto folder = SaveFolder::open(dir.string());
-        Statistics::getInstance().ballFired();
-        DailyBoard::getInstance().record(20270102, 4);
-    }  // letting go of the folder saves what is left
+        GameContext game(*folder);
+        game.statistics().ballFired();
+        game.daily().record(20270102, 4);
+    }  // letting go of the game saves what is left
     EXPECT_TRUE(fs::exists(dir / SaveFolder::STATISTICS_FILE));
     EXPECT_TRUE(fs::exists(dir / SaveFolder::DAILY_FILE));
-    EXPECT_EQ(DailyBoard::getInstance().best(20270102), 0) << "the board is let go of";
+    GameContext elsewhere(nullptr);
+    EXPECT_EQ(elsewhere.daily().best(20270102), 0) << "a game without the folder keeps its own";
+    EXPECT_EQ(elsewhere.statistics().get().ballsFired, 0);
     auto folder = SaveFolder::open(dir.string());
-    EXPECT_EQ(Statistics::getInstance().get().ballsFired, 1);
-    EXPECT_EQ(DailyBoard::getInstance().best(20270102), 4);
+    ASSERT_TRUE(folder->mayWrite()) << "the game before let go of the folder";
+    GameContext game(*folder);
+    EXPECT_EQ(game.statistics().get().ballsFired, 1);
+    EXPECT_EQ(game.daily().best(20270102), 4);
 }
 
 // --- the daily board --------------------------------------------------------------------------
@@ -221,7 +226,6 @@ TEST_F(RecordsTest, CalendarDays) {
 }
 
 TEST_F(RecordsTest, TheBoardKeepsEachDaysBest) {
-    DailyBoard& board = DailyBoard::getInstance();
     board.open(file("daily.db"));
     struct Step {
         int day;

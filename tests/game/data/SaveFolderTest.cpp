@@ -2,6 +2,7 @@
 #include "engine/base/Log.h"
 #include "engine/storage/KeyValueStore.h"
 
+#include "common/GameContext.h"
 #include "data/SaveFolder.h"
 #include "data/Settings.h"
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -25,10 +27,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
     }
-    void TearDown() override {
-        Settings::getInstance().openInMemory();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
     std::string slurp(const char* name) const {
         std::ifstream in(dir / name, std::ios::binary);
         std::stringstream text;
@@ -42,29 +41,37 @@ TEST_F(SaveFolderTest, ASecondCopyPlaysOnTheFirstsProgressAndNeverWritesTheFolde
     auto first = SaveFolder::open(dir.string());
     ASSERT_TRUE(first->mayWrite());
     EXPECT_EQ(first->store()->getSaveState(), SaveState::SAVING);
-    first->store()->setIntegerForKey("z_moneynum", 40);
+    auto firstGame = std::make_unique<GameContext>(*first);
+    firstGame->progress().saveMoneyNum(40);
     Settings::Values options;
     options.aimGuide = true;
-    Settings::getInstance().set(options);
+    firstGame->settings().set(options);
     const std::string settingsBefore = slurp(SaveFolder::SETTINGS_FILE);
 
     eng::LogCapture log;
     auto second = SaveFolder::open(dir.string());
+    auto secondGame = std::make_unique<GameContext>(*second);
     EXPECT_FALSE(second->mayWrite());
     EXPECT_EQ(second->store()->getSaveState(), SaveState::FOLDER_IN_USE);
     EXPECT_EQ(second->store()->getIntegerForKey("z_moneynum", 0), 40) << "the player's coins";
-    EXPECT_TRUE(Settings::getInstance().get().aimGuide) << "and options";
+    EXPECT_EQ(secondGame->progress().getMoneyNum(), 40) << "as the game loads them";
+    EXPECT_TRUE(secondGame->settings().get().aimGuide) << "and options";
     EXPECT_TRUE(log.contains("another copy"));
 
     second->store()->setIntegerForKey("z_moneynum", 1000);
+    secondGame->progress().saveMaxLevel(99);
     options.aimGuide = false;
     options.musicVolume = 10;
-    Settings::getInstance().set(options);
-    EXPECT_EQ(Settings::getInstance().get().musicVolume, 10) << "the change holds for the run";
+    secondGame->settings().set(options);
+    EXPECT_EQ(secondGame->settings().get().musicVolume, 10) << "the change holds for the run";
     EXPECT_EQ(slurp(SaveFolder::SETTINGS_FILE), settingsBefore);
+    EXPECT_TRUE(firstGame->settings().get().aimGuide) << "each game has its own options";
 
-    first->store()->setIntegerForKey("maxlevel", 7);
+    firstGame->progress().saveMaxLevel(7);
+    // Each game goes before the folder it plays on.
+    secondGame.reset();
     second.reset();
+    firstGame.reset();
     first.reset();
     auto reopened = eng::KeyValueStore::open((dir / SaveFolder::PROGRESS_FILE).string());
     EXPECT_EQ(reopened->getIntegerForKey("z_moneynum", 0), 40);
@@ -81,10 +88,16 @@ TEST_F(SaveFolderTest, AHostThatKnowsTheFolderIsHeldElsewhereWritesNothing) {
     auto held = SaveFolder::openHeldElsewhere(dir.string());
     EXPECT_FALSE(held->mayWrite());
     EXPECT_EQ(held->store()->getSaveState(), SaveState::FOLDER_IN_USE);
+    auto game = std::make_unique<GameContext>(*held);
     held->store()->setIntegerForKey("z_moneynum", 3);
+    game->progress().saveMoneyNum(5);
     Settings::Values options;
     options.reducedMotion = true;
-    Settings::getInstance().set(options);
+    game->settings().set(options);
+    game->statistics().ballFired();
+    game->statistics().save();
+    game->daily().record(20270102, 4);
+    game.reset();
     held.reset();
     EXPECT_TRUE(fs::is_empty(dir)) << "no file made";
 }

@@ -86,10 +86,10 @@ protected:
 
 TEST_F(SavedRoundTest, ARoundIsReadBackAsItWasKeptAndClearedForGood) {
     KeptRound none;
-    EXPECT_FALSE(SavedRound::load(none));
-    SavedRound::save(aRound());
+    EXPECT_FALSE(SavedRound::load(store.get(), none));
+    SavedRound::save(store.get(), aRound());
     KeptRound back;
-    ASSERT_TRUE(SavedRound::load(back));
+    ASSERT_TRUE(SavedRound::load(store.get(), back));
     EXPECT_EQ(SavedRound::encode(back), SavedRound::encode(aRound()));
     EXPECT_EQ(back.aimAngle, aRound().aimAngle) << "floats come back to the bit";
     EXPECT_EQ(back.blocks[1].position, aRound().blocks[1].position);
@@ -98,8 +98,8 @@ TEST_F(SavedRoundTest, ARoundIsReadBackAsItWasKeptAndClearedForGood) {
     ASSERT_EQ(store->readRecords(SavedRound::RECORD_SET, set), RecordsRead::READ);
     EXPECT_EQ(set.formatVersion, SavedRound::FORMAT_VERSION);
     EXPECT_EQ(set.records.size(), 5u);
-    SavedRound::clear();
-    EXPECT_FALSE(SavedRound::exists());
+    SavedRound::clear(store.get());
+    EXPECT_FALSE(SavedRound::exists(store.get()));
 }
 
 // A kept round this game cannot have written: one line, the set kept aside where it can still be
@@ -141,18 +141,18 @@ TEST_F(SavedRoundTest, ARoundThatCannotBeReadIsKeptAsideAndPlayStartsANewRound) 
         store->replaceRecords(SavedRound::RECORD_SET, c.set);
         eng::LogCapture capture;
         KeptRound round;
-        EXPECT_FALSE(SavedRound::load(round));
+        EXPECT_FALSE(SavedRound::load(store.get(), round));
         ASSERT_EQ(capture.lines().size(), 1u);
         EXPECT_NE(capture.lines()[0].find(c.said), std::string::npos) << capture.lines()[0];
         EXPECT_NE(capture.lines()[0].find("kept aside as 'savedRound.aside-"), std::string::npos)
             << capture.lines()[0];
-        EXPECT_FALSE(SavedRound::exists()) << "kept aside, it is read no more";
+        EXPECT_FALSE(SavedRound::exists(store.get())) << "kept aside, it is read no more";
 
-        GlobalsData::resetAll();
-        GameRun* run = startRound();
-        ASSERT_NE(run, nullptr);
-        EXPECT_EQ(GlobalsData::currentLevel, 0) << "a new round";
-        EXPECT_FALSE(run->blocks.empty()) << "with its first row";
+        run() = RunState();
+        GameRun* played = startRound();
+        ASSERT_NE(played, nullptr);
+        EXPECT_EQ(run().currentLevel, 0) << "a new round";
+        EXPECT_FALSE(played->blocks.empty()) << "with its first row";
         resetDirector();
     }
 }
@@ -166,9 +166,7 @@ TEST_F(SavedRoundTest, RowsThatAreNotOneSetAreKeptAsideNotDeleted) {
     const std::string db = folder + "/progress.db";
     {
         auto file = eng::KeyValueStore::open(db);
-        eng::Director::getInstance()->setKeyValueStore(file.get());
-        SavedRound::save(aRound());
-        eng::Director::getInstance()->setKeyValueStore(store.get());
+        SavedRound::save(file.get(), aRound());
     }
     sqlite3* handle = nullptr;
     ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
@@ -178,13 +176,11 @@ TEST_F(SavedRoundTest, RowsThatAreNotOneSetAreKeptAsideNotDeleted) {
     sqlite3_close_v2(handle);
 
     auto file = eng::KeyValueStore::open(db);
-    eng::Director::getInstance()->setKeyValueStore(file.get());
-    SavedRound::clear();
+    SavedRound::clear(file.get());
     eng::LogCapture capture;
-    EXPECT_FALSE(SavedRound::exists());
+    EXPECT_FALSE(SavedRound::exists(file.get()));
     ASSERT_EQ(capture.lines().size(), 1u);
     EXPECT_NE(capture.lines()[0].find("is damaged"), std::string::npos) << capture.lines()[0];
-    eng::Director::getInstance()->setKeyValueStore(store.get());
     file.reset();
     EXPECT_EQ(keptAside(db).size(), 1u);
     fs::remove_all(folder);

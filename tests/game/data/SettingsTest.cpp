@@ -28,7 +28,6 @@ protected:
         path = (dir / "settings.json").string();
     }
     void TearDown() override {
-        Settings::getInstance().openInMemory();
         std::error_code ignored;
         fs::remove_all(dir, ignored);
     }
@@ -49,7 +48,8 @@ protected:
 };
 
 TEST_F(SettingsTest, DefaultsPlayTheGameAsWithoutOptionsAndWriteNothing) {
-    Settings& settings = Settings::getInstance();
+    Settings settings;
+    EXPECT_EQ(settings.get(), Settings::Values()) << "a new game's options before any file";
     EXPECT_TRUE(settings.open(path));
     const Settings::Values& v = settings.get();
     EXPECT_EQ(v.musicVolume, 100);
@@ -62,7 +62,7 @@ TEST_F(SettingsTest, DefaultsPlayTheGameAsWithoutOptionsAndWriteNothing) {
 }
 
 TEST_F(SettingsTest, ChangesSurviveTheNextStart) {
-    Settings& settings = Settings::getInstance();
+    Settings settings;
     settings.open(path);
     Settings::Values v;
     v.musicVolume = 30;
@@ -94,13 +94,14 @@ TEST_F(SettingsTest, ADamagedFileIsKeptAsideAndTheDefaultsUsed) {
         {"a newer format", "{\"formatVersion\": 2, \"musicVolume\": 30}"},
         {"a format that is text", "{\"formatVersion\": \"1\"}"},
     };
+    Settings settings;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (const std::string& name : keptAside()) fs::remove(dir / name);
         writeFile(c.text);
         eng::LogCapture log;
-        EXPECT_FALSE(Settings::getInstance().open(path));
-        EXPECT_EQ(Settings::getInstance().get(), Settings::Values());
+        EXPECT_FALSE(settings.open(path));
+        EXPECT_EQ(settings.get(), Settings::Values());
         ASSERT_EQ(keptAside().size(), 1u) << "kept aside, never deleted";
         std::ifstream aside(dir / keptAside()[0]);
         std::stringstream kept;
@@ -117,8 +118,9 @@ TEST_F(SettingsTest, AValueOutOfRangeFallsBackAloneToItsDefault) {
                   "defaultSpeed": 3, "aimGuide": "yes", "colourBlind": true,
                   "reducedMotion": true, "effectsVolume2": 1, "musicVolume2": 1})");
     eng::LogCapture log;
-    EXPECT_TRUE(Settings::getInstance().open(path));
-    const Settings::Values& v = Settings::getInstance().get();
+    Settings settings;
+    EXPECT_TRUE(settings.open(path));
+    const Settings::Values& v = settings.get();
     EXPECT_EQ(v.musicVolume, 100);
     EXPECT_EQ(v.effectsVolume, 40);
     EXPECT_EQ(v.defaultSpeed, 1);
@@ -132,7 +134,7 @@ TEST_F(SettingsTest, AValueOutOfRangeFallsBackAloneToItsDefault) {
 }
 
 TEST_F(SettingsTest, SetClampsAndTellsEachListenerOncePerChange) {
-    Settings& settings = Settings::getInstance();
+    Settings settings;
     settings.open(path);
     std::vector<int> heard;
     int first =
@@ -158,13 +160,14 @@ TEST_F(SettingsTest, SetClampsAndTellsEachListenerOncePerChange) {
     v.effectsVolume = 70;
     settings.set(v);
     EXPECT_EQ(heard, (std::vector<int>{100, 0, -70}));
-    // The listener writes to this test's vector: it must not outlive it (the tests share the
-    // settings in one process).
     settings.removeListener(second);
+    v.effectsVolume = 20;
+    settings.set(v);
+    EXPECT_EQ(heard.size(), 3u) << "nobody left to tell";
 }
 
 TEST_F(SettingsTest, AFileThatCannotBeWrittenKeepsTheChangeForTheRun) {
-    Settings& settings = Settings::getInstance();
+    Settings settings;
     settings.open((dir / "missing-folder" / "settings.json").string());
     Settings::Values v;
     v.aimGuide = true;
@@ -209,7 +212,7 @@ TEST_F(SettingsDeathTest, AFileThatCannotBeReadOrIsReadOnlyIsLeftInPlace) {
                     std::fprintf(stderr, "cannot become a plain user\n");
                     std::_Exit(2);
                 }
-                Settings& settings = Settings::getInstance();
+                Settings settings;
                 eng::LogCapture log;
                 settings.open(file);
                 bool ok = settings.get().musicVolume == c.musicVolume;

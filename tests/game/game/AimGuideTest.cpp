@@ -30,9 +30,9 @@ protected:
     }
 
     void switchGuide(bool on) {
-        Settings::Values v = Settings::getInstance().get();
+        Settings::Values v = settings().get();
         v.aimGuide = on;
-        Settings::getInstance().set(v);
+        settings().set(v);
     }
 
     // Aims by a drag that is held, not released.
@@ -94,7 +94,7 @@ TEST_F(AimGuideTest, PassesByOtherBallsAndSurfacesItLeaves) {
     // The waiting ball sits on nothing it would meet going up; a second ball on the way is not
     // met either (balls pass through each other).
     ObjBall* waiting = run->balls.front().get();
-    ObjBall* other = ObjBall::create();
+    ObjBall* other = ObjBall::create(*context);
     other->setPosition(waiting->getPosition() + eng::Vec2(0, 60));
     run->addChild(other, 2, TAG_BALL);
     frames(1);
@@ -141,9 +141,8 @@ TEST_F(AimGuideTest, ShowsOnlyWhileAimingWithTheGuideOn) {
 TEST_F(AimGuideTest, SwitchedOnItChangesNoDump) {
     // The same shots with and without the guide play the same round.
     auto play = [this](bool on) {
-        // Row patterns alternate across rounds of a process: both rounds start from the same.
-        GameRun::columnToggle = 0;
-        GameRun::mirrorToggle = 0;
+        // Row patterns alternate across the rounds of a game: each play is a game of its own, so
+        // both rounds start from the same.
         TearDown();
         SetUp();
         switchGuide(on);
@@ -151,7 +150,7 @@ TEST_F(AimGuideTest, SwitchedOnItChangesNoDump) {
         frames(300);
         drag(300, 500, 360, 380);
         frames(300);
-        return GameSnapshot::dump();
+        return GameSnapshot::dump(*context);
     };
     std::string without = play(false);
     EXPECT_EQ(play(true), without);

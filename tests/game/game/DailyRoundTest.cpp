@@ -7,8 +7,8 @@
 #include "common/SceneFlow.h"
 #include "data/DailyBoard.h"
 #include "data/GameData.h"
-#include "data/GlobalsData.h"
 #include "data/RoundRandom.h"
+#include "data/RunState.h"
 #include "menu/LayerDaily.h"
 #include "menu/LayerStore.h"
 #include "menu/MenuScene.h"
@@ -41,10 +41,18 @@ class DailyRoundTest : public testing_support::GameTest {
 protected:
     /// A round of `day` (0: a normal one), built as the daily card's PLAY builds it.
     GameRun* startDay(int day) {
-        GlobalsData::dailyRoundDay = day;
+        context->run().dailyRoundDay = day;
         GameRun* run = startRound();
-        GlobalsData::dailyRoundDay = 0;
+        context->run().dailyRoundDay = 0;
         return run;
+    }
+
+    /// A game started afresh on another machine: nothing of this one's scenes, state or store.
+    void newGame() {
+        endGame();
+        store = eng::KeyValueStore::openInMemory();
+        eng::Director::getInstance()->setKeyValueStore(store.get());
+        startGame();
     }
 
     /// The row at the top of the field, left to right as the list holds it.
@@ -67,7 +75,7 @@ protected:
         for (int level = 1; level < levels; ++level) {
             frames(70);
             // A different play each time: some draws of the round's own in between.
-            for (long i = 0; i < lrandSeed % 7; ++i) RoundRandom::draw();
+            for (long i = 0; i < lrandSeed % 7; ++i) context->random().draw();
             for (auto& block : run->blocks) block->setState(OBJ_STATE_DIE);
             run->setRestartAddBallsPos();
             rows.push_back(topRow(run));
@@ -78,27 +86,25 @@ protected:
 
 TEST_F(DailyRoundTest, EveryPlayerGetsTheSameRowsOnTheSameDay) {
     std::vector<std::vector<Cell>> first = rowsOf(DAY, 6, 1234);
-    resetDirector();
-    GlobalsData::resetAll();
+    newGame();
     // Another machine: another clock, another lrand48 sequence, other switches of the pattern.
-    GameRun::columnToggle = 1 - GameRun::columnToggle;
-    GameRun::mirrorToggle = 1 - GameRun::mirrorToggle;
+    context->run().columnToggle = 1 - context->run().columnToggle;
+    context->run().mirrorToggle = 1 - context->run().mirrorToggle;
     std::vector<std::vector<Cell>> second = rowsOf(DAY, 6, 987654321);
     ASSERT_EQ(first.size(), 6u);
     for (size_t level = 0; level < first.size(); ++level) {
         EXPECT_FALSE(first[level].empty());
         EXPECT_EQ(first[level], second[level]) << "level " << level + 1;
     }
-    resetDirector();
-    GlobalsData::resetAll();
+    newGame();
     std::vector<std::vector<Cell>> otherDay = rowsOf(DAY + 1, 6, 1234);
     EXPECT_NE(first, otherDay);
 }
 
 TEST_F(DailyRoundTest, ADailyRoundLeavesTheNormalRoundsSequenceAndPatternAsTheyWere) {
     srand48(55);
-    int columns = GameRun::columnToggle;
-    int mirrors = GameRun::mirrorToggle;
+    int columns = context->run().columnToggle;
+    int mirrors = context->run().mirrorToggle;
     long next = 0;
     {
         srand48(55);
@@ -110,24 +116,24 @@ TEST_F(DailyRoundTest, ADailyRoundLeavesTheNormalRoundsSequenceAndPatternAsTheyW
     frames(70);
     run->setRestartAddBallsPos();
     EXPECT_EQ(lrand48(), next) << "the daily rows drew nothing from lrand48";
-    EXPECT_EQ(GameRun::columnToggle, columns);
-    EXPECT_EQ(GameRun::mirrorToggle, mirrors);
+    EXPECT_EQ(context->run().columnToggle, columns);
+    EXPECT_EQ(context->run().mirrorToggle, mirrors);
 
     resetDirector();  // the daily round is gone; the next round is a normal one
-    EXPECT_EQ(RoundRandom::day(), 0);
+    EXPECT_EQ(context->random().day(), 0);
     GameRun* normal = startDay(0);
     EXPECT_FALSE(normal->isDailyRound());
-    EXPECT_EQ(GameRun::columnToggle, 1 - columns) << "a normal row flips the switches again";
+    EXPECT_EQ(context->run().columnToggle, 1 - columns) << "a normal row flips the switches again";
 }
 
 TEST_F(DailyRoundTest, ItsLevelsGoToTheDaysBoardAndNothingElseIsSaved) {
-    GameData* data = GameData::getInstance();
+    GameData* data = &progress();
     data->saveMaxLevel(3);
     data->savePreLevel(2);
     int coins = data->getMoneyNum();
     GameRun* run = startDay(DAY);
-    EXPECT_EQ(DailyBoard::getInstance().best(DAY), 1) << "the first level is reached at once";
-    json state = json::parse(GameSnapshot::dump());
+    EXPECT_EQ(daily().best(DAY), 1) << "the first level is reached at once";
+    json state = json::parse(GameSnapshot::dump(*context));
     EXPECT_EQ(state["round"]["daily"], "2027-01-02");
 
     frames(70);
@@ -137,12 +143,12 @@ TEST_F(DailyRoundTest, ItsLevelsGoToTheDaysBoardAndNothingElseIsSaved) {
         frames(70);
     }
     // A coin taken in the round.
-    eng::RefPtr<ObjBlock> coin(ObjBlock::create(ObjBlock::KIND_COIN));
+    eng::RefPtr<ObjBlock> coin(ObjBlock::create(*context, ObjBlock::KIND_COIN));
     ObjBall* ball = run->balls.front().get();
     run->collision(coin.get(), ball);
 
-    EXPECT_EQ(GlobalsData::currentLevel, 4);
-    EXPECT_EQ(DailyBoard::getInstance().best(DAY), 5);
+    EXPECT_EQ(context->run().currentLevel, 4);
+    EXPECT_EQ(daily().best(DAY), 5);
     EXPECT_EQ(data->getMaxLevel(), 3) << "the player's best is not at stake";
     EXPECT_EQ(data->getMoneyNum(), coins);
     run->saveLevelPlayed();
@@ -152,18 +158,18 @@ TEST_F(DailyRoundTest, ItsLevelsGoToTheDaysBoardAndNothingElseIsSaved) {
     // A later daily round of the same day that goes less far keeps the best.
     resetDirector();
     startDay(DAY);
-    EXPECT_EQ(DailyBoard::getInstance().best(DAY), 5);
+    EXPECT_EQ(daily().best(DAY), 5);
 }
 
 TEST_F(DailyRoundTest, ANormalRoundSaysNothingOfADay) {
     startDay(0);
-    json state = json::parse(GameSnapshot::dump());
+    json state = json::parse(GameSnapshot::dump(*context));
     EXPECT_FALSE(state["round"].contains("daily"));
-    EXPECT_EQ(DailyBoard::getInstance().best(DailyBoard::dayOf(eng::timeOfDay())), 0);
+    EXPECT_EQ(daily().best(DailyBoard::dayOf(eng::timeOfDay())), 0);
 }
 
 TEST_F(DailyRoundTest, TheDailyCardStartsTodaysRoundAndTheRoundEndsOnIt) {
-    MenuScene* menu = MenuScene::createScene();
+    MenuScene* menu = MenuScene::createScene(*context);
     ASSERT_NE(menu, nullptr);
     eng::Director::getInstance()->runWithScene(menu);
     LayerDaily* card = menu->getDailyLayer();
@@ -179,9 +185,9 @@ TEST_F(DailyRoundTest, TheDailyCardStartsTodaysRoundAndTheRoundEndsOnIt) {
     auto* round = dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene());
     ASSERT_NE(round, nullptr);
     EXPECT_EQ(round->getGameLayer()->getRoundDay(), today);
-    EXPECT_EQ(GlobalsData::dailyRoundDay, 0) << "the next round is a normal one";
+    EXPECT_EQ(context->run().dailyRoundDay, 0) << "the next round is a normal one";
 
-    SceneFlow::gotoMainMenuScene(0);
+    context->flow().gotoMainMenuScene(0);
     frames(90);
     auto* back = dynamic_cast<MenuScene*>(eng::Director::getInstance()->getRunningScene());
     ASSERT_NE(back, nullptr);

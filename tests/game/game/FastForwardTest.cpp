@@ -33,12 +33,13 @@ protected:
         return eng::Director::getInstance()->getTotalFrames() - before;
     }
     void useBatch() {
-        eng::setFrameBatch([](int n) { return FastForward::getInstance().runAnother(n); });
+        // As a host owning the frame loop asks the game.
+        eng::setFrameBatch([this](int n) { return app->runAnotherFrame(n); });
     }
     void setDefaultSpeed(int speed) {
-        Settings::Values v = Settings::getInstance().get();
+        Settings::Values v = settings().get();
         v.defaultSpeed = speed;
-        Settings::getInstance().set(v);
+        settings().set(v);
     }
     SpeedButton* speedButton() const {
         for (eng::Node* child : game->getChildren()) {
@@ -79,9 +80,9 @@ TEST_F(FastForwardTest, ShownFrameRunsTheChosenGameFramesWhileAShotFlies) {
         setDefaultSpeed(c.defaultSpeed);
         useBatch();
         drag(300, 500, 200, 400);
-        ASSERT_TRUE(FastForward::isShotFlying());
-        for (int i = 0; i < c.buttonTaps; ++i) FastForward::getInstance().cycleSpeed();
-        FastForward::getInstance().setHeld(c.held);
+        ASSERT_TRUE(fastForward().isShotFlying());
+        for (int i = 0; i < c.buttonTaps; ++i) fastForward().cycleSpeed();
+        fastForward().setHeld(c.held);
         for (int i = 0; i < c.heldFrames; ++i) shownFrame();
         EXPECT_EQ(shownFrame(), c.perShownFrame);
         EXPECT_EQ(shownFrame(), c.perShownFrame);
@@ -91,16 +92,16 @@ TEST_F(FastForwardTest, ShownFrameRunsTheChosenGameFramesWhileAShotFlies) {
 TEST_F(FastForwardTest, FallsBackWhenTheShotEndsAndNeverRunsFastWhileAiming) {
     useBatch();
     EXPECT_EQ(shownFrame(), 1u);  // aiming: one frame whatever was asked
-    FastForward::getInstance().cycleSpeed();
-    EXPECT_EQ(FastForward::getInstance().getChosenSpeed(), 1);  // no shot: the button is off
+    fastForward().cycleSpeed();
+    EXPECT_EQ(fastForward().getChosenSpeed(), 1);  // no shot: the button is off
     drag(300, 500, 200, 400);
-    FastForward::getInstance().cycleSpeed();
-    FastForward::getInstance().cycleSpeed();
+    fastForward().cycleSpeed();
+    fastForward().cycleSpeed();
     EXPECT_EQ(shownFrame(), 4u);
     // Play until the shot lands: the last shown frame of the shot stops where the shot ends.
-    for (int i = 0; i < 2000 && FastForward::isShotFlying(); ++i) shownFrame();
+    for (int i = 0; i < 2000 && fastForward().isShotFlying(); ++i) shownFrame();
     ASSERT_FALSE(run->isStartGame());
-    EXPECT_EQ(FastForward::getInstance().getChosenSpeed(), 1);
+    EXPECT_EQ(fastForward().getChosenSpeed(), 1);
     EXPECT_EQ(shownFrame(), 1u);
     // The next shot starts at the setting again.
     for (int i = 0; i < 200 && run->launchLock != 0.0f; ++i) shownFrame();
@@ -111,11 +112,11 @@ TEST_F(FastForwardTest, FallsBackWhenTheShotEndsAndNeverRunsFastWhileAiming) {
 TEST_F(FastForwardTest, PausedRoundRunsOneFrame) {
     useBatch();
     drag(300, 500, 200, 400);
-    FastForward::getInstance().cycleSpeed();
+    fastForward().cycleSpeed();
     ASSERT_EQ(shownFrame(), 2u);
     game->getDataLayer()->pauseFromKey();
     shownFrame();  // the dialog takes over at the end of this frame
-    EXPECT_FALSE(FastForward::isShotFlying());
+    EXPECT_FALSE(fastForward().isShotFlying());
     EXPECT_EQ(shownFrame(), 1u);
 }
 
@@ -123,7 +124,7 @@ TEST_F(FastForwardTest, WithoutABatchEveryShownFrameIsOneGameFrame) {
     // Headless runs and scripts never set a batch: a chosen speed changes nothing.
     setDefaultSpeed(4);
     drag(300, 500, 200, 400);
-    FastForward::getInstance().cycleSpeed();
+    fastForward().cycleSpeed();
     EXPECT_EQ(shownFrame(), 1u);
 }
 
@@ -141,7 +142,7 @@ TEST_F(FastForwardTest, SpeedButtonShowsOnlyWhileAShotFliesAndStepsTheSpeed) {
     touch(eng::TouchPhase::Began, at.x, at.y);
     touch(eng::TouchPhase::Ended, at.x, at.y);
     frames(1);
-    EXPECT_EQ(FastForward::getInstance().getChosenSpeed(), 2);
+    EXPECT_EQ(fastForward().getChosenSpeed(), 2);
     EXPECT_EQ(button->getShownSpeed(), 2);
     for (int i = 0; i < 2000 && run->isStartGame(); ++i) frames(1);
     frames(1);
@@ -152,9 +153,8 @@ TEST_F(FastForwardTest, SameGameFramesGiveTheSameDumpAtEverySpeed) {
     // The same shots played at 1x and at 4x: after the same number of game frames the rounds
     // are the same, frame for frame.
     auto play = [this](int speed) {
-        // Row patterns alternate across rounds of a process: every round starts from the same.
-        GameRun::columnToggle = 0;
-        GameRun::mirrorToggle = 0;
+        // Row patterns alternate across the rounds of a game: each play is a game of its own, so
+        // every round starts from the same.
         TearDown();
         SetUp();
         setDefaultSpeed(speed);
@@ -170,7 +170,7 @@ TEST_F(FastForwardTest, SameGameFramesGiveTheSameDumpAtEverySpeed) {
                 shownFrame();
             }
         }
-        return GameSnapshot::dump();
+        return GameSnapshot::dump(*context);
     };
     std::string slow = play(1);
     EXPECT_EQ(play(4), slow);

@@ -53,7 +53,7 @@ TEST_F(GameRunAimingTest, NewRoundStartsAimingWithOneBallTheHeroAndTheHint) {
     ASSERT_NE(run->hintAnimation, nullptr);
     EXPECT_EQ(run->hintAnimation->getPosition(), eng::Vec2(270, 480));
     EXPECT_TRUE(run->hintAnimation->isVisible());
-    EXPECT_EQ(GlobalsData::currentLevel, 0);
+    EXPECT_EQ(context->run().currentLevel, 0);
     EXPECT_EQ(run->reviveNum, 1);
     EXPECT_EQ(run->launchLock, 0.0f);
     EXPECT_FALSE(run->isStartGame());
@@ -230,14 +230,14 @@ TEST_F(GameRunAimingTest, ExtraBallsLeaveEverySixFramesFromTheLaunchPoint) {
 }
 
 TEST_F(GameRunAimingTest, FirstTapOfAFirstTimePlayerHidesTheHintAndSavesIt) {
-    ASSERT_TRUE(GameData::getInstance()->getIsFirstTime());
+    ASSERT_TRUE(progress().getIsFirstTime());
     LayerData* hud = game->getDataLayer();
     ASSERT_TRUE(hud && hud->firstTipSprite);
     hud->firstTipSprite->setVisible(true);
     touch(eng::TouchPhase::Began, 300, 500);
     touch(eng::TouchPhase::Ended, 300, 500);
     EXPECT_FALSE(hud->firstTipSprite->isVisible());
-    EXPECT_FALSE(GameData::getInstance()->getIsFirstTime());
+    EXPECT_FALSE(progress().getIsFirstTime());
 }
 
 }  // namespace

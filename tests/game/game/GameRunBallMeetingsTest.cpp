@@ -28,8 +28,8 @@ protected:
                                        bool* filtering = nullptr) {
         GameTest::TearDown();
         GameTest::SetUp();
-        GameRun::columnToggle = 0;
-        GameRun::mirrorToggle = 1;
+        run().columnToggle = 0;
+        run().mirrorToggle = 1;
         GameRun* run = startRound();
         EXPECT_NE(run, nullptr);
         if (!run) return {};
@@ -52,7 +52,7 @@ protected:
         for (int shot = 0; shot < 40; ++shot) {
             drag(270, 600, 270 - aims[shot % 10], 400);
             frames(150);
-            states.push_back(GameSnapshot::dump());
+            states.push_back(GameSnapshot::dump(*context));
         }
         if (ballMeetings) *ballMeetings = meetings;
         if (filtering) *filtering = game->getPhysicsWorld()->isFilteringSameNegativeGroup();

@@ -30,7 +30,7 @@ protected:
 
     /// Builds one row at `level` with fresh seeds; returns the blocks it placed.
     std::vector<ObjBlock*> buildRow(int level, long seed) {
-        GlobalsData::currentLevel = level;
+        context->run().currentLevel = level;
         srand48(seed);
         eng::setClockSeed(seed * 7 + 1);
         size_t before = run->blocks.size();
@@ -41,7 +41,7 @@ protected:
     }
 
     ObjBlock* placeBlock(int kind, eng::Vec2 at) {
-        ObjBlock* block = ObjBlock::create(kind);
+        ObjBlock* block = ObjBlock::create(*context, kind);
         block->setPosition(at);
         run->addChild(block, 1, TAG_BLOCK);
         run->blocks.emplace_back(block);
@@ -83,18 +83,18 @@ TEST_F(GameRunFieldTest, ColumnPatternAlternatesFromRowToRowAndAcrossRounds) {
     std::vector<int> toggles;
     for (long seed = 1; seed <= 4; ++seed) {
         std::vector<ObjBlock*> row = buildRow(0, seed);
-        toggles.push_back(GameRun::columnToggle);
+        toggles.push_back(context->run().columnToggle);
         firstColumns.push_back(row.front()->getPositionX());
-        EXPECT_EQ(GameRun::mirrorToggle, 1 - GameRun::columnToggle);
+        EXPECT_EQ(context->run().mirrorToggle, 1 - context->run().columnToggle);
     }
     for (size_t i = 1; i < toggles.size(); ++i) EXPECT_NE(toggles[i], toggles[i - 1]);
     for (size_t i = 0; i < toggles.size(); ++i) {
         // The first pass starts at column 3 in one pattern and at column 0 in the other.
         EXPECT_FLOAT_EQ(firstColumns[i], toggles[i] == 1 ? 3 * 77 + 40 : 40);
     }
-    int before = GameRun::columnToggle;
+    int before = context->run().columnToggle;
     startRound();
-    EXPECT_NE(GameRun::columnToggle, before) << "a new round continues the alternation";
+    EXPECT_NE(context->run().columnToggle, before) << "a new round continues the alternation";
 }
 
 TEST_F(GameRunFieldTest, RowsSlideInForOneSecondAndUnlockTheNextShot) {
@@ -172,7 +172,7 @@ TEST_F(GameRunFieldTest, ItemsLetTheBallThroughAndFireTheirEffect) {
 
     ObjBlock* coin = placeBlock(ObjBlock::KIND_COIN, {194, 500});
     EXPECT_FALSE(run->collision(coin, b));
-    EXPECT_EQ(GameData::getInstance()->getMoneyNum(), 1);
+    EXPECT_EQ(progress().getMoneyNum(), 1);
     EXPECT_EQ(coin->getState(), OBJ_STATE_COLLECTED);
 
     ObjBlock* redirect = placeBlock(ObjBlock::KIND_REDIRECT, {271, 500});
@@ -214,7 +214,7 @@ TEST_F(GameRunFieldTest, DamageColourFollowsHitsLeft) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "L " << c.level << " hitNum " << c.hitNum);
-        GlobalsData::currentLevel = c.level;
+        context->run().currentLevel = c.level;
         ObjBlock* brick = placeBlock(0, {117, 500});
         brick->setClassId(0);
         brick->startHitNum = c.startHitNum;
@@ -233,7 +233,7 @@ TEST_F(GameRunFieldTest, LandingFixesTheLaunchPointWithinTheWalls) {
         ObjBall* b = ball();
         b->setPosition(x, 95);
         // A second ball still out keeps the turn going.
-        run->balls.emplace_back(ObjBall::create());
+        run->balls.emplace_back(ObjBall::create(*context));
         run->ballCollision(b);
         float expected = std::min(500.0f, std::max(50.0f, x));
         EXPECT_FLOAT_EQ(run->launchPos.x, expected);
@@ -249,7 +249,7 @@ TEST_F(GameRunFieldTest, SideWallTouchHighUpStraightensAFlatBall) {
     b->isStartGame(true, 0);
     b->setBallVelocity({-900, 50});
     b->setPosition(5, 500);
-    run->balls.emplace_back(ObjBall::create());
+    run->balls.emplace_back(ObjBall::create(*context));
     run->ballCollision(b);
     eng::Vec2 v = b->getBallBody()->getVelocity();
     EXPECT_FLOAT_EQ(v.x, -800);
@@ -280,7 +280,7 @@ TEST_F(GameRunFieldTest, BallsKeepTheirSpeedWhereTwoBricksMeet) {
     run->blocks.clear();
     run->setStartGame(true);
     // A second ball keeps a landing from ending the turn.
-    run->balls.emplace_back(ObjBall::create());
+    run->balls.emplace_back(ObjBall::create(*context));
     const eng::Vec2 corner(232.5f, 561.5f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -291,7 +291,7 @@ TEST_F(GameRunFieldTest, BallsKeepTheirSpeedWhereTwoBricksMeet) {
         frames(1);
 
         // A new ball each time: nothing of an earlier case's contacts carries over.
-        eng::RefPtr<ObjBall> fresh(ObjBall::create());
+        eng::RefPtr<ObjBall> fresh(ObjBall::create(*context));
         ObjBall* b = fresh.get();
         run->addChild(b, 2, TAG_BALL);
         run->balls.push_back(fresh);

@@ -33,7 +33,7 @@ protected:
     bool lossCheckWaits() const { return run->isScheduled("setPopupFuHuo"); }
 
     ObjBlock* placeBrick(eng::Vec2 at) {
-        ObjBlock* block = ObjBlock::create(ObjBlock::KIND_SQUARE);
+        ObjBlock* block = ObjBlock::create(*context, ObjBlock::KIND_SQUARE);
         block->setPosition(at);
         run->addChild(block, 1, TAG_BLOCK);
         run->blocks.emplace_back(block);
@@ -65,7 +65,7 @@ protected:
         placeBrick(eng::Vec2(40, 160));
         run->checkForLoss(0);
         frames(1);
-        ASSERT_TRUE(ReviveOfferFrame::isAnyOpen());
+        ASSERT_NE(hud->getReviveOffer(), nullptr) << "the offer opened";
         askForVideo(7);
         videoResult(7, 1);
         frames(1);

@@ -41,14 +41,14 @@ public:
 
     void TearDown() override {
         // The options reach past the round (the particles' share): back to the defaults.
-        Settings::getInstance().set(Settings::Values());
+        settings().set(Settings::Values());
         HudTest::TearDown();
     }
 
     ObjBlock* place(int kind, eng::Vec2 at, int shown = 1) {
         eng::RefPtr<ObjBlock> made;
         for (int tries = 0; tries < 200 && (!made || made->getClassId() != kind); ++tries) {
-            made = ObjBlock::create(kind);
+            made = ObjBlock::create(*context, kind);
         }
         if (!made || made->getClassId() != kind) {
             ADD_FAILURE() << "no block of kind " << kind;
@@ -137,12 +137,12 @@ TEST_F(RoundAidsTest, RecallEndsTheTurnAsIfEveryBallHadLanded) {
             run->ballCollision(first);
             ASSERT_EQ(run->returnedNum, 1);
         }
-        int level = GlobalsData::currentLevel;
+        int level = context->run().currentLevel;
         ASSERT_TRUE(recallShown());
         tap(RECALL_X, RECALL_Y);
 
         EXPECT_FALSE(run->isStartGame());
-        EXPECT_EQ(GlobalsData::currentLevel, level + 1) << "the turn ended: the field moved down";
+        EXPECT_EQ(context->run().currentLevel, level + 1) << "the turn ended: the field moved down";
         EXPECT_EQ(run->returnedNum, 0);
         EXPECT_EQ(run->launchPos.x, c.nextLaunchX);
         ASSERT_EQ(run->balls.size(), 1u);
@@ -160,17 +160,17 @@ TEST_F(RoundAidsTest, RecallEndsTheTurnAsIfEveryBallHadLanded) {
 TEST_F(RoundAidsTest, ARecallThatComesAfterTheShotDoesNothing) {
     // The finger may lift off the button after the last ball came down: nothing more happens.
     place(0, eng::Vec2(271, 671), 50);
-    int level = GlobalsData::currentLevel;
+    int level = context->run().currentLevel;
     run->recallBalls();
-    EXPECT_EQ(GlobalsData::currentLevel, level) << "while aiming";
+    EXPECT_EQ(context->run().currentLevel, level) << "while aiming";
     ASSERT_NO_FATAL_FAILURE(shoot());
     frames(2);
     run->recallBalls();
-    ASSERT_EQ(GlobalsData::currentLevel, level + 1);
+    ASSERT_EQ(context->run().currentLevel, level + 1);
     run->recallBalls();
     frames(1);
     run->recallBalls();
-    EXPECT_EQ(GlobalsData::currentLevel, level + 1) << "once per shot";
+    EXPECT_EQ(context->run().currentLevel, level + 1) << "once per shot";
     EXPECT_FALSE(run->isStartGame());
 }
 
@@ -251,7 +251,7 @@ TEST_F(RoundAidsTest, TheWarningPulsesGentlyAndStandsStillWithReducedMotion) {
     for (bool reduced : {false, true}) {
         Settings::Values values;
         values.reducedMotion = reduced;
-        Settings::getInstance().set(values);
+        settings().set(values);
         std::set<int> seen;
         for (int i = 0; i < 100; ++i) {
             frames(1);
@@ -271,7 +271,7 @@ TEST_F(RoundAidsTest, TheWarningPulsesGentlyAndStandsStillWithReducedMotion) {
 // --- statistics -----------------------------------------------------------------------------
 
 TEST_F(RoundAidsTest, ATurnAddsItsBallsBricksAndItemsToTheTotals) {
-    const Statistics& stats = Statistics::getInstance();
+    const Statistics& stats = statistics();
     Statistics::Totals before = stats.get();
     EXPECT_EQ(before.roundsPlayed, 1) << "the round itself";
     EXPECT_EQ(before.bestLevel, 1);
@@ -291,7 +291,7 @@ TEST_F(RoundAidsTest, ATurnAddsItsBallsBricksAndItemsToTheTotals) {
     EXPECT_EQ(after.itemsTaken, 1);
     EXPECT_EQ(after.bestLevel, 2);
     EXPECT_GT(after.roundFrames, before.roundFrames);
-    EXPECT_FALSE(Statistics::getInstance().hasUnsaved()) << "saved at the turn's end";
+    EXPECT_FALSE(statistics().hasUnsaved()) << "saved at the turn's end";
 }
 
 }  // namespace

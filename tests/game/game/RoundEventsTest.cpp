@@ -48,7 +48,7 @@ protected:
     }
 
     ObjBlock* place(int kind, eng::Vec2 at) {
-        ObjBlock* block = ObjBlock::create(kind);
+        ObjBlock* block = ObjBlock::create(*context, kind);
         block->setPosition(at);
         run->addChild(block, 1, TAG_BLOCK);
         run->blocks.emplace_back(block);

@@ -68,7 +68,7 @@ public:
         // A brick draws its own shape: ask again until it is the one wanted.
         eng::RefPtr<ObjBlock> made;
         for (int tries = 0; tries < 200 && (!made || made->getClassId() != kind); ++tries) {
-            made = ObjBlock::create(kind);
+            made = ObjBlock::create(*context, kind);
         }
         ObjBlock* block = made.get();
         EXPECT_TRUE(block && block->getClassId() == kind) << "no block of kind " << kind;
@@ -94,7 +94,7 @@ public:
 
     /// Turns the double skill on with the HUD's button, as a player with one charge does.
     void switchDoubleSkillOn() {
-        GameData::getInstance()->saveDoubleSkillNum(1);
+        progress().saveDoubleSkillNum(1);
         ASSERT_NO_FATAL_FAILURE(finishCooldown());
         tap(SKILL_X, SKILL_Y);
         ASSERT_TRUE(dump()["hud"]["isDoubleSkill"]) << "the skill button did not switch it on";
@@ -103,8 +103,8 @@ public:
 
     // --- what the player sees and hears -------------------------------------------------------
 
-    static json dump() { return json::parse(GameSnapshot::dump()); }
-    static json round() { return dump()["round"]; }
+    json dump() const { return json::parse(GameSnapshot::dump(*context)); }
+    json round() const { return dump()["round"]; }
 
     /// The effects played since the last call, by file; the record is emptied.
     Sounds takeSounds() {

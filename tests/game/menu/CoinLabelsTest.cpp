@@ -41,10 +41,10 @@ TEST_F(CoinLabelsTest, EveryCoinLabelShowsTheSavedTotalAtOnceAfterAnySpend) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         resetDirector();
-        MenuScene* menu = MenuScene::createScene();
+        MenuScene* menu = MenuScene::createScene(*context);
         ASSERT_NE(menu, nullptr);
         eng::Director::getInstance()->runWithScene(menu);
-        GameData* data = GameData::getInstance();
+        GameData* data = &progress();
         data->saveMoneyNum(409 - data->getMoneyNum());
         menu->refreshData();
         frames(1);

@@ -27,10 +27,10 @@ TEST_F(LayerBuyHeroTest, ViewHoldsTenHeroesWithTheirNamesAndOwnsTheFirst) {
     EXPECT_FALSE(shop->isVisible());
     EXPECT_EQ(shop->getItemCount(), 10);
     EXPECT_EQ(shop->getRowSprite(10), nullptr);
-    EXPECT_EQ(GameData::getInstance()->getOpenHeroProp(0), 1);
+    EXPECT_EQ(progress().getOpenHeroProp(0), 1);
     EXPECT_EQ(store->getIntegerForKey("buyheroid0", 0), 1);
     EXPECT_EQ(store->getIntegerForKey("buyheroid1", 0), 0);
-    EXPECT_EQ(GlobalsData::currentHeroId, 0);
+    EXPECT_EQ(run().currentHeroId, 0);
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
         ASSERT_NE(shop->getRowSprite(i), nullptr);
@@ -51,14 +51,14 @@ TEST_F(LayerBuyHeroTest, ViewHoldsTenHeroesWithTheirNamesAndOwnsTheFirst) {
 TEST_F(LayerBuyHeroTest, GivesNoCoinsOfItsOwn) {
     // Built alone, without the ball shop that tops an empty purse up.
     eng::Scene* scene = eng::Scene::create();
-    LayerBuyHero* shop = LayerBuyHero::create(nullptr);
+    LayerBuyHero* shop = LayerBuyHero::create(*context, nullptr);
     ASSERT_NE(shop, nullptr);
     scene->addChild(shop, 10);
     eng::Director::getInstance()->runWithScene(scene);
-    EXPECT_EQ(GameData::getInstance()->getMoneyNum(), 0);
+    EXPECT_EQ(progress().getMoneyNum(), 0);
     EXPECT_EQ(text(shop->getCoinLabel()), "0");
-    EXPECT_EQ(GameData::getInstance()->getOpenBallProp(0), 0);
-    EXPECT_EQ(GameData::getInstance()->getOpenHeroProp(0), 1);
+    EXPECT_EQ(progress().getOpenBallProp(0), 0);
+    EXPECT_EQ(progress().getOpenHeroProp(0), 1);
 }
 
 TEST_F(LayerBuyHeroTest, EachCentredHeroShowsItsNameAndIsChosenAtOnce) {
@@ -68,7 +68,7 @@ TEST_F(LayerBuyHeroTest, EachCentredHeroShowsItsNameAndIsChosenAtOnce) {
         SCOPED_TRACE(i);
         scrollTo(hero(), centring(i));
         EXPECT_EQ(hero()->getCurIndex(), i);
-        EXPECT_EQ(GlobalsData::currentHeroId, i);
+        EXPECT_EQ(run().currentHeroId, i);
         // Portraits 180 wide sit right in the middle of the window when centred.
         EXPECT_FLOAT_EQ(hero()->getRowSprite(i)->getPositionX(), 270);
         EXPECT_TRUE(hero()->getFeaturedSprite(i)->isVisible());
@@ -88,7 +88,7 @@ TEST_F(LayerBuyHeroTest, EachCentredHeroShowsItsNameAndIsChosenAtOnce) {
     }
     EXPECT_FLOAT_EQ(hero()->getScrollOffset(), -1710);
     // The ball choice is untouched by the hero shop.
-    EXPECT_EQ(GlobalsData::currentBallId, 0);
+    EXPECT_EQ(run().currentBallId, 0);
 }
 
 TEST_F(LayerBuyHeroTest, DraggingStopsAtTheLastHero) {
@@ -118,17 +118,17 @@ TEST_F(LayerBuyHeroTest, BuyingAHero) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GameData::unload();
-        GlobalsData::resetAll();
+        endGame();
+        startGame();
         buildMenu();
-        GameData::getInstance()->saveMoneyNum(c.coins - GameData::getInstance()->getMoneyNum());
+        progress().saveMoneyNum(c.coins - progress().getMoneyNum());
         open(hero());
         scrollTo(hero(), centring(c.hero));
         tap(hero()->getBuyButton());
-        EXPECT_EQ(GameData::getInstance()->getMoneyNum(), c.coinsAfter);
+        EXPECT_EQ(progress().getMoneyNum(), c.coinsAfter);
         EXPECT_EQ(store->getIntegerForKey("buyheroid" + std::to_string(c.hero), 0),
                   c.owned ? 1 : 0);
-        EXPECT_EQ(GameData::getInstance()->getOpenBallProp(c.hero), c.hero <= 1 ? 1 : 0)
+        EXPECT_EQ(progress().getOpenBallProp(c.hero), c.hero <= 1 ? 1 : 0)
             << "heroes and balls are kept apart";
         EXPECT_EQ(text(hero()->getCoinLabel()), std::to_string(c.coinsAfter));
         EXPECT_EQ(hero()->getPlayButton()->isVisible(), c.owned);
@@ -136,19 +136,19 @@ TEST_F(LayerBuyHeroTest, BuyingAHero) {
         EXPECT_EQ(tipsOn(hero(), "coins not enough"), c.owned ? 0 : 1);
         // Bought again: nothing more is taken.
         tap(hero()->getBuyButton());
-        EXPECT_EQ(GameData::getInstance()->getMoneyNum(), c.coinsAfter);
+        EXPECT_EQ(progress().getMoneyNum(), c.coinsAfter);
     }
 }
 
 TEST_F(LayerBuyHeroTest, PlayKeepsBallZeroAndTheHeroChosen) {
     buildMenu();
     open(hero());
-    ASSERT_EQ(GlobalsData::currentBallId, 0);
+    ASSERT_EQ(run().currentBallId, 0);
     tap(hero()->getPlayButton());
     frames(40);
     EXPECT_NE(dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene()), nullptr);
-    EXPECT_EQ(GlobalsData::currentBallId, 0);
-    EXPECT_EQ(GlobalsData::currentHeroId, 0);
+    EXPECT_EQ(run().currentBallId, 0);
+    EXPECT_EQ(run().currentHeroId, 0);
 }
 
 TEST_F(LayerBuyHeroTest, AnUnownedBallChosenInTheBallShopPlaysFromTheHeroShop) {
@@ -158,11 +158,11 @@ TEST_F(LayerBuyHeroTest, AnUnownedBallChosenInTheBallShopPlaysFromTheHeroShop) {
     ASSERT_FALSE(buy()->getPlayButton()->isVisible());
     tap(widget(buy(), 5200114));
     ASSERT_TRUE(hero()->isVisible());
-    EXPECT_EQ(GlobalsData::currentBallId, 5);
+    EXPECT_EQ(run().currentBallId, 5);
     tap(hero()->getPlayButton());
     frames(40);
     EXPECT_NE(dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene()), nullptr);
-    EXPECT_EQ(GlobalsData::currentBallId, 5);
+    EXPECT_EQ(run().currentBallId, 5);
 }
 
 TEST_F(LayerBuyHeroTest, TheSwitchGoesBackToTheBallShopWhereItWas) {
@@ -176,8 +176,8 @@ TEST_F(LayerBuyHeroTest, TheSwitchGoesBackToTheBallShopWhereItWas) {
     EXPECT_FALSE(hero()->isSwallowingTouches());
     EXPECT_TRUE(buy()->isVisible());
     EXPECT_FLOAT_EQ(buy()->getScrollOffset(), centring(4));
-    EXPECT_EQ(GlobalsData::currentBallId, 4);
-    EXPECT_EQ(GlobalsData::currentHeroId, 2);
+    EXPECT_EQ(run().currentBallId, 4);
+    EXPECT_EQ(run().currentHeroId, 2);
     tap(widget(buy(), 4000));
     EXPECT_FALSE(buy()->isVisible());
 }
@@ -190,7 +190,7 @@ TEST_F(LayerBuyHeroTest, WithoutAnyAssetsTheShopStillBuildsAndDrags) {
     eng::FileUtils::getInstance().setAssetsRoot(empty.string());
     eng::LogCapture log;
     eng::Scene* scene = eng::Scene::create();
-    LayerBuyHero* shop = LayerBuyHero::create(nullptr);
+    LayerBuyHero* shop = LayerBuyHero::create(*context, nullptr);
     ASSERT_NE(shop, nullptr);
     scene->addChild(shop, 10);
     eng::Director::getInstance()->runWithScene(scene);
@@ -204,11 +204,11 @@ TEST_F(LayerBuyHeroTest, WithoutAnyAssetsTheShopStillBuildsAndDrags) {
     EXPECT_FLOAT_EQ(shop->getScrollOffset(), -450);
     // With no pictures the row has no width: hero i sits at 270 + 180 i + offset.
     EXPECT_EQ(shop->getLastIndex(), 2);
-    EXPECT_EQ(GlobalsData::currentHeroId, 2);
-    GameData::getInstance()->saveMoneyNum(600);
+    EXPECT_EQ(run().currentHeroId, 2);
+    progress().saveMoneyNum(600);
     shop->buyBallProp(2);
-    EXPECT_EQ(GameData::getInstance()->getMoneyNum(), 0);
-    EXPECT_EQ(GameData::getInstance()->getOpenHeroProp(2), 1);
+    EXPECT_EQ(progress().getMoneyNum(), 0);
+    EXPECT_EQ(progress().getOpenHeroProp(2), 1);
     resetDirector();
     eng::FileUtils::getInstance().setAssetsRoot(QUOBO_TEST_ASSETS);
     fs::remove_all(empty);

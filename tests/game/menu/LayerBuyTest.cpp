@@ -102,21 +102,20 @@ TEST_F(LayerBuyTest, BuildingTheShopOpensTheFirstTwoBallsAndGiftsCoinsToAnEmptyP
     const Case cases[] = {{0, 100}, {-30, 70}, {1, 1}, {250, 250}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.coinsBefore);
-        resetDirector();
+        endGame();
         store = eng::KeyValueStore::openInMemory();
         eng::Director::getInstance()->setKeyValueStore(store.get());
         store->setIntegerForKey("z_moneynum", c.coinsBefore);
-        GameData::unload();
-        GlobalsData::resetAll();
+        startGame();
         buildMenu();
-        EXPECT_EQ(GameData::getInstance()->getMoneyNum(), c.coinsAfter);
+        EXPECT_EQ(progress().getMoneyNum(), c.coinsAfter);
         EXPECT_EQ(store->getIntegerForKey("z_moneynum", -999), c.coinsAfter);
         EXPECT_EQ(text(buy()->getCoinLabel()), std::to_string(c.coinsAfter));
         EXPECT_EQ(store->getIntegerForKey("buyballid0", 0), 1);
         EXPECT_EQ(store->getIntegerForKey("buyballid1", 0), 1);
         EXPECT_EQ(store->getIntegerForKey("buyballid2", 0), 0);
         // The ball shop is built after the main menu: its choice stands at ball 0.
-        EXPECT_EQ(GlobalsData::currentBallId, 0);
+        EXPECT_EQ(run().currentBallId, 0);
     }
 }
 
@@ -125,13 +124,13 @@ TEST_F(LayerBuyTest, NothingIsChosenWhileHiddenAndTheFirstShownFrameCentresBallZ
     frames(5);
     EXPECT_EQ(buy()->getLastIndex(), -1);
     EXPECT_TRUE(buy()->getRowSprite(0)->isVisible());
-    GlobalsData::currentBallId = 7;
+    run().currentBallId = 7;
 
     open(buy());
     EXPECT_TRUE(buy()->isSwallowingTouches());
     EXPECT_EQ(buy()->getCurIndex(), 0);
     EXPECT_EQ(buy()->getLastIndex(), 0);
-    EXPECT_EQ(GlobalsData::currentBallId, 0);
+    EXPECT_EQ(run().currentBallId, 0);
     EXPECT_FALSE(buy()->getRowSprite(0)->isVisible());
     EXPECT_TRUE(buy()->getFeaturedSprite(0)->isVisible());
     EXPECT_FALSE(buy()->getNameSprite(0)->isVisible()) << "the ball shop shows no names";
@@ -188,8 +187,8 @@ TEST_F(LayerBuyTest, DraggingScrollsByWholePointsWithinItsLimits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GameData::unload();
-        GlobalsData::resetAll();
+        endGame();
+        startGame();
         buildMenu();
         open(buy());
         dragBy(c.step, c.moves, c.step < 0 ? 520.0f : 20.0f);
@@ -209,7 +208,7 @@ TEST_F(LayerBuyTest, EachCentredBallIsChosenAtOnceWithBuyAndPriceOrPlay) {
         scrollTo(buy(), centring(i));
         EXPECT_EQ(buy()->getCurIndex(), i);
         EXPECT_EQ(buy()->getLastIndex(), i);
-        EXPECT_EQ(GlobalsData::currentBallId, i) << "chosen whether owned or not";
+        EXPECT_EQ(run().currentBallId, i) << "chosen whether owned or not";
         EXPECT_TRUE(buy()->getFeaturedSprite(i)->isVisible());
         EXPECT_FALSE(buy()->getRowSprite(i)->isVisible());
         const bool owned = i <= 1;
@@ -236,11 +235,11 @@ TEST_F(LayerBuyTest, ShowingAgainKeepsThePlaceAndChoosesNothingNew) {
     tap(widget(buy(), 4000));
     EXPECT_FALSE(buy()->isVisible());
     EXPECT_FALSE(buy()->isSwallowingTouches());
-    GlobalsData::currentBallId = 1;
+    run().currentBallId = 1;
     open(buy());
     EXPECT_FLOAT_EQ(buy()->getScrollOffset(), centring(3));
     EXPECT_EQ(buy()->getLastIndex(), 3);
-    EXPECT_EQ(GlobalsData::currentBallId, 1) << "only a newly centred ball is chosen";
+    EXPECT_EQ(run().currentBallId, 1) << "only a newly centred ball is chosen";
 }
 
 TEST_F(LayerBuyTest, DraggingOverOtherPanelsLeavesAHiddenShopWhereItWas) {
@@ -270,22 +269,21 @@ TEST_F(LayerBuyTest, BuyingTakesThePriceOnceAndRefusesWhenCoinsAreShort) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        resetDirector();
+        endGame();
         store = eng::KeyValueStore::openInMemory();
         eng::Director::getInstance()->setKeyValueStore(store.get());
         store->setIntegerForKey("z_moneynum", c.coins);
         if (c.ownedBefore) store->setIntegerForKey("buyballid" + std::to_string(c.ball), 1);
-        GameData::unload();
-        GlobalsData::resetAll();
+        startGame();
         buildMenu();
         open(buy());
         scrollTo(buy(), centring(c.ball));
         ASSERT_EQ(buy()->getLastIndex(), c.ball);
-        GameData::getInstance()->saveMoneyNum(c.coins - GameData::getInstance()->getMoneyNum());
+        progress().saveMoneyNum(c.coins - progress().getMoneyNum());
 
         buy()->buyBallProp(c.ball);
         frames(1);
-        EXPECT_EQ(GameData::getInstance()->getMoneyNum(), c.coinsAfter);
+        EXPECT_EQ(progress().getMoneyNum(), c.coinsAfter);
         EXPECT_EQ(store->getIntegerForKey("z_moneynum", -1), c.coinsAfter);
         EXPECT_EQ(store->getIntegerForKey("buyballid" + std::to_string(c.ball), 0),
                   c.ownedAfter ? 1 : 0);
@@ -301,7 +299,7 @@ TEST_F(LayerBuyTest, BuyingTakesThePriceOnceAndRefusesWhenCoinsAreShort) {
 
 TEST_F(LayerBuyTest, TheBuyButtonBuysTheBallLastCentredEvenWithNoneInTheWindow) {
     buildMenu();
-    GameData::getInstance()->saveMoneyNum(500);  // 600 in all
+    progress().saveMoneyNum(500);  // 600 in all
     open(buy());
     scrollTo(buy(), centring(2));
     // Ball 2 at x 180 and ball 3 at x 360: both on the window's edges, so neither is in it.
@@ -309,11 +307,11 @@ TEST_F(LayerBuyTest, TheBuyButtonBuysTheBallLastCentredEvenWithNoneInTheWindow) 
     EXPECT_FALSE(buy()->getFeaturedSprite(3)->isVisible());
     EXPECT_EQ(buy()->getLastIndex(), 2);
     tap(buy()->getBuyButton());
-    EXPECT_EQ(GameData::getInstance()->getOpenBallProp(2), 1);
-    EXPECT_EQ(GameData::getInstance()->getOpenBallProp(3), 0);
-    EXPECT_EQ(GameData::getInstance()->getMoneyNum(), 500);
+    EXPECT_EQ(progress().getOpenBallProp(2), 1);
+    EXPECT_EQ(progress().getOpenBallProp(3), 0);
+    EXPECT_EQ(progress().getMoneyNum(), 500);
     // The tip floats up and fades over a second, then goes.
-    GameData::getInstance()->saveMoneyNum(-500);
+    progress().saveMoneyNum(-500);
     scrollTo(buy(), centring(6));
     tap(buy()->getBuyButton());
     EXPECT_EQ(tipsOn(buy(), "coins not enough"), 1);
@@ -326,7 +324,7 @@ TEST_F(LayerBuyTest, BuyBeforeAnyBallWasCentredChangesNothing) {
     buy()->setShowHide(true);
     // Pressed in the same moment the shop opened, before its first frame.
     buy()->buyBallProp(buy()->getLastIndex());
-    EXPECT_EQ(GameData::getInstance()->getMoneyNum(), 100);
+    EXPECT_EQ(progress().getMoneyNum(), 100);
     EXPECT_EQ(tipsOn(buy(), "coins not enough"), 0);
 }
 
@@ -336,7 +334,7 @@ TEST_F(LayerBuyTest, RandomOwnedBallKeepsAFirstDrawOfBallOneAndDrawsAnyOtherAgai
     for (int i = 0; i < 50; ++i) ASSERT_EQ(buy()->getRandomBallIndex(), 1);
 
     // Balls 1 and 5: ball 1 comes from a first draw (1/2) or a second one (1/4).
-    GameData::getInstance()->saveOpenBallProp(5, 1);
+    progress().saveOpenBallProp(5, 1);
     std::map<int, int> seen;
     const int draws = 8000;
     for (int i = 0; i < draws; ++i) ++seen[buy()->getRandomBallIndex()];
@@ -347,13 +345,12 @@ TEST_F(LayerBuyTest, RandomOwnedBallKeepsAFirstDrawOfBallOneAndDrawsAnyOtherAgai
 
 TEST_F(LayerBuyTest, PlayWithBallZeroStartsARoundWithARandomOwnedBall) {
     buildMenu();
-    GameData::getInstance()->saveOpenBallProp(4, 1);
+    progress().saveOpenBallProp(4, 1);
     open(buy());
-    ASSERT_EQ(GlobalsData::currentBallId, 0);
+    ASSERT_EQ(run().currentBallId, 0);
     audio->clearCalls();
     tap(buy()->getPlayButton());
-    EXPECT_TRUE(GlobalsData::currentBallId == 1 || GlobalsData::currentBallId == 4)
-        << GlobalsData::currentBallId;
+    EXPECT_TRUE(run().currentBallId == 1 || run().currentBallId == 4) << run().currentBallId;
     EXPECT_EQ(audio->currentMusic(), "music/01intro.mp3") << "the shop leaves the tune playing";
     frames(40);
     auto* scene = dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene());
@@ -365,7 +362,7 @@ TEST_F(LayerBuyTest, PlayWithAnOwnedBallKeepsIt) {
     open(buy());
     scrollTo(buy(), centring(1));
     tap(buy()->getPlayButton());
-    EXPECT_EQ(GlobalsData::currentBallId, 1);
+    EXPECT_EQ(run().currentBallId, 1);
     frames(40);
     EXPECT_NE(dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene()), nullptr);
 }
@@ -404,7 +401,7 @@ TEST_F(LayerBuyTest, TheSwitchGoesToTheHeroShop) {
 
 TEST_F(LayerBuyTest, ARewardRedrawsTheCoins) {
     buildMenu();
-    GameData::getInstance()->saveMoneyNum(10);
+    progress().saveMoneyNum(10);
     menu->refreshData();
     EXPECT_EQ(text(buy()->getCoinLabel()), "110");
 }
@@ -442,7 +439,7 @@ TEST_F(LayerBuyTest, AMissingUiFileLeavesASafeShop) {
 
     eng::LogCapture log;
     eng::Scene* scene = eng::Scene::create();
-    LayerBuy* shop = LayerBuy::create(nullptr);
+    LayerBuy* shop = LayerBuy::create(*context, nullptr);
     ASSERT_NE(shop, nullptr);
     scene->addChild(shop, 10);
     eng::Director::getInstance()->runWithScene(scene);
@@ -460,7 +457,7 @@ TEST_F(LayerBuyTest, AMissingUiFileLeavesASafeShop) {
     dragBy(-60, 3, 500);
     EXPECT_FLOAT_EQ(shop->getScrollOffset(), centring(1));
     EXPECT_EQ(shop->getLastIndex(), 1);
-    GameData::getInstance()->saveMoneyNum(-100);
+    progress().saveMoneyNum(-100);
     shop->buyBallProp(1);
     shop->buyBallProp(2);
     frames(1);

@@ -55,7 +55,7 @@ protected:
 
     /// A running menu scene with the lottery shown and the coins set to `coins`.
     LayerLottery* openLottery(int coins) {
-        menu = MenuScene::createScene();
+        menu = MenuScene::createScene(*context);
         EXPECT_NE(menu, nullptr);
         if (!menu) return nullptr;
         eng::Director::getInstance()->runWithScene(menu);
@@ -69,10 +69,8 @@ protected:
         return lottery;
     }
 
-    static void setCoins(int coins) {
-        GameData::getInstance()->saveMoneyNum(coins - GameData::getInstance()->getMoneyNum());
-    }
-    static int coins() { return GameData::getInstance()->getMoneyNum(); }
+    void setCoins(int coins) { progress().saveMoneyNum(coins - progress().getMoneyNum()); }
+    int coins() { return progress().getMoneyNum(); }
 
     static eng::Director* director() { return eng::Director::getInstance(); }
     static size_t pages() { return director()->getSceneStackSize() - 1; }
@@ -207,7 +205,7 @@ TEST_F(LayerLotteryTest, DrawShakesEndsAndOpensThePrizeWhichIsOwnedAtOnce) {
     int prize = lottery->getLastPrize();
     EXPECT_GE(prize, 1);
     EXPECT_LE(prize, 7);
-    EXPECT_EQ(GameData::getInstance()->getOpenBallProp(prize), 1) << "saved before collecting";
+    EXPECT_EQ(progress().getOpenBallProp(prize), 1) << "saved before collecting";
     EXPECT_EQ(coins(), 0);
 
     frames(30);
@@ -293,7 +291,7 @@ TEST_F(LayerLotteryTest, FourShakesInFiveEndWithTheFirstEnding) {
 TEST_F(LayerLotteryTest, PrizeIsOneOfBallsOneToSevenAndOwnedBallsStayOwned) {
     LayerLottery* lottery = openLottery(0);
     ASSERT_NE(lottery, nullptr);
-    GameData::getInstance()->saveOpenBallProp(3, 1);
+    progress().saveOpenBallProp(3, 1);
     std::set<int> prizes;
     for (int i = 0; i < 200; ++i) {
         lottery->openTakeBall();
@@ -304,10 +302,9 @@ TEST_F(LayerLotteryTest, PrizeIsOneOfBallsOneToSevenAndOwnedBallsStayOwned) {
         frames(1);
     }
     EXPECT_EQ(prizes, std::set<int>({1, 2, 3, 4, 5, 6, 7}));
-    for (int ball = 1; ball <= 7; ++ball)
-        EXPECT_EQ(GameData::getInstance()->getOpenBallProp(ball), 1);
+    for (int ball = 1; ball <= 7; ++ball) EXPECT_EQ(progress().getOpenBallProp(ball), 1);
     for (int ball = 8; ball <= 10; ++ball) {
-        EXPECT_EQ(GameData::getInstance()->getOpenBallProp(ball), 0) << "ball " << ball;
+        EXPECT_EQ(progress().getOpenBallProp(ball), 0) << "ball " << ball;
     }
 }
 
@@ -389,7 +386,7 @@ TEST_F(LayerLotteryTest, CoinLabelFollowsTheCoinsWithinAFrameEvenWhileHidden) {
     ASSERT_NE(lottery, nullptr);
     tapPanel(lottery, LayerLottery::TAG_CLOSE);
     EXPECT_FALSE(lottery->isVisible());
-    GameData::getInstance()->saveMoneyNum(7);
+    progress().saveMoneyNum(7);
     frames(1);
     EXPECT_EQ(lottery->getMoneyLabel()->getString(), "17");
 }
@@ -523,7 +520,7 @@ TEST_F(LayerLotteryTest, MissingBottleLetsADrawGoStraightToItsPrize) {
     tapPanel(lottery, LayerLottery::TAG_DRAW);
     EXPECT_EQ(coins(), 0);
     ASSERT_EQ(pages(), 1u) << "the coins paid are not lost";
-    EXPECT_EQ(GameData::getInstance()->getOpenBallProp(lottery->getLastPrize()), 1);
+    EXPECT_EQ(progress().getOpenBallProp(lottery->getLastPrize()), 1);
     frames(30);
     tapPage(LayerLottery::TAG_COLLECT);
     frames(1);

@@ -61,7 +61,7 @@ protected:
 
     /// Builds and runs a menu scene, and lets one frame pass.
     LayerMenu* buildMenu() {
-        menu = MenuScene::createScene();
+        menu = MenuScene::createScene(*context);
         EXPECT_NE(menu, nullptr);
         if (!menu) return nullptr;
         eng::Director::getInstance()->runWithScene(menu);
@@ -134,9 +134,9 @@ TEST_F(LayerMenuTest, LevelNumbersShowTheSavedLevelsNotTheLevelBeingPlayed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         resetDirector();
-        GameData::getInstance()->savePreLevel(c.preLevel);
-        GameData::getInstance()->saveMaxLevel(c.maxLevel);
-        GlobalsData::currentLevel = c.curLevel;
+        progress().savePreLevel(c.preLevel);
+        progress().saveMaxLevel(c.maxLevel);
+        run().currentLevel = c.curLevel;
         LayerMenu* panel = buildMenu();
         ASSERT_NE(panel, nullptr);
         ASSERT_NE(panel->getPreLevelLabel(), nullptr);
@@ -162,8 +162,8 @@ TEST_F(LayerMenuTest, LevelNumbersSitCentredUnderTheirCaptionsAndFollowARefresh)
     }
 
     // A rewarded video refreshes the running scene; the menu redraws from saved progress.
-    GameData::getInstance()->savePreLevel(12);
-    GameData::getInstance()->saveMaxLevel(345);
+    progress().savePreLevel(12);
+    progress().saveMaxLevel(345);
     menu->refreshData();
     EXPECT_EQ(last->getString(), "12");
     EXPECT_EQ(best->getString(), "345");
@@ -197,16 +197,16 @@ TEST_F(LayerMenuTest, ButtonsOpenTheirPanelsOverTheMenu) {
 TEST_F(LayerMenuTest, QuickPlayTakesBallOneAndHeroZeroStopsTheMusicAndFadesToARound) {
     ASSERT_NE(buildMenu(), nullptr);
     EXPECT_EQ(audio->currentMusic(), TUNE);
-    GlobalsData::currentBallId = 6;  // as if chosen in the shops
-    GlobalsData::currentHeroId = 3;
+    run().currentBallId = 6;  // as if chosen in the shops
+    run().currentHeroId = 3;
 
     eng::ui::Widget* play = button(LayerMenu::TAG_PLAY);
     ASSERT_NE(play, nullptr);
     eng::Vec2 at = onScreen(play);
     touch(eng::TouchPhase::Began, at.x, at.y);
     touch(eng::TouchPhase::Ended, at.x, at.y);
-    EXPECT_EQ(GlobalsData::currentBallId, 1);
-    EXPECT_EQ(GlobalsData::currentHeroId, 0);
+    EXPECT_EQ(run().currentBallId, 1);
+    EXPECT_EQ(run().currentHeroId, 0);
     EXPECT_EQ(audio->currentMusic(), "") << "the tune stops before the round";
     EXPECT_TRUE(isMenuRunning()) << "the scene changes at the next tick, not inside the touch";
 
@@ -221,8 +221,8 @@ TEST_F(LayerMenuTest, QuickPlayTakesBallOneAndHeroZeroStopsTheMusicAndFadesToARo
 }
 
 TEST_F(LayerMenuTest, ShareSendsTheLastLevelAndMoreOpensLinkZero) {
-    GameData::getInstance()->savePreLevel(17);
-    GameData::getInstance()->saveMaxLevel(40);
+    progress().savePreLevel(17);
+    progress().saveMaxLevel(40);
     ASSERT_NE(buildMenu(), nullptr);
     eng::LogCapture log;
 
@@ -280,8 +280,8 @@ TEST_F(LayerMenuTest, EveryButtonSoundsOnPressAndActsOnlyWhenReleasedOnIt) {
         EXPECT_FALSE(panel->isVisible());
     }
 
-    // With the effects switched off the buttons are silent.
-    Audio::effectsOn = false;
+    // With the sound switched off the buttons are silent.
+    context->audio().setSoundOn(false);
     audio->clearCalls();
     tap(LayerMenu::TAG_SHARE);
     EXPECT_EQ(buttonSounds(), 0);
@@ -306,15 +306,15 @@ TEST_F(LayerMenuTest, AnUnknownTagSoundsOnPressAndDoesNothingOnRelease) {
 }
 
 TEST_F(LayerMenuTest, BuildingTheMenuStartsTheTuneResetsTheHeroAndDropsTheBanner) {
-    GlobalsData::currentHeroId = 5;
+    run().currentHeroId = 5;
     ASSERT_NE(buildMenu(), nullptr);
-    EXPECT_EQ(GlobalsData::currentHeroId, 0);
+    EXPECT_EQ(run().currentHeroId, 0);
     EXPECT_EQ(audio->currentMusic(), TUNE);
     EXPECT_FALSE(audio->isBackgroundMusicPaused());
     EXPECT_EQ(sdkCalls["removeBannerAds"].size(), 1u);
 
     // Sound switched off in a round: the tune starts and is paused in the same step.
-    Audio::musicOn = false;
+    context->audio().setSoundOn(false);
     resetDirector();
     ASSERT_NE(buildMenu(), nullptr);
     EXPECT_EQ(audio->currentMusic(), TUNE);
@@ -375,7 +375,7 @@ TEST_F(LayerMenuTest, TitleScreenAndButtonsComeFromTheirFiles) {
 
 TEST_F(LayerMenuTest, MissingButtonsFileLeavesAWorkingMenuWithoutButtons) {
     useAssetsWithout({"publish/tumboUi_5.json"});
-    GameData::getInstance()->saveMaxLevel(9);
+    progress().saveMaxLevel(9);
     eng::LogCapture log;
     LayerMenu* panel = buildMenu();
     ASSERT_NE(panel, nullptr);

@@ -36,9 +36,6 @@ class LayerStoreTest : public testing_support::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        // The bridge is a process-wide singleton: a request left unanswered by an earlier test
-        // would drop every request of this one.
-        videoResult(0, 0);
         auto& bridge = eng::JavaBridgeRegistry::getInstance();
         bridge.registerMethod(PlatformBridge::SDK_CLASS, "sendVideoInfo", "(I)I",
                               [this](const std::vector<int>& args) {
@@ -55,7 +52,6 @@ protected:
     }
 
     void TearDown() override {
-        videoResult(0, 0);
         eng::JavaBridgeRegistry::getInstance().unregisterAll();
         std::error_code ignored;
         if (!scratchAssets.empty()) std::filesystem::remove_all(scratchAssets, ignored);
@@ -64,7 +60,7 @@ protected:
 
     /// A fresh menu scene, running, as after the start of the game; returns its store panel.
     LayerStore* openMenu() {
-        menu = MenuScene::createScene();
+        menu = MenuScene::createScene(*context);
         EXPECT_NE(menu, nullptr);
         if (!menu) return nullptr;
         eng::Director::getInstance()->runWithScene(menu);
@@ -128,11 +124,11 @@ protected:
 };
 
 TEST_F(LayerStoreTest, ShowsTheCoinsTheLevelJustPlayedAndTheBestLevel) {
-    GameData* data = GameData::getInstance();
+    GameData* data = &progress();
     data->saveMoneyNum(345);
     data->saveMaxLevel(12);
     data->savePreLevel(4);
-    GlobalsData::currentLevel = 6;
+    run().currentLevel = 6;
 
     LayerStore* panel = openMenu();
     ASSERT_NE(panel, nullptr);
@@ -153,8 +149,8 @@ TEST_F(LayerStoreTest, ShowsTheCoinsTheLevelJustPlayedAndTheBestLevel) {
 TEST_F(LayerStoreTest, RoundEndsInTheMenuWithTheStoreOpen) {
     startRound();
     frames(1);
-    GlobalsData::currentLevel = 2;  // the round reached level 3
-    GameScene::gotoMainMenuScene(0);
+    run().currentLevel = 2;  // the round reached level 3
+    GameScene::gotoMainMenuScene(*context, 0);
     MenuScene* arrived = nullptr;
     for (int i = 0; i < 120 && !arrived; ++i) {
         frames(1);
@@ -168,10 +164,10 @@ TEST_F(LayerStoreTest, RoundEndsInTheMenuWithTheStoreOpen) {
 }
 
 TEST_F(LayerStoreTest, EveryMenuSceneOffersBothVideosAgain) {
-    GlobalsData::storeVideosWatched = 2;  // both used after the last round
+    run().storeVideosWatched = 2;  // both used after the last round
     LayerStore* panel = openStore();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(GlobalsData::storeVideosWatched, 0);
+    EXPECT_EQ(run().storeVideosWatched, 0);
     EXPECT_TRUE(widget(panel, LayerStore::TAG_FIRST_VIDEO)->isVisible());
     EXPECT_FALSE(widget(panel, LayerStore::TAG_SECOND_VIDEO)->isVisible());
     EXPECT_FALSE(widget(panel, LayerStore::TAG_FIRST_WATCHED)->isVisible());
@@ -179,7 +175,7 @@ TEST_F(LayerStoreTest, EveryMenuSceneOffersBothVideosAgain) {
 }
 
 TEST_F(LayerStoreTest, FirstVideoPaysFiveSecondPaysTenAndAThirdIsNotOffered) {
-    GameData::getInstance()->saveMoneyNum(20);
+    progress().saveMoneyNum(20);
     LayerStore* panel = openStore();
     ASSERT_NE(panel, nullptr);
 
@@ -196,7 +192,7 @@ TEST_F(LayerStoreTest, FirstVideoPaysFiveSecondPaysTenAndAThirdIsNotOffered) {
     tapWidget(panel, LayerStore::TAG_SECOND_VIDEO);
     ASSERT_EQ(videoAsks, std::vector<int>({VIDEO_ID_STORE_FIRST, VIDEO_ID_STORE_SECOND}));
     videoResult(VIDEO_ID_STORE_SECOND, 1);
-    EXPECT_EQ(GameData::getInstance()->getMoneyNum(), 35);
+    EXPECT_EQ(progress().getMoneyNum(), 35);
     EXPECT_EQ(text(panel->getMoneyLabel()), "35");
     frames(1);
     EXPECT_EQ(widget(panel, LayerStore::TAG_VIDEO_PLATE)->getColor(), eng::Color3B(100, 100, 100));
@@ -207,7 +203,7 @@ TEST_F(LayerStoreTest, FirstVideoPaysFiveSecondPaysTenAndAThirdIsNotOffered) {
         tapWidget(panel, tag);
     }
     EXPECT_EQ(videoAsks.size(), 2u) << "no third video until the menu is built again";
-    EXPECT_EQ(GameData::getInstance()->getMoneyNum(), 35);
+    EXPECT_EQ(progress().getMoneyNum(), 35);
 }
 
 TEST_F(LayerStoreTest, VideoButtonsAskForTheVideoTheCounterCallsFor) {
@@ -231,7 +227,7 @@ TEST_F(LayerStoreTest, VideoButtonsAskForTheVideoTheCounterCallsFor) {
         SCOPED_TRACE(c.name);
         videoResult(0, 0);
         videoAsks.clear();
-        GlobalsData::storeVideosWatched = c.watched;
+        run().storeVideosWatched = c.watched;
         frames(1);
         tapWidget(panel, c.button);
         EXPECT_EQ(videoAsks, c.asked);
@@ -244,12 +240,12 @@ TEST_F(LayerStoreTest, SecondPressBeforeTheRewardAsksAgainButTheBridgeDropsIt) {
     tapWidget(panel, LayerStore::TAG_FIRST_VIDEO);
     tapWidget(panel, LayerStore::TAG_VIDEO_PLATE);
     EXPECT_EQ(videoAsks, std::vector<int>({VIDEO_ID_STORE_FIRST}));
-    EXPECT_EQ(PlatformBridge::getInstance()->getRequestId(), VIDEO_ID_STORE_FIRST);
+    EXPECT_EQ(bridge().getRequestId(), VIDEO_ID_STORE_FIRST);
 
     // A video not watched to the end pays nothing and the offer stays as it was.
     videoResult(VIDEO_ID_STORE_FIRST, 0);
     frames(1);
-    EXPECT_EQ(GlobalsData::storeVideosWatched, 0);
+    EXPECT_EQ(run().storeVideosWatched, 0);
     EXPECT_TRUE(widget(panel, LayerStore::TAG_FIRST_VIDEO)->isVisible());
 }
 
@@ -257,7 +253,7 @@ TEST_F(LayerStoreTest, VideoOfferFollowsTheCounterWhileHidden) {
     LayerStore* panel = openMenu();
     ASSERT_NE(panel, nullptr);
     ASSERT_FALSE(panel->isVisible());
-    GlobalsData::storeVideosWatched = 2;
+    run().storeVideosWatched = 2;
     frames(1);
     EXPECT_FALSE(widget(panel, LayerStore::TAG_FIRST_VIDEO)->isVisible());
     EXPECT_TRUE(widget(panel, LayerStore::TAG_SECOND_VIDEO)->isVisible());
@@ -266,8 +262,8 @@ TEST_F(LayerStoreTest, VideoOfferFollowsTheCounterWhileHidden) {
 }
 
 TEST_F(LayerStoreTest, RankAndShareSendTheBestAndTheLastLevel) {
-    GameData::getInstance()->saveMaxLevel(31);
-    GameData::getInstance()->savePreLevel(17);
+    progress().saveMaxLevel(31);
+    progress().savePreLevel(17);
     LayerStore* panel = openStore();
     ASSERT_NE(panel, nullptr);
     tapWidget(panel, LayerStore::TAG_RANK);
@@ -346,14 +342,14 @@ TEST_F(LayerStoreTest, ShowingAfterTheDispatcherDroppedTheListenerIsSafe) {
 
 TEST_F(LayerStoreTest, MissingUiFileLeavesAPanelWithItsNumbersOnly) {
     eng::FileUtils::getInstance().setAssetsRoot(assetsWithout("publish/tumboUi_2.json"));
-    GameData::getInstance()->saveMoneyNum(8);
+    progress().saveMoneyNum(8);
     eng::LogCapture log;
     LayerStore* panel = openStore();
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(log.contains("publish/tumboUi_2.json")) << "one line names the missing file";
     EXPECT_EQ(panel->getUiRoot(), nullptr);
     EXPECT_EQ(text(panel->getMoneyLabel()), "8");
-    GlobalsData::storeVideosWatched = 2;
+    run().storeVideosWatched = 2;
     frames(2);
     touch(eng::TouchPhase::Began, 330, 386);
     touch(eng::TouchPhase::Ended, 330, 386);
@@ -368,9 +364,9 @@ TEST_F(LayerStoreTest, NumbersOfTheRoundStandOutOnTheirWells) {
     eng::RendererSoftware* sdl = real.get();
     eng::Director::getInstance()->setFrameSize(540, 960);
 
-    GameData::getInstance()->saveMoneyNum(1234);
-    GameData::getInstance()->saveMaxLevel(56);
-    GlobalsData::currentLevel = 7;
+    progress().saveMoneyNum(1234);
+    progress().saveMaxLevel(56);
+    run().currentLevel = 7;
     LayerStore* panel = openStore();
     ASSERT_NE(panel, nullptr);
     frames(30);
@@ -441,15 +437,14 @@ TEST_F(LayerStoreTest, ANewBestLevelGetsItsMomentAndAnyOtherResultDoesNot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameData::unload();
-        GameData::getInstance()->saveMaxLevel(c.bestBefore);
-        GameData::getInstance()->takeNewBest();  // what earlier sessions left is not this round's
-        if (c.bestRaisedTo > 0) GameData::getInstance()->saveMaxLevel(c.bestRaisedTo);
-        GlobalsData::currentLevel = 7;  // the round reached level 8
-        Settings::getInstance().openInMemory();
+        restartGame();
+        progress().saveMaxLevel(c.bestBefore);
+        progress().takeNewBest();  // what earlier sessions left is not this round's
+        if (c.bestRaisedTo > 0) progress().saveMaxLevel(c.bestRaisedTo);
+        run().currentLevel = 7;  // the round reached level 8
         Settings::Values values;
         values.reducedMotion = c.reducedMotion;
-        Settings::getInstance().set(values);
+        settings().set(values);
         audio->clearCalls();
 
         LayerStore* panel = openStore();
@@ -472,19 +467,17 @@ TEST_F(LayerStoreTest, ANewBestLevelGetsItsMomentAndAnyOtherResultDoesNot) {
         if (!c.burst) {
             EXPECT_FLOAT_EQ(panel->getLevelLabel()->getScaleX(), restingScale);
         }
-        EXPECT_EQ(text(panel->getMaxLevelLabel()),
-                  std::to_string(GameData::getInstance()->getMaxLevel()));
-        Settings::getInstance().openInMemory();
+        EXPECT_EQ(text(panel->getMaxLevelLabel()), std::to_string(progress().getMaxLevel()));
     }
 }
 
 TEST_F(LayerStoreTest, TheMomentWaitsForTheFadeFromTheRoundAndComesOnce) {
     startRound();
     frames(1);
-    GameData::getInstance()->takeNewBest();
-    GameData::getInstance()->saveMaxLevel(GameData::getInstance()->getMaxLevel() + 3);
-    GlobalsData::currentLevel = 4;
-    GameScene::gotoMainMenuScene(0);
+    progress().takeNewBest();
+    progress().saveMaxLevel(progress().getMaxLevel() + 3);
+    run().currentLevel = 4;
+    GameScene::gotoMainMenuScene(*context, 0);
     MenuScene* arrived = nullptr;
     for (int i = 0; i < 120 && !arrived; ++i) {
         frames(1);
@@ -512,10 +505,10 @@ TEST_F(LayerStoreTest, TheMomentWaitsForTheFadeFromTheRoundAndComesOnce) {
 TEST_F(LayerStoreTest, TheCountUpStartsAtZeroAndOnlyClimbs) {
     startRound();
     frames(1);
-    GameData::getInstance()->takeNewBest();
-    GameData::getInstance()->saveMaxLevel(GameData::getInstance()->getMaxLevel() + 3);
-    GlobalsData::currentLevel = 4;  // level 5
-    GameScene::gotoMainMenuScene(0);
+    progress().takeNewBest();
+    progress().saveMaxLevel(progress().getMaxLevel() + 3);
+    run().currentLevel = 4;  // level 5
+    GameScene::gotoMainMenuScene(*context, 0);
     MenuScene* arrived = nullptr;
     int fadeFrames = 0;
     for (int i = 0; i < 120 && !arrived; ++i) {

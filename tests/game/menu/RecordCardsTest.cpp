@@ -26,7 +26,7 @@ class RecordCardsTest : public testing_support::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        menu = MenuScene::createScene();
+        menu = MenuScene::createScene(*context);
         ASSERT_NE(menu, nullptr);
         eng::Director::getInstance()->runWithScene(menu);
         frames(1);
@@ -97,7 +97,7 @@ TEST_F(RecordCardsTest, TheNewButtonsOpenTheirCardsAndCoverNoButtonOfTheMenu) {
 }
 
 TEST_F(RecordCardsTest, TheStatisticsCardShowsTheTotals) {
-    Statistics& stats = Statistics::getInstance();
+    Statistics& stats = statistics();
     stats.roundStarted();
     stats.roundStarted();
     for (int i = 0; i < 1234; ++i) stats.ballFired();
@@ -127,8 +127,8 @@ TEST_F(RecordCardsTest, TheDailyCardShowsTodayAndTheDaysBefore) {
     int today = DailyBoard::dayOf(eng::timeOfDay());
     int yesterday = DailyBoard::previousDay(today);
     int threeAgo = DailyBoard::previousDay(DailyBoard::previousDay(yesterday));
-    DailyBoard::getInstance().record(yesterday, 12);
-    DailyBoard::getInstance().record(threeAgo, 4);
+    daily().record(yesterday, 12);
+    daily().record(threeAgo, 4);
     card->setShowHide(true);
     EXPECT_EQ(card->getToday(), today);
     EXPECT_EQ(card->shownBest(), "-") << "not played today";
@@ -141,7 +141,7 @@ TEST_F(RecordCardsTest, TheDailyCardShowsTodayAndTheDaysBefore) {
         EXPECT_EQ(card->shownPastDay(i), past[i].first);
         EXPECT_EQ(card->shownPastBest(i), past[i].second);
     }
-    DailyBoard::getInstance().record(today, 7);
+    daily().record(today, 7);
     card->setShowHide(false);
     card->setShowHide(true);
     EXPECT_EQ(card->shownBest(), "7");

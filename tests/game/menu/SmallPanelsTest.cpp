@@ -26,7 +26,7 @@ protected:
     }
 
     void buildMenu() {
-        menu = MenuScene::createScene();
+        menu = MenuScene::createScene(*context);
         ASSERT_NE(menu, nullptr);
         eng::Director::getInstance()->runWithScene(menu);
         frames(1);
@@ -120,8 +120,8 @@ TEST_F(SmallPanelsTest, AShownPanelTakesNoTouchesSoTheMenuStillAnswers) {
 }
 
 TEST_F(SmallPanelsTest, BuiltOnTheirOwnTheyWorkWithoutAScene) {
-    LayerRank* rank = LayerRank::create();
-    LayerAbout* about = LayerAbout::create(nullptr);
+    LayerRank* rank = LayerRank::create(*context);
+    LayerAbout* about = LayerAbout::create(*context, nullptr);
     ASSERT_NE(rank, nullptr);
     ASSERT_NE(about, nullptr);
     eng::Scene* scene = eng::Scene::create();

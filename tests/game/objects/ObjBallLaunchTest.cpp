@@ -20,7 +20,7 @@ TEST_F(ObjBallLaunchTest, ABallMadeInFlightLeavesAt45DegreesAndOneMadeBetweenSho
     const Case cases[] = {{false, 0.0f}, {true, ObjBall::LAUNCH_SPEED}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.inFlight);
-        ObjBall* ball = ObjBall::create(c.inFlight);
+        ObjBall* ball = ObjBall::create(*context, c.inFlight);
         ASSERT_NE(ball, nullptr);
         ASSERT_NE(ball->getBallBody(), nullptr);
         eng::Vec2 v = ball->getBallBody()->getVelocity();

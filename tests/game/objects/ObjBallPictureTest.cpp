@@ -21,7 +21,7 @@ protected:
         root_ = pattern;
         std::filesystem::create_directories(root_ + "/ball");
         ASSERT_TRUE(eng::FileUtils::getInstance().setAssetsRoot(root_));
-        GlobalsData::currentBallId = 1;
+        run().currentBallId = 1;
     }
     void TearDown() override {
         GameTest::TearDown();
@@ -51,7 +51,7 @@ TEST_F(ObjBallPictureTest, APictureTooSmallForABodyIsRefusedAndTheDesignedSizeKe
         std::ofstream(root_ + "/ball/ball001.png", std::ios::binary)
             << ui_test::makePng(c.height, c.height);
         eng::LogCapture log;
-        ObjBall* ball = ObjBall::create();
+        ObjBall* ball = ObjBall::create(*context);
         ASSERT_NE(ball, nullptr);
         ASSERT_NE(ball->getBallBody(), nullptr);
         ASSERT_EQ(ball->getBallBody()->getShapes().size(), 1u);

@@ -15,7 +15,7 @@ using testing_support::ObjectTest;
 class ObjBallTest : public ObjectTest {
 protected:
     ObjBall* newBall(eng::Vec2 at, bool inFlight = false) {
-        ObjBall* ball = add(ObjBall::create(inFlight), TAG_BALL);
+        ObjBall* ball = add(ObjBall::create(*context, inFlight), TAG_BALL);
         if (ball) ball->setPosition(at);
         return ball;
     }

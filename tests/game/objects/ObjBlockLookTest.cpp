@@ -20,24 +20,22 @@ class ObjBlockLookTest : public testing_support::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        Settings::getInstance().openInMemory();
         // What the round registers before it makes its first block.
         eng::ArmatureDataManager::getInstance()->removeAll();
         ASSERT_TRUE(eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(
             "block/zhuankuaiAnimation0.png", "block/zhuankuaiAnimation0.plist",
             "block/zhuankuaiAnimation.ExportJson"));
-        GlobalsData::currentLevel = 9;
+        run().currentLevel = 9;
     }
     void TearDown() override {
-        Settings::getInstance().openInMemory();
         eng::ArmatureDataManager::getInstance()->removeAll();
         GameTest::TearDown();
     }
 
-    static void setColourBlind(bool on) {
-        Settings::Values values = Settings::getInstance().get();
+    void setColourBlind(bool on) {
+        Settings::Values values = settings().get();
         values.colourBlind = on;
-        Settings::getInstance().set(values);
+        settings().set(values);
     }
 
     /// The name of the picture the block's body shows now.
@@ -48,8 +46,8 @@ protected:
     }
 
     /// A brick of `kind` left at damage step `step` (0 the idle look, 4 the strongest).
-    static ObjBlock* brickAtStep(int kind, int step) {
-        ObjBlock* block = ObjBlock::create(kind);
+    ObjBlock* brickAtStep(int kind, int step) {
+        ObjBlock* block = ObjBlock::create(*context, kind);
         block->setClassId(kind);
         block->startHitNum = 50;
         block->hitNum = step == 0 ? 0 : step * 11;
@@ -76,7 +74,7 @@ TEST_F(ObjBlockLookTest, EachKindAndDamageStepShowsTheLookTheSwitchChose) {
         for (const Case& c : cases) {
             SCOPED_TRACE("marked " + std::to_string(marked) + " kind " + std::to_string(c.kind) +
                          " step " + std::to_string(c.step));
-            ObjBlock* block = c.kind >= ObjBlock::KIND_PLUS_ONE ? ObjBlock::create(c.kind)
+            ObjBlock* block = c.kind >= ObjBlock::KIND_PLUS_ONE ? ObjBlock::create(*context, c.kind)
                                                                 : brickAtStep(c.kind, c.step);
             ASSERT_NE(block, nullptr);
             ASSERT_NE(block->getArmature(), nullptr);
@@ -88,7 +86,7 @@ TEST_F(ObjBlockLookTest, EachKindAndDamageStepShowsTheLookTheSwitchChose) {
 
 TEST_F(ObjBlockLookTest, TheSwitchIsFollowedLiveAndTheBlockKeepsItsMovementAndNumberOnTop) {
     ObjBlock* brick = brickAtStep(0, 3);
-    ObjBlock* item = ObjBlock::create(ObjBlock::KIND_ROW_BEAM);
+    ObjBlock* item = ObjBlock::create(*context, ObjBlock::KIND_ROW_BEAM);
     int brickMovement = brick->getMovementIndex();
     float itemScale = item->getArmature()->getScaleX();
     ASSERT_EQ(shown(brick), expectedPicture(false, 0, 3));

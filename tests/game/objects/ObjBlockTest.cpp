@@ -25,7 +25,7 @@ using testing_support::ObjectTest;
 class ObjBlockTest : public ObjectTest {
 protected:
     ObjBlock* newBlock(int kind, eng::Vec2 at = {271, 440}) {
-        ObjBlock* block = add(ObjBlock::create(kind), TAG_BLOCK);
+        ObjBlock* block = add(ObjBlock::create(*context, kind), TAG_BLOCK);
         if (block) block->setPosition(at);
         return block;
     }
@@ -33,7 +33,7 @@ protected:
     /// A brick of exactly `kind` (bricks draw their own shape).
     ObjBlock* newBrick(int kind) {
         for (int tries = 0; tries < 200; ++tries) {
-            eng::RefPtr<ObjBlock> made(ObjBlock::create(kind));
+            eng::RefPtr<ObjBlock> made(ObjBlock::create(*context, kind));
             if (made && made->getClassId() == kind) return add(made.get(), TAG_BLOCK);
         }
         ADD_FAILURE() << "no brick of kind " << kind;
@@ -60,7 +60,7 @@ TEST_F(ObjBlockTest, ItemKindsStayAndEveryOtherKindDrawsABrickShape) {
         std::map<int, int> drawn;
         const int n = 400;
         for (int i = 0; i < n; ++i) {
-            eng::RefPtr<ObjBlock> block(ObjBlock::create(asked));
+            eng::RefPtr<ObjBlock> block(ObjBlock::create(*context, asked));
             ASSERT_TRUE(block);
             drawn[block->getClassId()] += 1;
         }
@@ -83,7 +83,7 @@ TEST_F(ObjBlockTest, TheNumberFollowsTheLevel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        GlobalsData::currentLevel = c.level;
+        run().currentLevel = c.level;
         std::set<std::string> seen;
         for (int i = 0; i < 40; ++i) {
             ObjBlock* brick = newBlock(ObjBlock::KIND_SQUARE);
@@ -190,7 +190,7 @@ TEST_F(ObjBlockTest, DamageColourBandsFollowHitsLeftForEveryShape) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message()
                          << "kind " << kind << " L " << c.level << " hitNum " << c.hitNum);
-            GlobalsData::currentLevel = c.level;
+            run().currentLevel = c.level;
             ObjBlock* brick = newBrick(kind);
             ASSERT_NE(brick, nullptr);
             brick->startHitNum = c.startHitNum;
@@ -203,7 +203,7 @@ TEST_F(ObjBlockTest, DamageColourBandsFollowHitsLeftForEveryShape) {
 }
 
 TEST_F(ObjBlockTest, AnItemOrALeavingBlockKeepsItsLook) {
-    GlobalsData::currentLevel = 9;
+    run().currentLevel = 9;
     ObjBlock* coin = newBlock(ObjBlock::KIND_COIN);
     int before = movement(coin);
     coin->startHitNum = 9;

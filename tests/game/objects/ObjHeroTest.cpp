@@ -21,7 +21,7 @@ using testing_support::ObjectTest;
 class ObjHeroTest : public ObjectTest {
 protected:
     ObjHero* newHero() {
-        ObjHero* hero = add(ObjHero::create(), TAG_HERO);
+        ObjHero* hero = add(ObjHero::create(*context), TAG_HERO);
         if (hero) hero->setPosition(220, 60);
         return hero;
     }
@@ -40,7 +40,7 @@ protected:
 TEST_F(ObjHeroTest, TheAnimationIsTheChosenHeros) {
     for (int id : {0, 1, 3}) {
         SCOPED_TRACE(id);
-        GlobalsData::currentHeroId = id;
+        run().currentHeroId = id;
         eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(
             "hero_0/hero_" + std::to_string(id) + "0.png",
             "hero_0/hero_" + std::to_string(id) + "0.plist",

@@ -1,6 +1,7 @@
 // How loud the game sounds: a seeded busy turn rendered offline against the menu music alone.
 #include "engine/audio/AudioPlayerMixer.h"
 #include "engine/director/Director.h"
+#include "engine/storage/KeyValueStore.h"
 
 #include "objects/ObjBall.h"
 #include "objects/ObjBlock.h"
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -40,10 +42,10 @@ protected:
 
     /// The menu's tune alone over `seconds`, as the menu plays it.
     Level menuMusic(double seconds) {
-        Audio::getInstance()->prepare();
-        Audio::getInstance()->playMusic();
+        context->audio().prepare();
+        context->audio().playMusic();
         Level level = Level::of(pull(static_cast<size_t>(seconds * eng::AudioMixer::RATE)));
-        Audio::getInstance()->stopMusic();
+        context->audio().stopMusic();
         return level;
     }
 
@@ -53,38 +55,43 @@ protected:
     /// a 60th of a second of sound, as a device would. The level heard from the release until
     /// the turn ends, `seconds` at most.
     Level busyTurn(int balls, int batch, double seconds) {
-        // Every case from the same seeded start.
+        // Every case from the same seeded start, in a game of its own: the scenes of the one
+        // before go first, as they are made of it.
         eng::Director::getInstance()->reset();
+        context = nullptr;
+        app.reset();
+        store = eng::KeyValueStore::openInMemory();
+        eng::Director::getInstance()->setKeyValueStore(store.get());
+        app = std::make_unique<AppDelegate>(store.get());
+        context = &app->context();
         resetDirector();
         srand48(1234);
         eng::setClockSeed(1234);
-        GameData::unload();
-        GlobalsData::resetAll();
-        GameRun* run = startRound();
-        if (!run) return {};
+        GameRun* layer = startRound();
+        if (!layer) return {};
         frames(61);  // the first row has arrived: the round is aiming
         for (int row = 0; row < 2; ++row) {
             for (int column = 0; column < 7; ++column) {
                 if (column == 3) continue;  // the lane the shot goes up
-                eng::RefPtr<ObjBlock> brick = ObjBlock::create(ObjBlock::KIND_SQUARE);
+                eng::RefPtr<ObjBlock> brick = ObjBlock::create(*context, ObjBlock::KIND_SQUARE);
                 brick->hitNum = 10000;
                 brick->setPosition(40.0f + 77.0f * column, 594.0f + 77.0f * row);
-                run->addChild(brick.get(), 1, TAG_BLOCK);
-                run->blocks.emplace_back(brick.get());
+                layer->addChild(brick.get(), 1, TAG_BLOCK);
+                layer->blocks.emplace_back(brick.get());
             }
         }
-        run->extraBallNum = balls - 1;
-        run->launchPos = run->balls.at(0)->getPosition();
-        run->setRestartBallsData();
+        layer->extraBallNum = balls - 1;
+        layer->launchPos = layer->balls.at(0)->getPosition();
+        layer->setRestartBallsData();
         pull(FRAMES_PER_GAME_FRAME * 60);  // whatever the round's start played has ended
         touch(eng::TouchPhase::Began, 300, 800);
         // Leaning a little: up the lane, off the top wall and onto the bricks' backs.
         touch(eng::TouchPhase::Moved, 330, 100);
         touch(eng::TouchPhase::Ended, 330, 100);
-        EXPECT_TRUE(run->isStartGame()) << "the drag did not shoot";
+        EXPECT_TRUE(layer->isStartGame()) << "the drag did not shoot";
         std::vector<int16_t> heard;
         const int shown = static_cast<int>(seconds * 60);
-        for (int frame = 0; frame < shown && run->isStartGame(); ++frame) {
+        for (int frame = 0; frame < shown && layer->isStartGame(); ++frame) {
             for (int i = 0; i < batch; ++i) eng::Director::getInstance()->tickWithoutDraw(FRAME);
             std::vector<int16_t> part = pull(FRAMES_PER_GAME_FRAME);
             heard.insert(heard.end(), part.begin(), part.end());

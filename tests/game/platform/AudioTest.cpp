@@ -21,23 +21,13 @@ namespace {
 
 using eng::AudioPlayerSilent;
 
-// Taken while the process starts, before any test can flip a switch.
-const bool musicOnAtStart = Audio::musicOn;
-const bool effectsOnAtStart = Audio::effectsOn;
-
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = eng::Director::getInstance()->getAudioPlayer();
         eng::Director::getInstance()->setAudioPlayer(&player_);
-        Audio::musicOn = true;
-        Audio::effectsOn = true;
     }
-    void TearDown() override {
-        eng::Director::getInstance()->setAudioPlayer(previous_);
-        Audio::musicOn = true;
-        Audio::effectsOn = true;
-    }
+    void TearDown() override { eng::Director::getInstance()->setAudioPlayer(previous_); }
 
     std::vector<std::string> effectsPlayed() const {
         std::vector<std::string> files;
@@ -49,11 +39,22 @@ protected:
 
     AudioPlayerSilent player_;
     eng::AudioPlayer* previous_ = nullptr;
+    // The sound of this test's game, new as every game's is.
+    Audio audio_;
 };
 
-TEST_F(AudioTest, SwitchesStartOn) {
-    EXPECT_TRUE(musicOnAtStart);
-    EXPECT_TRUE(effectsOnAtStart);
+TEST_F(AudioTest, SwitchesStartOnInEveryGame) {
+    EXPECT_TRUE(audio_.musicOn());
+    EXPECT_TRUE(audio_.effectsOn());
+    // One game switched off leaves the next game, and one beside it, with the sound on.
+    audio_.setSoundOn(false);
+    Audio another;
+    EXPECT_TRUE(another.musicOn());
+    EXPECT_TRUE(another.effectsOn());
+    another.playEffect(EFFECT_COIN);
+    audio_.playEffect(EFFECT_COIN);
+    EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"music/08coin.mp3"});
+    EXPECT_FALSE(audio_.musicOn());
 }
 
 // The sounds of play (hits, pickups, beams, coins) sit low and stray a little at each start; the
@@ -89,7 +90,7 @@ TEST_F(AudioTest, EachEffectNumberPlaysItsFileOnceAtItsLevel) {
         SCOPED_TRACE(c.id);
         for (int again = 0; again < 20; ++again) {
             player_.clearCalls();
-            Audio::getInstance()->playEffect(c.id);
+            audio_.playEffect(c.id);
             if (!c.file) {
                 EXPECT_TRUE(player_.calls().empty());
                 continue;
@@ -121,8 +122,8 @@ TEST_F(AudioTest, HitsStrayWithinTheirBoundsOnNumbersOfTheirOwn) {
     srand(4242);
     std::vector<float> pitches, gains;
     for (int i = 0; i < 400; ++i) {
-        Audio::getInstance()->playEffect(EFFECT_HIT);
-        Audio::getInstance()->playButtonSound();
+        audio_.playEffect(EFFECT_HIT);
+        audio_.playButtonSound();
     }
     for (const auto& call : player_.calls()) {
         if (call.path != "music/04pop.mp3") continue;
@@ -149,8 +150,8 @@ TEST_F(AudioTest, HitsStrayWithinTheirBoundsOnNumbersOfTheirOwn) {
 }
 
 TEST_F(AudioTest, ButtonSoundIsTheFileOfEffectZero) {
-    Audio::getInstance()->playButtonSound();
-    Audio::getInstance()->playEffect(0);
+    audio_.playButtonSound();
+    audio_.playEffect(0);
     auto files = effectsPlayed();
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0], files[1]);
@@ -159,20 +160,20 @@ TEST_F(AudioTest, ButtonSoundIsTheFileOfEffectZero) {
 }
 
 TEST_F(AudioTest, EffectsOffSilencesEveryEffectAndTheButton) {
-    Audio::getInstance()->setSoundOn(false);
-    EXPECT_FALSE(Audio::musicOn);
-    EXPECT_FALSE(Audio::effectsOn);
-    for (int id = -1; id <= 15; ++id) Audio::getInstance()->playEffect(id);
-    Audio::getInstance()->playButtonSound();
+    audio_.setSoundOn(false);
+    EXPECT_FALSE(audio_.musicOn());
+    EXPECT_FALSE(audio_.effectsOn());
+    for (int id = -1; id <= 15; ++id) audio_.playEffect(id);
+    audio_.playButtonSound();
     EXPECT_TRUE(player_.calls().empty());
 
-    Audio::getInstance()->setSoundOn(true);
-    Audio::getInstance()->playEffect(4);
+    audio_.setSoundOn(true);
+    audio_.playEffect(4);
     EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"music/08coin.mp3"});
 }
 
 TEST_F(AudioTest, PrepareLoadsTheTuneAndTheEightEffectFilesInOrder) {
-    Audio::getInstance()->prepare();
+    audio_.prepare();
     const auto& calls = player_.calls();
     ASSERT_EQ(calls.size(), 9u);
     EXPECT_EQ(calls[0].what, "preloadBackgroundMusic");
@@ -187,14 +188,14 @@ TEST_F(AudioTest, PrepareLoadsTheTuneAndTheEightEffectFilesInOrder) {
 }
 
 TEST_F(AudioTest, TuneLoopsWhileMusicIsOnAndStopsKeepingItsData) {
-    Audio::getInstance()->playMusic();
+    audio_.playMusic();
     ASSERT_EQ(player_.calls().size(), 1u);
     EXPECT_EQ(player_.calls()[0].what, "playBackgroundMusic");
     EXPECT_EQ(player_.calls()[0].path, "music/01intro.mp3");
     EXPECT_TRUE(player_.calls()[0].loop);
     EXPECT_TRUE(player_.isBackgroundMusicPlaying());
 
-    Audio::getInstance()->stopMusic();
+    audio_.stopMusic();
     ASSERT_EQ(player_.calls().size(), 2u);
     EXPECT_EQ(player_.calls()[1].what, "stopBackgroundMusic");
     EXPECT_FALSE(player_.calls()[1].loop);  // data kept
@@ -202,39 +203,40 @@ TEST_F(AudioTest, TuneLoopsWhileMusicIsOnAndStopsKeepingItsData) {
 }
 
 TEST_F(AudioTest, WithMusicOffTheTuneIsPausedAtOnceAndSwitchingOnDoesNotResumeIt) {
-    Audio::getInstance()->playMusic();
-    Audio::getInstance()->setSoundOn(false);
+    audio_.playMusic();
+    audio_.setSoundOn(false);
     // Switching off leaves a playing tune alone.
     EXPECT_TRUE(player_.isBackgroundMusicPlaying());
 
     player_.clearCalls();
-    Audio::getInstance()->playMusic();  // back to the menu with sound off
+    audio_.playMusic();  // back to the menu with sound off
     ASSERT_EQ(player_.calls().size(), 2u);
     EXPECT_EQ(player_.calls()[0].what, "playBackgroundMusic");
     EXPECT_EQ(player_.calls()[1].what, "pauseBackgroundMusic");
     EXPECT_FALSE(player_.isBackgroundMusicPlaying());
 
-    Audio::getInstance()->setSoundOn(true);  // sound on again in a later game
+    audio_.setSoundOn(true);  // sound on again in a later game
     EXPECT_FALSE(player_.isBackgroundMusicPlaying());
     EXPECT_EQ(player_.calls().size(), 2u);
 
-    Audio::getInstance()->playMusic();  // the menu is built again
+    audio_.playMusic();  // the menu is built again
     EXPECT_TRUE(player_.isBackgroundMusicPlaying());
 }
 
 TEST_F(AudioTest, WithoutAPlayerEveryCallIsSilentAndSafe) {
     eng::Director::getInstance()->setAudioPlayer(nullptr);
-    Audio* audio = Audio::getInstance();
+    Audio* audio = &audio_;
     audio->prepare();
     audio->playMusic();
     audio->setSoundOn(false);
+    EXPECT_FALSE(audio->musicOn());
     audio->playMusic();
     audio->setSoundOn(true);
+    EXPECT_TRUE(audio->musicOn()) << "the switches hold without a player";
     audio->playButtonSound();
     audio->playEffect(1);
     audio->stopMusic();
     EXPECT_TRUE(player_.calls().empty());
-    EXPECT_EQ(Audio::getInstance(), audio);
 }
 
 // The sound files the game names exist among the assets and decode on the real player.
@@ -248,7 +250,7 @@ TEST_F(AudioTest, EverySoundTheGameNamesPlaysOnTheRealPlayer) {
         ASSERT_TRUE(real);
         eng::Director::getInstance()->setAudioPlayer(real.get());
         eng::LogCapture capture;
-        Audio* audio = Audio::getInstance();
+        Audio* audio = &audio_;
         audio->prepare();
         for (int id = 0; id <= 14; ++id) audio->playEffect(id);
         audio->playButtonSound();
@@ -272,7 +274,7 @@ TEST_F(AudioTest, TheSwitchDecidesWhatThePulledSoundHolds) {
         eng::AudioPlayerMixer mixed;
         eng::Director::getInstance()->setAudioPlayer(&mixed);
         eng::AudioMixer& mixer = *mixed.mixer();
-        Audio* audio = Audio::getInstance();
+        Audio* audio = &audio_;
         audio->prepare();
         audio->playEffect(EFFECT_HIT);
         testing_support::Level hit = testing_support::Level::of(testing_support::pull(mixer, 4410));
@@ -314,7 +316,7 @@ TEST_F(AudioTest, TheHitsPitchIsHeardFromTheGamesCallToTheMixer) {
         std::vector<size_t> lengths;
         for (int hit = 0; hit < 12; ++hit) {
             SCOPED_TRACE(hit);
-            Audio::getInstance()->playEffect(EFFECT_HIT);
+            audio_.playEffect(EFFECT_HIT);
             ASSERT_EQ(recording.pitches.size(), size_t(hit + 1));
             ASSERT_EQ(mixer.playingVoices(), 1);
             size_t frames = 0;

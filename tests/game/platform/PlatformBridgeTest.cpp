@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,10 @@ namespace {
 // A game scene that only counts the refreshes it is asked for.
 class CountingScene : public SceneBase {
 public:
-    static CountingScene* make() { return createWithWorld<CountingScene>(eng::Vec2(0, 0)); }
+    using SceneBase::SceneBase;
+    static CountingScene* make(GameContext& context) {
+        return createWithWorld<CountingScene>(context, eng::Vec2(0, 0));
+    }
     void refreshData() override { ++refreshes; }
     int refreshes = 0;
 };
@@ -36,17 +41,17 @@ class PlatformBridgeTest : public testing_support::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        PlatformBridge::resetRequests();
         eng::JavaBridgeRegistry::getInstance().unregisterAll();
-        PlatformBridge::setRewardHook([this](int id) {
-            rewardsSeen.push_back(id);
-            refreshesBeforeHook = scene ? scene->refreshes : -1;
-        });
+        bridge().setRewardHook(
+            [this](int id) {
+                rewardsSeen.push_back(id);
+                refreshesBeforeHook = scene ? scene->refreshes : -1;
+            },
+            this);
     }
 
     void TearDown() override {
-        PlatformBridge::setRewardHook(nullptr);
-        PlatformBridge::resetRequests();
+        bridge().dropRewardHook(this);
         eng::JavaBridgeRegistry::getInstance().unregisterAll();
         GameTest::TearDown();
     }
@@ -69,7 +74,7 @@ protected:
     }
 
     void runCountingScene() {
-        scene = CountingScene::make();
+        scene = CountingScene::make(*context);
         ASSERT_NE(scene, nullptr);
         eng::Director::getInstance()->runWithScene(scene);
         frames(1);
@@ -78,9 +83,10 @@ protected:
     /// Asks for video `id` through a fake SDK, so that the request waits for its answer.
     void ask(int id) {
         registerFakeSdk();
-        PlatformBridge::getInstance()->requestVideo(nullptr, id);
+        bridge().requestVideo(nullptr, id);
     }
 
+    // What the SDK answers, through the process's C entry point.
     static int result(int id, int watched) {
         return Java_com_ravine_quobo_sdk_SdkManager_GetVideoResult(nullptr, nullptr, id, watched);
     }
@@ -93,7 +99,7 @@ protected:
 
 TEST_F(PlatformBridgeTest, SecondRequestWhileBusyIsDroppedButRemembered) {
     registerFakeSdk();
-    PlatformBridge* sms = PlatformBridge::getInstance();
+    PlatformBridge* sms = (&bridge());
     sms->requestVideo(nullptr, 7);
     sms->requestVideo(nullptr, 13);
 
@@ -112,17 +118,17 @@ TEST_F(PlatformBridgeTest, SecondRequestWhileBusyIsDroppedButRemembered) {
 TEST_F(PlatformBridgeTest, BusyFlagIsNotCountedDownByFrames) {
     registerFakeSdk();
     runCountingScene();
-    PlatformBridge::getInstance()->requestVideo(nullptr, 14);
+    bridge().requestVideo(nullptr, 14);
     frames(120);
-    EXPECT_EQ(PlatformBridge::getInstance()->getBusyCounter(), PlatformBridge::BUSY);
-    PlatformBridge::getInstance()->requestVideo(nullptr, 14);
+    EXPECT_EQ(bridge().getBusyCounter(), PlatformBridge::BUSY);
+    bridge().requestVideo(nullptr, 14);
     EXPECT_EQ(calls.size(), 1u);
 }
 
 TEST_F(PlatformBridgeTest, RequestReturnsTheJavaResultOrZeroWhenMissing) {
-    EXPECT_EQ(PlatformBridge::getInstance()->sendVideoRequest(7), 0);
+    EXPECT_EQ(bridge().sendVideoRequest(7), 0);
     registerFakeSdk();
-    EXPECT_EQ(PlatformBridge::getInstance()->sendVideoRequest(7), 3);
+    EXPECT_EQ(bridge().sendVideoRequest(7), 3);
 }
 
 TEST_F(PlatformBridgeTest, RewardsOfEachVideoId) {
@@ -148,39 +154,39 @@ TEST_F(PlatformBridgeTest, RewardsOfEachVideoId) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GlobalsData::resetAll();
-        GameData* data = GameData::getInstance();
+        run() = RunState();
+        GameData* data = (&progress());
         data->saveMoneyNum(100 - data->getMoneyNum());
         data->saveDoubleSkillNum(c.skillBefore);
-        GlobalsData::storeVideosWatched = c.watchedBefore;
+        run().storeVideosWatched = c.watchedBefore;
         ask(c.id);
 
         EXPECT_EQ(result(c.id, 1), 1);
         EXPECT_EQ(data->getMoneyNum(), 100 + c.coinsGained);
         EXPECT_EQ(store->getIntegerForKey("z_moneynum", -1), 100 + c.coinsGained);
-        EXPECT_EQ(GlobalsData::storeVideosWatched, c.watchedAfter);
+        EXPECT_EQ(run().storeVideosWatched, c.watchedAfter);
         EXPECT_EQ(data->getDoubleSkillNum(), c.skillAfter);
-        EXPECT_EQ(GlobalsData::reviveEarned, c.revive);
-        EXPECT_EQ(GlobalsData::showDoubleSkillHint, c.usedTips);
-        EXPECT_EQ(PlatformBridge::getInstance()->getBusyCounter(), 0);
+        EXPECT_EQ(run().reviveEarned, c.revive);
+        EXPECT_EQ(run().showDoubleSkillHint, c.usedTips);
+        EXPECT_EQ(bridge().getBusyCounter(), 0);
         EXPECT_EQ(rewardsSeen.back(), c.id) << "the revive offer hears of every reward";
     }
 }
 
 TEST_F(PlatformBridgeTest, AnythingButOneIsAFailureThatOnlyClearsTheBusyFlag) {
     runCountingScene();
-    GameData* data = GameData::getInstance();
+    GameData* data = (&progress());
     for (int watched : {0, 2, -1}) {
         for (int id : {7, 11, 12, 13, 14}) {
             SCOPED_TRACE("id " + std::to_string(id) + " result " + std::to_string(watched));
-            PlatformBridge::getInstance()->requestVideo(nullptr, id);
+            bridge().requestVideo(nullptr, id);
             EXPECT_EQ(result(id, watched), 1);
-            EXPECT_EQ(PlatformBridge::getInstance()->getBusyCounter(), 0);
+            EXPECT_EQ(bridge().getBusyCounter(), 0);
         }
     }
-    EXPECT_FALSE(GlobalsData::reviveEarned);
-    EXPECT_FALSE(GlobalsData::showDoubleSkillHint);
-    EXPECT_EQ(GlobalsData::storeVideosWatched, 0);
+    EXPECT_FALSE(run().reviveEarned);
+    EXPECT_FALSE(run().showDoubleSkillHint);
+    EXPECT_EQ(run().storeVideosWatched, 0);
     EXPECT_EQ(data->getMoneyNum(), 0);
     EXPECT_EQ(data->getDoubleSkillNum(), 0);
     EXPECT_EQ(scene->refreshes, 0);
@@ -204,12 +210,15 @@ TEST_F(PlatformBridgeTest, OnlyTheFirstAnswerToTheWaitingRequestCounts) {
         {"failed, then watched: nothing", true, {0, 1}, 0, 1},
         {"one answer: no line", true, {1}, 5, 0},
     };
-    GameData* data = GameData::getInstance();
+    GameData* data = (&progress());
+    registerFakeSdk();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PlatformBridge::resetRequests();
+        // Each case on a bridge of its own, as a game started afresh has: no request waiting.
+        PlatformBridge sms(progress(), run());
+        sms.listenForAnswers();
         int coins = data->getMoneyNum();
-        if (c.asked) ask(VIDEO_ID_LOTTERY);
+        if (c.asked) sms.requestVideo(nullptr, VIDEO_ID_LOTTERY);
         eng::LogCapture log;
         for (int answer : c.answers) EXPECT_EQ(result(VIDEO_ID_LOTTERY, answer), 1);
         EXPECT_EQ(data->getMoneyNum(), coins + c.coinsGained);
@@ -217,13 +226,49 @@ TEST_F(PlatformBridgeTest, OnlyTheFirstAnswerToTheWaitingRequestCounts) {
         if (c.strayLines) {
             EXPECT_TRUE(log.contains("no video request is waiting"));
         }
-        EXPECT_EQ(PlatformBridge::getInstance()->getBusyCounter(), 0);
+        EXPECT_EQ(sms.getBusyCounter(), 0);
     }
-    // The next request is served as usual.
+    // The next request of the game's own bridge is served as usual.
+    bridge().listenForAnswers();
     ask(VIDEO_ID_LOTTERY);
     int coins = data->getMoneyNum();
     result(VIDEO_ID_LOTTERY, 1);
     EXPECT_EQ(data->getMoneyNum(), coins + 5);
+}
+
+// The SDK's answers carry no game: they go to the newest game made, and to none once it is gone
+// (an older game does not take them back, or a restart's answer could pay the old one).
+TEST_F(PlatformBridgeTest, AnswersReachTheBridgeOfTheNewestGameOnly) {
+    EXPECT_EQ(PlatformBridge::listening(), &bridge());
+    registerFakeSdk();
+    bridge().requestVideo(nullptr, VIDEO_ID_LOTTERY);
+    std::unique_ptr<eng::KeyValueStore> otherStore = eng::KeyValueStore::openInMemory();
+    auto newer = std::make_unique<AppDelegate>(otherStore.get());
+    PlatformBridge& newerBridge = newer->context().bridge();
+    EXPECT_EQ(PlatformBridge::listening(), &newerBridge);
+    newerBridge.requestVideo(nullptr, VIDEO_ID_LOTTERY);
+
+    result(VIDEO_ID_LOTTERY, 1);
+    EXPECT_EQ(newer->context().progress().getMoneyNum(), 5);
+    EXPECT_EQ(otherStore->getIntegerForKey("z_moneynum", -1), 5);
+    EXPECT_EQ(newerBridge.getBusyCounter(), 0);
+    EXPECT_EQ(progress().getMoneyNum(), 0);
+    EXPECT_FALSE(store->hasKey("z_moneynum"));
+    EXPECT_EQ(bridge().getBusyCounter(), PlatformBridge::BUSY) << "the older game still waits";
+    EXPECT_TRUE(rewardsSeen.empty());
+
+    newer.reset();
+    EXPECT_EQ(PlatformBridge::listening(), nullptr);
+    eng::LogCapture log;
+    result(VIDEO_ID_LOTTERY, 1);
+    EXPECT_TRUE(log.contains("no game is running"));
+    EXPECT_EQ(progress().getMoneyNum(), 0);
+
+    // A game says it takes them again, as a host does for the game it runs.
+    bridge().listenForAnswers();
+    result(VIDEO_ID_LOTTERY, 1);
+    EXPECT_EQ(progress().getMoneyNum(), 5);
+    EXPECT_EQ(rewardsSeen, (std::vector<int>{VIDEO_ID_LOTTERY}));
 }
 
 TEST_F(PlatformBridgeTest, RewardRefreshesTheRunningSceneBeforeTellingTheOffer) {
@@ -239,11 +284,11 @@ TEST_F(PlatformBridgeTest, RewardRefreshesTheRunningSceneBeforeTellingTheOffer) 
 }
 
 TEST_F(PlatformBridgeTest, ResultNineOnTheMenuRedrawsPanelsAndChangesNoSavedValue) {
-    MenuScene* menu = MenuScene::createScene();
+    MenuScene* menu = MenuScene::createScene(*context);
     ASSERT_NE(menu, nullptr);
     eng::Director::getInstance()->runWithScene(menu);
     frames(1);
-    GameData* data = GameData::getInstance();
+    GameData* data = (&progress());
     data->saveMaxLevel(42);  // saved behind the menu's back: only a refresh shows it
     ASSERT_NE(menu->getMenuLayer()->getMaxLevelLabel(), nullptr);
     ASSERT_NE(menu->getMenuLayer()->getMaxLevelLabel()->getString(), "42");
@@ -257,13 +302,13 @@ TEST_F(PlatformBridgeTest, ResultNineOnTheMenuRedrawsPanelsAndChangesNoSavedValu
     EXPECT_EQ(data->getMoneyNum(), coins);
     EXPECT_EQ(data->getDoubleSkillNum(), skill);
     EXPECT_EQ(data->getMaxLevel(), 42);
-    EXPECT_FALSE(GlobalsData::reviveEarned);
-    EXPECT_EQ(GlobalsData::storeVideosWatched, 0);
+    EXPECT_FALSE(run().reviveEarned);
+    EXPECT_EQ(run().storeVideosWatched, 0);
 }
 
 TEST_F(PlatformBridgeTest, ResultDuringATransitionGrantsButSkipsTheRefresh) {
     runCountingScene();
-    CountingScene* next = CountingScene::make();
+    CountingScene* next = CountingScene::make(*context);
     ASSERT_NE(next, nullptr);
     eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(0.5f, next));
     frames(2);
@@ -273,7 +318,7 @@ TEST_F(PlatformBridgeTest, ResultDuringATransitionGrantsButSkipsTheRefresh) {
     ask(11);
     result(11, 1);
 
-    EXPECT_EQ(GameData::getInstance()->getMoneyNum(), 5);
+    EXPECT_EQ(progress().getMoneyNum(), 5);
     EXPECT_EQ(scene->refreshes, 0);
     EXPECT_EQ(next->refreshes, 0);
     EXPECT_EQ(rewardsSeen, (std::vector<int>{11})) << "an open offer still closes";
@@ -298,7 +343,7 @@ TEST_F(PlatformBridgeTest, OperationsPassTheirArgumentsToTheSdk) {
 TEST_F(PlatformBridgeTest, MissingClassLogsTheNotExitLines) {
     struct Case {
         const char* what;
-        void (*call)();
+        std::function<void()> call;
         std::vector<std::string> lines;
     };
     const Case cases[] = {
@@ -310,7 +355,7 @@ TEST_F(PlatformBridgeTest, MissingClassLogsTheNotExitLines) {
         {"googlePlayRank", [] { PlatformBridge::showRank(3); }, {"sms_googlePlayRank not exit"}},
         {"googleBannerAds", [] { PlatformBridge::showBanner(); }, {"googleBannerAds not exit"}},
         {"removeBannerAds", [] { PlatformBridge::removeBanner(); }, {"removeBannerAds not exit"}},
-        {"video request", [] { PlatformBridge::getInstance()->requestVideo(nullptr, 7); }, {}},
+        {"video request", [this] { bridge().requestVideo(nullptr, 7); }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -320,7 +365,7 @@ TEST_F(PlatformBridgeTest, MissingClassLogsTheNotExitLines) {
     }
     // A request nobody could take is its own failed answer: the bridge is free for the next one
     // instead of dropping every later request.
-    EXPECT_EQ(PlatformBridge::getInstance()->getBusyCounter(), 0);
+    EXPECT_EQ(bridge().getBusyCounter(), 0);
 }
 
 TEST_F(PlatformBridgeTest, MethodWithAnotherSignatureIsMissing) {
@@ -379,26 +424,24 @@ protected:
         };
         ASSERT_EQ(env->RegisterNatives(cls, natives, 2), JNI_OK);
         env->DeleteLocalRef(cls);
-        bridge = eng::JavaBridgeJni::create(vm);
-        ASSERT_NE(bridge, nullptr);
-        eng::JavaBridge::install(bridge.get());
-        PlatformBridge::resetRequests();
+        jvmBridge = eng::JavaBridgeJni::create(vm);
+        ASSERT_NE(jvmBridge, nullptr);
+        eng::JavaBridge::install(jvmBridge.get());
     }
 
     void TearDown() override {
         eng::JavaBridge::install(nullptr);
-        PlatformBridge::resetRequests();
         GameTest::TearDown();
     }
 
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
-    std::unique_ptr<eng::JavaBridgeJni> bridge;
+    std::unique_ptr<eng::JavaBridgeJni> jvmBridge;
 };
 
 TEST_F(JavaBridgeJniPlatformBridgeTest, EveryOperationReachesTheJavaSdk) {
-    PlatformBridge::getInstance()->requestVideo(nullptr, 14);
-    PlatformBridge::getInstance()->requestVideo(nullptr, 12);  // busy: dropped
+    bridge().requestVideo(nullptr, 14);
+    bridge().requestVideo(nullptr, 12);  // busy: dropped
     PlatformBridge::openUrl(URL_MORE_GAMES);
     PlatformBridge::askToExit();
     PlatformBridge::share(8);
@@ -408,7 +451,7 @@ TEST_F(JavaBridgeJniPlatformBridgeTest, EveryOperationReachesTheJavaSdk) {
     EXPECT_EQ(testing_support::sdkCalls(env),
               "sendVideoInfo(14);openUrl(0);exitGame();fbShare(8);googlePlayRank(9);"
               "googleBannerAds();removeBannerAds();");
-    EXPECT_EQ(PlatformBridge::getInstance()->getRequestId(), 12);
+    EXPECT_EQ(bridge().getRequestId(), 12);
 }
 
 TEST_F(JavaBridgeJniPlatformBridgeTest, JavaAnswersThroughTheExportedResult) {
@@ -419,11 +462,11 @@ TEST_F(JavaBridgeJniPlatformBridgeTest, JavaAnswersThroughTheExportedResult) {
     for (Case c : {Case{0, 0}, Case{1, 1}}) {
         SCOPED_TRACE(c.answer);
         testing_support::setSdkInt(env, "answerVideoWith", c.answer);
-        GameData::getInstance()->saveDoubleSkillNum(0);
-        PlatformBridge::getInstance()->requestVideo(nullptr, 13);
-        EXPECT_EQ(PlatformBridge::getInstance()->getBusyCounter(), 0) << "the answer came back";
-        EXPECT_EQ(GameData::getInstance()->getDoubleSkillNum(), c.skillAfter);
-        EXPECT_EQ(GlobalsData::showDoubleSkillHint, c.answer == 1);
+        progress().saveDoubleSkillNum(0);
+        bridge().requestVideo(nullptr, 13);
+        EXPECT_EQ(bridge().getBusyCounter(), 0) << "the answer came back";
+        EXPECT_EQ(progress().getDoubleSkillNum(), c.skillAfter);
+        EXPECT_EQ(run().showDoubleSkillHint, c.answer == 1);
     }
 }
 

@@ -112,9 +112,9 @@ TEST_F(LayerDataTest, CooldownClockStandsBesideTheButton) {
 }
 
 TEST_F(LayerDataTest, EveryFrameRedrawsTheNumbersFromSavedData) {
-    GameData::getInstance()->saveMoneyNum(42);
-    GameData::getInstance()->saveMaxLevel(17);
-    GlobalsData::currentLevel = 6;
+    progress().saveMoneyNum(42);
+    progress().saveMaxLevel(17);
+    context->run().currentLevel = 6;
     frames(1);
     EXPECT_EQ(text(hud->levelLabel), "7");
     EXPECT_EQ(text(hud->maxLevelLabel), "17");
@@ -147,18 +147,17 @@ TEST_F(LayerDataTest, RoundClockAtZeroSavesTheLevelAndGoesToTheMenu) {
         if (c.curLevel != 0) {
             // A fresh round for the second case.
             resetDirector();
-            ReviveOfferFrame::forgetOffer();
             run = startRound();
             hud = game->getDataLayer();
             ASSERT_NE(hud, nullptr);
         }
-        GlobalsData::currentLevel = c.curLevel;
+        context->run().currentLevel = c.curLevel;
         hud->setGameTimeLeft(2);
         frames(1);
-        EXPECT_EQ(GameData::getInstance()->getPreLevel(), 0);
+        EXPECT_EQ(progress().getPreLevel(), 0);
         frames(1);
         EXPECT_EQ(text(hud->gameTimeLabel), "00:00");
-        EXPECT_EQ(GameData::getInstance()->getPreLevel(), c.preLevel);
+        EXPECT_EQ(progress().getPreLevel(), c.preLevel);
         EXPECT_EQ(store->getIntegerForKey("prelevel", -1), c.preLevel);
         frames(2);
         EXPECT_TRUE(inOrFadingToMenu());
@@ -166,14 +165,14 @@ TEST_F(LayerDataTest, RoundClockAtZeroSavesTheLevelAndGoesToTheMenu) {
 }
 
 TEST_F(LayerDataTest, ButtonIsInertDuringTheFirst1800Frames) {
-    GameData::getInstance()->saveDoubleSkillNum(1);
+    progress().saveDoubleSkillNum(1);
     frames(1799);
     EXPECT_EQ(hud->getDoubleSkillCD(), 1);
     // With a charge the button already looks ready, but it does not work yet.
     EXPECT_EQ(hud->doubleSkillBtn->getColor(), eng::Color3B::white());
     tap(SKILL_X, SKILL_Y);
     EXPECT_FALSE(hud->isDoubleSkill());
-    EXPECT_EQ(GameData::getInstance()->getDoubleSkillNum(), 1);
+    EXPECT_EQ(progress().getDoubleSkillNum(), 1);
     EXPECT_TRUE(videoAsks.empty());
     EXPECT_TRUE(hud->skillTimeLabel->isVisible());
 
@@ -186,10 +185,10 @@ TEST_F(LayerDataTest, ButtonIsInertDuringTheFirst1800Frames) {
     EXPECT_TRUE(hud->isDoubleSkill());
     EXPECT_EQ(hud->getDoubleSkillUseNum(), 1);
     EXPECT_EQ(hud->doubleSkillBtn->getColor(), eng::Color3B(180, 50, 50));
-    EXPECT_EQ(GameData::getInstance()->getDoubleSkillNum(), 0);
+    EXPECT_EQ(progress().getDoubleSkillNum(), 0);
     EXPECT_EQ(store->getIntegerForKey("doubleSkillNum", -1), 0);
     EXPECT_FALSE(hud->firstTipSprite->isVisible());
-    EXPECT_FALSE(GameData::getInstance()->getIsFirstTime());
+    EXPECT_FALSE(progress().getIsFirstTime());
     EXPECT_TRUE(videoAsks.empty());
     // Once active, pressing again changes nothing.
     tap(SKILL_X, SKILL_Y);
@@ -203,7 +202,7 @@ TEST_F(LayerDataTest, ReadyButtonWithoutAChargeAsksForVideo13AndHidesTheHint) {
     };
     for (const Case& c : {Case{"first-time player", true}, Case{"returning player", false}}) {
         SCOPED_TRACE(c.what);
-        GameData::getInstance()->saveIsFirstTime(c.firstTime);
+        progress().saveIsFirstTime(c.firstTime);
         hud->tipSprite->setVisible(false);
         hud->firstTipSprite->setVisible(false);
         videoAsks.clear();
@@ -215,18 +214,18 @@ TEST_F(LayerDataTest, ReadyButtonWithoutAChargeAsksForVideo13AndHidesTheHint) {
         tap(SKILL_X, SKILL_Y);
         EXPECT_EQ(videoAsks, std::vector<int>{13});
         EXPECT_FALSE(hint->isVisible());
-        EXPECT_FALSE(GameData::getInstance()->getIsFirstTime());
+        EXPECT_FALSE(progress().getIsFirstTime());
         EXPECT_FALSE(hud->isDoubleSkill());
         EXPECT_FALSE(hud->crossSprite->isVisible());
 
         videoResult(VIDEO_ID_DOUBLE_SKILL, 1);
         frames(1);
-        EXPECT_EQ(GameData::getInstance()->getDoubleSkillNum(), 1);
+        EXPECT_EQ(progress().getDoubleSkillNum(), 1);
         EXPECT_TRUE(hud->crossSprite->isVisible());
         EXPECT_TRUE(hud->doubleSkillNumLabel->isVisible());
         EXPECT_EQ(text(hud->doubleSkillNumLabel), "1");
         EXPECT_TRUE(hud->usedTipSprite->isVisible());
-        EXPECT_FALSE(GlobalsData::showDoubleSkillHint);
+        EXPECT_FALSE(context->run().showDoubleSkillHint);
 
         // Spending the charge hides the charge hint too.
         tap(SKILL_X, SKILL_Y);
@@ -242,7 +241,7 @@ TEST_F(LayerDataTest, FailedVideoLeavesTheButtonUsableForAnotherRequest) {
     tap(SKILL_X, SKILL_Y);
     videoResult(VIDEO_ID_DOUBLE_SKILL, 0);
     frames(1);
-    EXPECT_EQ(GameData::getInstance()->getDoubleSkillNum(), 0);
+    EXPECT_EQ(progress().getDoubleSkillNum(), 0);
     EXPECT_FALSE(hud->crossSprite->isVisible());
     EXPECT_FALSE(hud->usedTipSprite->isVisible());
     tap(SKILL_X, SKILL_Y);
@@ -256,7 +255,7 @@ TEST_F(LayerDataTest, CooldownAfterAWonLevelIs30sThen60s) {
     for (const Use& use : {Use{1800}, Use{3600}}) {
         SCOPED_TRACE(use.cooldown);
         finishCooldown();
-        GameData::getInstance()->saveDoubleSkillNum(1);
+        progress().saveDoubleSkillNum(1);
         frames(1);
         tap(SKILL_X, SKILL_Y);
         ASSERT_TRUE(hud->isDoubleSkill());
@@ -355,12 +354,12 @@ TEST_F(LayerDataTest, TwoTapsInOneFrameOpenOneDialogThatOneCloseCloses) {
 }
 
 TEST_F(LayerDataTest, GivingUpActsAtOnceAfterADoubleTapOnPause) {
-    GlobalsData::currentLevel = 4;
+    context->run().currentLevel = 4;
     tap(PAUSE_X, PAUSE_Y);
     tap(PAUSE_X, PAUSE_Y);
     frames(30);
     tap(GIVE_UP_X, DIALOG_ROW_Y);
-    EXPECT_EQ(GameData::getInstance()->getPreLevel(), 5);
+    EXPECT_EQ(progress().getPreLevel(), 5);
     frames(3);
     EXPECT_TRUE(inOrFadingToMenu());
 }
@@ -371,31 +370,31 @@ TEST_F(LayerDataTest, SoundButtonTwiceRestoresBothSwitches) {
     ASSERT_NE(sound, nullptr);
     EXPECT_TRUE(sound->isBright());
     tap(SOUND_X, DIALOG_ROW_Y);
-    EXPECT_FALSE(Audio::musicOn);
-    EXPECT_FALSE(Audio::effectsOn);
+    EXPECT_FALSE(context->audio().musicOn());
+    EXPECT_FALSE(context->audio().effectsOn());
     EXPECT_FALSE(sound->isBright());
     EXPECT_EQ(running(), dialogButton(TAG_SOUND)->getScene()) << "the dialog stays";
     tap(SOUND_X, DIALOG_ROW_Y);
-    EXPECT_TRUE(Audio::musicOn);
-    EXPECT_TRUE(Audio::effectsOn);
+    EXPECT_TRUE(context->audio().musicOn());
+    EXPECT_TRUE(context->audio().effectsOn());
     EXPECT_TRUE(sound->isBright());
 }
 
 TEST_F(LayerDataTest, SoundButtonStartsDimmedWhileTheSoundIsOff) {
-    Audio::getInstance()->setSoundOn(false);
+    context->audio().setSoundOn(false);
     openPause();
     ASSERT_NE(dialogButton(TAG_SOUND), nullptr);
     EXPECT_FALSE(dialogButton(TAG_SOUND)->isBright());
     tap(SOUND_X, DIALOG_ROW_Y);
-    EXPECT_TRUE(Audio::musicOn);
+    EXPECT_TRUE(context->audio().musicOn());
     EXPECT_TRUE(dialogButton(TAG_SOUND)->isBright());
 }
 
 TEST_F(LayerDataTest, GivingUpInThePauseDialogSavesTheLevelAndGoesToTheMenu) {
-    GlobalsData::currentLevel = 8;
+    context->run().currentLevel = 8;
     openPause();
     tap(GIVE_UP_X, DIALOG_ROW_Y);
-    EXPECT_EQ(GameData::getInstance()->getPreLevel(), 9);
+    EXPECT_EQ(progress().getPreLevel(), 9);
     frames(1);
     EXPECT_EQ(running(), game);
     frames(2);

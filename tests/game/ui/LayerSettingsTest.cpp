@@ -32,7 +32,9 @@ protected:
         GameTest::TearDown();
     }
 
-    nlohmann::json panels() { return nlohmann::json::parse(GameSnapshot::dump())["panels"]; }
+    nlohmann::json panels() {
+        return nlohmann::json::parse(GameSnapshot::dump(*context))["panels"];
+    }
 
     LayerSettings* shownPanel() {
         eng::Scene* top = eng::Director::getInstance()->getRunningScene();
@@ -53,7 +55,7 @@ protected:
 };
 
 TEST_F(LayerSettingsTest, GearOnTheMenuOpensThePanelAndBackClosesIt) {
-    MenuScene* menu = MenuScene::createScene();
+    MenuScene* menu = MenuScene::createScene(*context);
     ASSERT_NE(menu, nullptr);
     eng::Director::getInstance()->runWithScene(menu);
     frames(2);
@@ -129,12 +131,12 @@ TEST_F(LayerSettingsTest, ControlsChangeTheStore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Settings::getInstance().openInMemory();
-        LayerSettings* panel = LayerSettings::create();
+        settings().openInMemory();
+        LayerSettings* panel = LayerSettings::create(*context);
         ASSERT_NE(panel, nullptr);
         eng::RefPtr<LayerSettings> keep(panel);
         for (Control control : c.presses) panel->press(control);
-        EXPECT_TRUE(Settings::getInstance().get() == c.expected);
+        EXPECT_TRUE(settings().get() == c.expected);
         ASSERT_NE(panel->getMusicLabel(), nullptr);
         EXPECT_EQ(panel->getMusicLabel()->getString(), std::to_string(c.expected.musicVolume));
         EXPECT_EQ(panel->getEffectsLabel()->getString(), std::to_string(c.expected.effectsVolume));
@@ -147,27 +149,27 @@ TEST_F(LayerSettingsTest, ChangesAreKeptInTheFileAndComeBack) {
     std::filesystem::create_directories(dir);
     std::string path = dir + "/settings.json";
     std::filesystem::remove(path);
-    ASSERT_TRUE(Settings::getInstance().open(path));
+    ASSERT_TRUE(settings().open(path));
     {
-        eng::RefPtr<LayerSettings> panel(LayerSettings::create());
+        eng::RefPtr<LayerSettings> panel(LayerSettings::create(*context));
         panel->press(Control::MUSIC_DOWN);
         panel->press(Control::AIM_GUIDE);
         panel->press(Control::SPEED);
     }
-    Settings::getInstance().openInMemory();
-    ASSERT_TRUE(Settings::getInstance().open(path));
-    EXPECT_EQ(Settings::getInstance().get().musicVolume, 90);
-    EXPECT_TRUE(Settings::getInstance().get().aimGuide);
-    EXPECT_EQ(Settings::getInstance().get().defaultSpeed, 2);
+    settings().openInMemory();
+    ASSERT_TRUE(settings().open(path));
+    EXPECT_EQ(settings().get().musicVolume, 90);
+    EXPECT_TRUE(settings().get().aimGuide);
+    EXPECT_EQ(settings().get().defaultSpeed, 2);
     // A new panel shows what the file holds.
-    eng::RefPtr<LayerSettings> again(LayerSettings::create());
+    eng::RefPtr<LayerSettings> again(LayerSettings::create(*context));
     EXPECT_EQ(again->getMusicLabel()->getString(), "90");
     std::filesystem::remove_all(dir);
 }
 
 TEST_F(LayerSettingsTest, VolumesReachTheAudioPlayerAndReducedMotionThinsBursts) {
-    SettingsEffects::follow();
-    eng::RefPtr<LayerSettings> panel(LayerSettings::create());
+    SettingsEffects::follow(settings());
+    eng::RefPtr<LayerSettings> panel(LayerSettings::create(*context));
     panel->press(Control::MUSIC_DOWN);
     panel->press(Control::EFFECTS_DOWN);
     panel->press(Control::EFFECTS_DOWN);
@@ -179,8 +181,8 @@ TEST_F(LayerSettingsTest, VolumesReachTheAudioPlayerAndReducedMotionThinsBursts)
     panel->press(Control::REDUCED_MOTION);
     EXPECT_FLOAT_EQ(eng::ParticleBurst::getParticleShare(), 1.0f);
     // The game's own sound switch keeps its rule: the volumes leave it alone.
-    EXPECT_TRUE(Audio::musicOn);
-    EXPECT_TRUE(Audio::effectsOn);
+    EXPECT_TRUE(context->audio().musicOn());
+    EXPECT_TRUE(context->audio().effectsOn());
 }
 
 }  // namespace

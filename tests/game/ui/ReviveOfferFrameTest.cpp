@@ -19,9 +19,10 @@ protected:
     ReviveOfferFrame* openOffer() {
         hud->gameOver();
         frames(1);
-        EXPECT_TRUE(ReviveOfferFrame::isAnyOpen());
+        EXPECT_NE(hud->getReviveOffer(), nullptr);
         EXPECT_FALSE(hud->isGameOver());
-        EXPECT_EQ(hud->getReviveOffer(), ReviveOfferFrame::getOpen()) << "the round's own offer";
+        EXPECT_EQ(hud->getChildByTag(ReviveOfferFrame::TAG_OFFER), hud->getReviveOffer())
+            << "the round's own offer";
         return hud->getReviveOffer();
     }
 
@@ -71,7 +72,7 @@ TEST_F(ReviveOfferFrameTest, WhileOpenTheRoundWaitsAndTakesNoTouches) {
 TEST_F(ReviveOfferFrameTest, GivingUpClosesTheOfferAndGoesToTheMenu) {
     eng::RefPtr<ReviveOfferFrame> offer(openOffer());
     tap(GIVE_UP_X, BUTTONS_Y);
-    EXPECT_FALSE(ReviveOfferFrame::isAnyOpen());
+    EXPECT_FALSE(offer->isOpen());
     EXPECT_EQ(hud->getReviveOffer(), nullptr);
     EXPECT_EQ(offer->getParent(), nullptr);
     EXPECT_TRUE(videoAsks.empty());
@@ -91,14 +92,13 @@ TEST_F(ReviveOfferFrameTest, GivingUpSavesTheLevelLastPlayed) {
     };
     for (Case c : {Case{0, 0}, Case{1, 2}, Case{6, 7}}) {
         SCOPED_TRACE(c.curLevel);
-        GameData::getInstance()->savePreLevel(42);
-        GlobalsData::currentLevel = c.curLevel;
+        progress().savePreLevel(42);
+        context->run().currentLevel = c.curLevel;
         openOffer();
         tap(GIVE_UP_X, BUTTONS_Y);
-        EXPECT_EQ(GameData::getInstance()->getPreLevel(), c.preLevel);
+        EXPECT_EQ(progress().getPreLevel(), c.preLevel);
         // The next case opens the offer of a fresh round.
         resetDirector();
-        ReviveOfferFrame::forgetOffer();
         run = startRound();
         ASSERT_NE(run, nullptr);
         hud = game->getDataLayer();
@@ -109,23 +109,22 @@ TEST_F(ReviveOfferFrameTest, WatchingTheVideoClosesTheOfferAndTheReviveRunsNextF
     eng::RefPtr<ReviveOfferFrame> offer(openOffer());
     tap(WATCH_X, BUTTONS_Y);
     EXPECT_EQ(videoAsks, std::vector<int>{7});
-    EXPECT_TRUE(ReviveOfferFrame::isAnyOpen()) << "the offer waits for the video";
+    EXPECT_EQ(hud->getReviveOffer(), offer.get()) << "the offer waits for the video";
     EXPECT_EQ(offer->getParent(), hud);
 
-    int level = GlobalsData::currentLevel;
+    int level = context->run().currentLevel;
     int clock = hud->getGameTimeLeft();
     videoResult(VIDEO_ID_REVIVE, 1);
-    EXPECT_FALSE(ReviveOfferFrame::isAnyOpen());
+    EXPECT_FALSE(offer->isOpen());
     EXPECT_EQ(offer->getParent(), nullptr);
     EXPECT_FALSE(offer->isVisible());
-    EXPECT_FALSE(GlobalsData::reviveEarned) << "the game layer took the revive";
-    EXPECT_EQ(ReviveOfferFrame::getOpen(), nullptr) << "a closed offer is forgotten";
-    EXPECT_EQ(hud->getReviveOffer(), nullptr);
-    EXPECT_EQ(GlobalsData::currentLevel, level);
+    EXPECT_FALSE(context->run().reviveEarned) << "the game layer took the revive";
+    EXPECT_EQ(hud->getReviveOffer(), nullptr) << "a closed offer is forgotten";
+    EXPECT_EQ(context->run().currentLevel, level);
 
     frames(1);
     // The revive shifted the field once more: one level further.
-    EXPECT_EQ(GlobalsData::currentLevel, level + 1);
+    EXPECT_EQ(context->run().currentLevel, level + 1);
     EXPECT_EQ(hud->getGameTimeLeft(), clock - 1) << "the clock runs again";
     EXPECT_FALSE(inOrFadingToMenu());
 }
@@ -135,20 +134,23 @@ TEST_F(ReviveOfferFrameTest, FailedVideoLeavesTheOfferOpenForAnotherTry) {
     tap(WATCH_X, BUTTONS_Y);
     videoResult(VIDEO_ID_REVIVE, 0);
     frames(1);
-    EXPECT_TRUE(ReviveOfferFrame::isAnyOpen());
-    EXPECT_FALSE(GlobalsData::reviveEarned);
+    ReviveOfferFrame* offer = hud->getReviveOffer();
+    ASSERT_NE(offer, nullptr) << "the offer stays open";
+    EXPECT_TRUE(offer->isOpen());
+    EXPECT_FALSE(context->run().reviveEarned);
     tap(WATCH_X, BUTTONS_Y);
     EXPECT_EQ(videoAsks, (std::vector<int>{7, 7}));
     videoResult(VIDEO_ID_REVIVE, 1);
-    EXPECT_FALSE(ReviveOfferFrame::isAnyOpen());
+    EXPECT_EQ(hud->getReviveOffer(), nullptr);
 }
 
 TEST_F(ReviveOfferFrameTest, RewardWithNoOfferOpenChangesNothing) {
-    eng::RefPtr<ReviveOfferFrame> idle(ReviveOfferFrame::create());
+    eng::RefPtr<ReviveOfferFrame> idle(ReviveOfferFrame::create(*context));
     ASSERT_NE(idle, nullptr);
     EXPECT_FALSE(idle->isVisible());
     EXPECT_EQ(idle->popupId, -1);
-    EXPECT_EQ(ReviveOfferFrame::getOpen(), nullptr) << "an offer not shown is not open";
+    EXPECT_FALSE(idle->isOpen()) << "an offer not shown is not open";
+    EXPECT_EQ(hud->getReviveOffer(), nullptr);
     askForVideo(VIDEO_ID_DOUBLE_SKILL);
     videoResult(VIDEO_ID_DOUBLE_SKILL, 1);
     EXPECT_EQ(idle->frameCount, 0);
@@ -156,7 +158,7 @@ TEST_F(ReviveOfferFrameTest, RewardWithNoOfferOpenChangesNothing) {
     EXPECT_FALSE(inOrFadingToMenu());
     frames(2);
     EXPECT_EQ(running(), game);
-    EXPECT_EQ(GameData::getInstance()->getDoubleSkillNum(), 1);
+    EXPECT_EQ(progress().getDoubleSkillNum(), 1);
 }
 
 // Ways out of a round while its offer is open; the offer must go with the round.
@@ -173,7 +175,7 @@ class OfferLeftOpenTest : public ReviveOfferFrameTest,
                           public ::testing::WithParamInterface<ExitCase> {
 protected:
     void placeBrickAtTheBottom() {
-        ObjBlock* block = ObjBlock::create(ObjBlock::KIND_SQUARE);
+        ObjBlock* block = ObjBlock::create(*context, ObjBlock::KIND_SQUARE);
         block->setPosition(40, 160);
         run->addChild(block, 1, TAG_BLOCK);
         run->blocks.emplace_back(block);
@@ -194,7 +196,7 @@ protected:
         }
         run->checkForLoss(0);
         frames(1);
-        ASSERT_TRUE(ReviveOfferFrame::isAnyOpen()) << "the offer opened";
+        ASSERT_NE(hud->getReviveOffer(), nullptr) << "the offer opened";
         for (int i = 0; i < 3000 && !inOrFadingToMenu(); ++i) frames(1);
         ASSERT_TRUE(inOrFadingToMenu());
         frames(120);  // the fade is over, the menu runs
@@ -208,7 +210,7 @@ TEST_P(OfferLeftOpenTest, TheNextRoundPlays) {
     hud = game->getDataLayer();
     ASSERT_NE(hud, nullptr);
     frames(61);
-    EXPECT_FALSE(ReviveOfferFrame::isAnyOpen());
+    EXPECT_EQ(hud->getReviveOffer(), nullptr) << "the new round has no offer open";
     EXPECT_LT(hud->getGameTimeLeft(), 108000 - 50) << "the clock runs";
     drag(300, 600, 200, 500);
     EXPECT_TRUE(run->isStartGame()) << "shots are taken";

@@ -33,9 +33,18 @@ protected:
         return label ? label->getString() : "";
     }
 
-    bool launch() {
-        AppDelegate app;
-        return app.applicationDidFinishLaunching();
+    bool launch() { return app->applicationDidFinishLaunching(); }
+
+    /// The game plays on `progressStore` from here: a new game made over it, as a start on it.
+    void useStore(std::unique_ptr<eng::KeyValueStore> progressStore) {
+        eng::Director::getInstance()->reset();
+        context = nullptr;
+        app.reset();
+        store = std::move(progressStore);
+        eng::Director::getInstance()->setKeyValueStore(store.get());
+        app = std::make_unique<AppDelegate>(store.get());
+        context = &app->context();
+        resetDirector();
     }
 
     // A store on a disk of its own (the quota layer), which the test fills and frees.
@@ -43,9 +52,8 @@ protected:
         std::string pattern = (fs::path(::testing::TempDir()) / "save-banner-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
-        store = eng::KeyValueStore::open((dir / "progress.db").string(),
-                                         testing_support::DiskQuota::NAME);
-        eng::Director::getInstance()->setKeyValueStore(store.get());
+        useStore(eng::KeyValueStore::open((dir / "progress.db").string(),
+                                          testing_support::DiskQuota::NAME));
     }
 
     static constexpr int SHOWN_FRAMES = static_cast<int>(SaveBanner::SHOWN_SECONDS * 60);
@@ -82,9 +90,8 @@ TEST_F(SaveBannerTest, ANormalRunShowsNothing) {
 }
 
 TEST_F(SaveBannerTest, ASecondCopyIsToldAtStartAndTheNoticeOutlivesASceneChange) {
-    store = eng::KeyValueStore::openWhileFolderInUse(
-        (fs::path(::testing::TempDir()) / "save-banner-none" / "progress.db").string());
-    eng::Director::getInstance()->setKeyValueStore(store.get());
+    useStore(eng::KeyValueStore::openWhileFolderInUse(
+        (fs::path(::testing::TempDir()) / "save-banner-none" / "progress.db").string()));
     ASSERT_TRUE(launch());
     EXPECT_NE(shown().find("Another copy"), std::string::npos) << shown();
 
@@ -116,8 +123,10 @@ TEST_F(SaveBannerTest, AFullDiskIsToldOnceAndSavingAgainIsToldToo) {
     store->setIntegerForKey("z_moneynum", 4);
     EXPECT_NE(shown().find("saved again"), std::string::npos) << shown();
 
-    // The store closes while its disk layer is still there.
+    // The store closes while its disk layer is still there, after the game made of it.
     eng::Director::getInstance()->reset();
+    context = nullptr;
+    app.reset();
     eng::Director::getInstance()->setKeyValueStore(nullptr);
     store.reset();
 }

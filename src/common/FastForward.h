@@ -1,6 +1,11 @@
 // Fast-forward: several whole game frames per shown frame while a shot flies.
 #pragma once
 
+#include <functional>
+#include <utility>
+
+class Settings;
+
 /// The game's rules count game frames; fast-forward only shows fewer of them. The host that
 /// owns the frame loop asks `runAnother` after each game frame of a shown frame (see
 /// eng::setFrameBatch) and the speed button and the desktop's hold keys choose the speed. A
@@ -8,14 +13,20 @@
 /// was chosen.
 class FastForward {
 public:
-    static FastForward& getInstance();
+    /// The speed setting comes from `settings`.
+    explicit FastForward(const Settings& settings) : settings_(settings) {}
+
+    /// Whether a shot flies now, answered by whoever knows the round (the application): until
+    /// told, none ever does.
+    using ShotQuery = std::function<bool()>;
+    void setShotQuery(ShotQuery shotFlying) { shotFlying_ = std::move(shotFlying); }
 
     /// Shown frames a hold must last before it goes from 2x to 4x.
     static constexpr int HOLD_FRAMES_TO_4X = 45;
 
     /// True while the round is the running scene, its shot is in flight and the revive offer
     /// is not open: the only time the game runs fast.
-    static bool isShotFlying();
+    bool isShotFlying() const { return shotFlying_ && shotFlying_(); }
 
     /// The speed the shot in flight runs at: the one chosen for it (the speed setting until the
     /// button changes it), raised to 2x while a hold lasts and to 4x once it has lasted
@@ -40,10 +51,11 @@ public:
 private:
     /// The speed for a shot that is (or is not) flying now.
     int speedWhile(bool flying) const;
-    FastForward() = default;
     /// Forgets this shot's choice once no shot flies.
     void followShot(bool flying);
 
+    const Settings& settings_;
+    ShotQuery shotFlying_;
     int chosen_ = 0;  // 0: none yet, the setting holds
     bool held_ = false;
     int heldFrames_ = 0;

@@ -1,33 +1,12 @@
 // Fast-forward.
-#include "game/FastForward.h"
-
-#include "engine/director/Director.h"
-#include "engine/scene/Scene.h"
+#include "common/FastForward.h"
 
 #include "data/Settings.h"
-#include "game/GameRun.h"
 
 #include <algorithm>
 
-FastForward& FastForward::getInstance() {
-    static FastForward instance;
-    return instance;
-}
-
-bool FastForward::isShotFlying() {
-    // A dialog over the round (pause, help) is the running scene then: the round waits.
-    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    if (!scene) return false;
-    for (eng::Node* child : scene->getChildren()) {
-        if (auto* run = dynamic_cast<GameRun*>(child)) {
-            return run->isStartGame() && !run->isReviveOfferOpen();
-        }
-    }
-    return false;
-}
-
 int FastForward::getChosenSpeed() const {
-    return chosen_ != 0 ? chosen_ : Settings::getInstance().get().defaultSpeed;
+    return chosen_ != 0 ? chosen_ : settings_.get().defaultSpeed;
 }
 
 int FastForward::getSpeed() const { return speedWhile(isShotFlying()); }
