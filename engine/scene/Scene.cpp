@@ -30,7 +30,8 @@ bool Scene::init() {
 
 bool Scene::initWithPhysics() {
     if (!Scene::init()) return false;
-    physicsWorld_ = std::make_unique<PhysicsWorld>(this);
+    physicsWorld_ =
+        std::make_unique<PhysicsWorld>(this, Director::getInstance()->getEventDispatcher());
     return true;
 }
 
