@@ -70,7 +70,7 @@ public:
     /// True during step(): changes to bodies are deferred.
     bool isLocked() const { return locked_; }
 
-    /// When on, the scene steps the world by the frame time (Scene::stepPhysicsAutomatically).
+    /// When on, the director steps the world by the frame time while its scene runs.
     void setAutoStep(bool autoStep) { autoStep_ = autoStep; }
     bool isAutoStep() const { return autoStep_; }
 
