@@ -26,6 +26,7 @@ enum class ResolutionPolicy { SHOW_ALL };
 /// timers, actions, listeners and bodies to its services, and scenes get their worlds from it.
 class Director : private NodeServices {
 public:
+    /// One per process: every node hands its work to it (NodeServices), and one frame loop runs.
     static Director* getInstance();
 
     // --- scenes ---------------------------------------------------------------------------
