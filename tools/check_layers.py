@@ -7,7 +7,7 @@ floors: data and platform at the bottom; common (the bases of every panel and sc
 interface helpers) and objects on them; then game; then ui (the HUD knows the round, never the
 other way round); then menu; then app on top. Inside engine/ too: base at the bottom; storage,
 audio, bridge and render (the drawing seam) on it; then scene; then actions, anim and input; then
-director; then physics and ui; then backend on top. desktop/ reaches the game through app/
+physics; then director; then ui; then backend on top. desktop/ reaches the game through app/
 alone.
 
 An include is resolved the way the build would find it (the including file's folder first, then
@@ -61,32 +61,11 @@ ENGINE_MAY_INCLUDE = {
     "actions": {"base", "render", "scene"},
     "anim": {"base", "render", "scene"},
     "input": {"base", "render", "scene"},
-    "director": {"base", "render", "scene", "actions", "input"},
-    "physics": {"base", "render", "scene", "input", "director"},
+    "physics": {"base", "render", "scene", "input"},
+    "director": {"base", "render", "scene", "actions", "input", "physics"},
     "ui": {"base", "render", "scene", "anim", "input", "director"},
     "backend": {"base", "storage", "audio", "bridge", "render", "scene", "actions", "anim",
                 "input", "director", "physics", "ui"},
-}
-# Upward includes the engine still has, each to be broken and then struck from here: a node
-# reaches its schedules, actions, listeners and body, and a scene its world, through the
-# director and the floors above it, and the dispatcher asks the director for the running scene.
-# An include not listed here fails as any other; a listed one whose file no longer has it fails
-# too, so the list only shrinks.
-ENGINE_TIES_TO_BREAK = {
-    ("engine/scene/Node.cpp", "engine/actions/Action.h"),
-    ("engine/scene/Node.cpp", "engine/actions/ActionManager.h"),
-    ("engine/scene/Node.cpp", "engine/director/Director.h"),
-    ("engine/scene/Node.cpp", "engine/director/Scheduler.h"),
-    ("engine/scene/Node.cpp", "engine/input/EventDispatcher.h"),
-    ("engine/scene/Node.cpp", "engine/physics/PhysicsBody.h"),
-    ("engine/scene/Node.cpp", "engine/physics/PhysicsWorld.h"),
-    ("engine/scene/Scene.cpp", "engine/director/Director.h"),
-    ("engine/scene/Scene.cpp", "engine/physics/PhysicsWorld.h"),
-    ("engine/scene/Layer.cpp", "engine/director/Director.h"),
-    ("engine/scene/RenderTexture.cpp", "engine/director/Director.h"),
-    ("engine/scene/Texture2D.cpp", "engine/director/Director.h"),
-    ("engine/input/EventDispatcher.cpp", "engine/director/Director.h"),
-    ("engine/input/EventDispatcher.cpp", "engine/director/Scheduler.h"),
 }
 # desktop/ reaches the game through src/app/ only (the snapshot, the player's view, the app's
 # start, the host's cards).
@@ -154,8 +133,6 @@ def direct_problem(path, target):
     for layer, floors in (("src", SRC_MAY_INCLUDE), ("engine", ENGINE_MAY_INCLUDE)):
         folder, other = folder_of(layer, path), folder_of(layer, target)
         if folder and other and other != folder and other not in floors.get(folder, set()):
-            if layer == "engine" and (path, target) in ENGINE_TIES_TO_BREAK:
-                return None
             return "%s/%s/ may not include %s/%s/" % (layer, folder, layer, other)
     return None
 
@@ -171,11 +148,6 @@ def check(root):
             why = direct_problem(path, target)
             if why:
                 problems.append('%s:%d: #include "%s": %s' % (path, number, name, why))
-    for path, target in sorted(ENGINE_TIES_TO_BREAK):
-        if (path in graph and os.path.isfile(os.path.join(root, target)) and
-                all(t != target for _, _, t in graph[path])):
-            problems.append("%s: no longer includes %s: strike it from ENGINE_TIES_TO_BREAK" %
-                            (path, target))
 
     # Engine tests: every file they reach through their helpers is held to the same rule, and
     # each offending line is named once, with the engine test that first reached it.

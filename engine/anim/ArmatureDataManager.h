@@ -15,6 +15,7 @@ namespace eng {
 /// is shared, so an armature keeps its data even when the registry is cleared.
 class ArmatureDataManager {
 public:
+    /// One per process: an export is read once and its animations asked for by name anywhere.
     static ArmatureDataManager* getInstance();
 
     /// Registers one export: the sheet picture `imagePath` and sheet `plistPath` (asset names)

@@ -8,6 +8,7 @@ namespace eng {
 
 class FileUtils {
 public:
+    /// One per process: every loader resolves asset names under the one root set at start.
     static FileUtils& getInstance();
 
     /// Sets the folder every asset name is resolved under. Returns false (and logs) when it

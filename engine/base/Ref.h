@@ -37,6 +37,7 @@ private:
 /// The pool drained once per frame by the director (and by tests between steps).
 class AutoreleasePool {
 public:
+    /// One per process: `autorelease` has no other way to reach it, and one frame drains it.
     static AutoreleasePool& getInstance();
     void addObject(Ref* object) { objects_.push_back(object); }
     /// Releases every pooled reference, including ones added while draining.

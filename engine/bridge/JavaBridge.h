@@ -33,6 +33,7 @@ class JavaBridgeRegistry : public JavaBridge {
 public:
     using Method = std::function<int(const std::vector<int>& args)>;
 
+    /// One per process: JavaBridge::get() falls back to it, so what is registered answers all.
     static JavaBridgeRegistry& getInstance();
 
     void registerMethod(const std::string& classPath, const std::string& name,

@@ -5,6 +5,8 @@
 #include "engine/base/Clock.h"
 #include "engine/director/Scheduler.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
@@ -20,7 +22,9 @@ Director* Director::getInstance() {
 Director::Director()
     : scheduler_(std::make_unique<Scheduler>()),
       actionManager_(std::make_unique<ActionManager>()),
-      eventDispatcher_(std::make_unique<EventDispatcher>()) {}
+      eventDispatcher_(std::make_unique<EventDispatcher>()) {
+    install(this);
+}
 
 void Director::runWithScene(Scene* scene) {
     assert(scene && "runWithScene: null scene");
@@ -170,7 +174,10 @@ void Director::tickWithoutDraw(float dt) {
     advanceSimulatedTime(dt);
     actionManager_->update(dt);
     scheduler_->update(dt);
-    if (runningScene_) runningScene_->stepPhysicsAutomatically(dt);
+    if (runningScene_) {
+        PhysicsWorld* world = runningScene_->getPhysicsWorld();
+        if (world && world->isAutoStep()) world->step(dt);
+    }
     setNextScene();
     AutoreleasePool::getInstance().clear();
     ++totalFrames_;
@@ -211,6 +218,92 @@ void Director::reset() {
     ended_ = false;
     totalFrames_ = 0;
     deltaTime_ = 0.0f;
+}
+
+// --- NodeServices -------------------------------------------------------------------------
+
+void Director::scheduleUpdate(Node* target, bool paused) {
+    scheduler_->scheduleUpdate(target, paused);
+}
+
+void Director::unscheduleUpdate(Node* target) { scheduler_->unscheduleUpdate(target); }
+
+void Director::schedule(const std::function<void(float)>& callback, Node* target, float interval,
+                        unsigned repeat, float delay, bool paused, const std::string& key) {
+    scheduler_->schedule(callback, target, interval, repeat, delay, paused, key);
+}
+
+void Director::unschedule(const std::string& key, Node* target) {
+    scheduler_->unschedule(key, target);
+}
+
+bool Director::isScheduled(const std::string& key, const Node* target) const {
+    return scheduler_->isScheduled(key, target);
+}
+
+void Director::unscheduleAll(Node* target) { scheduler_->unscheduleAllForTarget(target); }
+
+bool Director::isPaused(const Node* target) const { return scheduler_->isTargetPaused(target); }
+
+void Director::addAction(Action* action, Node* target, bool paused) {
+    actionManager_->addAction(action, target, paused);
+}
+
+void Director::removeAction(Action* action) { actionManager_->removeAction(action); }
+
+void Director::removeActionByTag(int tag, Node* target) {
+    actionManager_->removeActionByTag(tag, target);
+}
+
+void Director::removeAllActions(Node* target) {
+    actionManager_->removeAllActionsFromTarget(target);
+}
+
+Action* Director::getActionByTag(int tag, const Node* target) const {
+    return actionManager_->getActionByTag(tag, target);
+}
+
+size_t Director::numberOfRunningActions(const Node* target) const {
+    return actionManager_->getNumberOfRunningActionsInTarget(target);
+}
+
+void Director::pause(Node* target) {
+    scheduler_->pauseTarget(target);
+    actionManager_->pauseTarget(target);
+}
+
+void Director::resume(Node* target) {
+    scheduler_->resumeTarget(target);
+    actionManager_->resumeTarget(target);
+}
+
+void Director::removeListeners(Node* target) {
+    eventDispatcher_->removeEventListenersForTarget(target);
+}
+
+PhysicsWorld* Director::createPhysicsWorld(Scene* scene) {
+    return new PhysicsWorld(scene, eventDispatcher_.get());
+}
+
+void Director::destroyPhysicsWorld(PhysicsWorld* world) { delete world; }
+
+void Director::attachBody(PhysicsBody* body, Node* node) {
+    body->retain();
+    body->setNode(node);
+}
+
+void Director::detachBody(PhysicsBody* body) {
+    if (PhysicsWorld* world = body->getWorld()) world->removeBody(body);
+    body->setNode(nullptr);
+    body->release();
+}
+
+void Director::addBodyToWorldOf(Scene* scene, PhysicsBody* body) {
+    if (PhysicsWorld* world = scene->getPhysicsWorld()) world->addBody(body);
+}
+
+void Director::removeBodyFromWorldOf(Scene* scene, PhysicsBody* body) {
+    if (PhysicsWorld* world = scene->getPhysicsWorld()) world->removeBody(body);
 }
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/NodeServices.h"
 
 #include <functional>
 #include <memory>
@@ -21,8 +22,11 @@ class Scheduler;
 
 enum class ResolutionPolicy { SHOW_ALL };
 
-class Director {
+/// Made on first use, it installs itself as the scene graph's NodeServices: nodes hand their
+/// timers, actions, listeners and bodies to its services, and scenes get their worlds from it.
+class Director : private NodeServices {
 public:
+    /// One per process: every node hands its work to it (NodeServices), and one frame loop runs.
     static Director* getInstance();
 
     // --- scenes ---------------------------------------------------------------------------
@@ -123,6 +127,36 @@ public:
 
 private:
     Director();
+
+    // --- NodeServices: what nodes and scenes run on ---------------------------------------
+    Size visibleSize() const override { return getVisibleSize(); }
+    Renderer* renderer() const override { return renderer_; }
+    Viewport frameViewport() const override { return getViewport(); }
+    Scene* runningScene() const override { return runningScene_; }
+    void scheduleUpdate(Node* target, bool paused) override;
+    void unscheduleUpdate(Node* target) override;
+    void schedule(const std::function<void(float)>& callback, Node* target, float interval,
+                  unsigned repeat, float delay, bool paused, const std::string& key) override;
+    void unschedule(const std::string& key, Node* target) override;
+    bool isScheduled(const std::string& key, const Node* target) const override;
+    void unscheduleAll(Node* target) override;
+    bool isPaused(const Node* target) const override;
+    void addAction(Action* action, Node* target, bool paused) override;
+    void removeAction(Action* action) override;
+    void removeActionByTag(int tag, Node* target) override;
+    void removeAllActions(Node* target) override;
+    Action* getActionByTag(int tag, const Node* target) const override;
+    size_t numberOfRunningActions(const Node* target) const override;
+    void pause(Node* target) override;
+    void resume(Node* target) override;
+    void removeListeners(Node* target) override;
+    PhysicsWorld* createPhysicsWorld(Scene* scene) override;
+    void destroyPhysicsWorld(PhysicsWorld* world) override;
+    void attachBody(PhysicsBody* body, Node* node) override;
+    void detachBody(PhysicsBody* body) override;
+    void addBodyToWorldOf(Scene* scene, PhysicsBody* body) override;
+    void removeBodyFromWorldOf(Scene* scene, PhysicsBody* body) override;
+
     /// Makes the scene on top of the stack the running one (end of a tick).
     void setNextScene();
     /// Removes the top of the stack, which never ran or is still waiting.

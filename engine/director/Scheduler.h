@@ -1,6 +1,8 @@
 // Per-frame updates (in scheduling order), interval timers and one-shots, pausable per target.
 #pragma once
 
+#include "engine/scene/NodeServices.h"
+
 #include <functional>
 #include <string>
 #include <unordered_set>
@@ -13,7 +15,7 @@ class Node;
 class Scheduler {
 public:
     using Callback = std::function<void(float)>;
-    static constexpr unsigned REPEAT_FOREVER = 0xfffffffe;
+    static constexpr unsigned REPEAT_FOREVER = NodeServices::REPEAT_FOREVER;
 
     /// Calls target->update(dt) every tick; a target is scheduled at most once.
     void scheduleUpdate(Node* target, bool paused);

@@ -1,9 +1,8 @@
 // Event delivery at scene-graph priority.
 #include "engine/input/EventDispatcher.h"
 
-#include "engine/director/Director.h"
-#include "engine/director/Scheduler.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/NodeServices.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
@@ -30,8 +29,14 @@ DrawPath drawPathOf(const Node* node) {
 
 bool isLive(const EventListener* listener) {
     const Node* node = listener->getNode();
+    const NodeServices* services = NodeServices::installed();
     return listener->isRegistered() && listener->isEnabled() && node && node->isRunning() &&
-           !Director::getInstance()->getScheduler()->isTargetPaused(node);
+           !(services && services->isPaused(node));
+}
+
+Scene* runningScene() {
+    const NodeServices* services = NodeServices::installed();
+    return services ? services->runningScene() : nullptr;
 }
 
 }  // namespace
@@ -84,7 +89,7 @@ void EventDispatcher::removeAllEventListeners() {
 std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Type type,
                                                              bool liveOnly) const {
     std::vector<EventListener*> result;
-    Scene* scene = Director::getInstance()->getRunningScene();
+    Scene* scene = runningScene();
     if (!scene) return result;
     std::vector<std::pair<DrawPath, EventListener*>> ranked;
     for (EventListener* l : listeners_) {
@@ -106,7 +111,7 @@ void EventDispatcher::forEachListener(EventListener::Type type,
     // or changes place, or another scene runs. It holds every listener of the running scene,
     // live or not, since whether one is live is asked again at each call.
     Cache& cache = cache_[type];
-    const Scene* scene = Director::getInstance()->getRunningScene();
+    const Scene* scene = runningScene();
     const unsigned graph = Node::getGraphVersion();
     if (!cache.valid || cache.version != version_ || cache.graph != graph || cache.scene != scene) {
         cache.listeners = sortedListeners(type, false);

@@ -3,7 +3,6 @@
 
 #include "engine/base/AffineTransform.h"
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/physics/PhysicsBody.h"
@@ -172,7 +171,8 @@ cpSpace* newSpaceQuietly() {
 
 void PhysicsWorld::setLibraryBannerShown(bool shown) { showLibraryBanner = shown; }
 
-PhysicsWorld::PhysicsWorld(Scene* scene) : scene_(scene), space_(newSpaceQuietly()) {
+PhysicsWorld::PhysicsWorld(Scene* scene, EventDispatcher* listeners)
+    : scene_(scene), listeners_(listeners), space_(newSpaceQuietly()) {
     cpSpaceSetGravity(space_, cpv(0.0, DEFAULT_GRAVITY_Y));
     cpCollisionHandler* handler = cpSpaceAddDefaultCollisionHandler(space_);
     handler->beginFunc = PhysicsWorldCallbacks::begin;
@@ -304,10 +304,9 @@ void PhysicsWorld::step(float dt) {
 }
 
 bool PhysicsWorld::wantsSameNegativeGroupFiltered() const {
-    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-    if (!dispatcher) return false;
+    if (!listeners_) return false;
     bool any = false;
-    for (const EventListener* listener : dispatcher->getListeners()) {
+    for (const EventListener* listener : listeners_->getListeners()) {
         if (listener->getType() != EventListener::Type::PhysicsContact) continue;
         const Node* owner = listener->getNode();
         if (!owner || owner->getScene() != scene_) continue;
@@ -401,9 +400,8 @@ bool PhysicsWorld::contactBegin(cpShape* a, cpShape* b) {
     PhysicsContact contact(shapeA, shapeB);
     const bool sameNegativeGroup = bodyA->group_ < 0 && bodyA->group_ == bodyB->group_;
     bool everyoneAgrees = true;
-    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-    if (dispatcher) {
-        dispatcher->forEachListener(
+    if (listeners_) {
+        listeners_->forEachListener(
             EventListener::Type::PhysicsContact, [&](EventListener* listener) {
                 Node* owner = listener->getNode();
                 if (!owner || owner->getScene() != scene_) return true;

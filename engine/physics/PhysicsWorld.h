@@ -12,6 +12,7 @@ struct cpShape;
 
 namespace eng {
 
+class EventDispatcher;
 class PhysicsBody;
 class PhysicsShape;
 class Scene;
@@ -45,8 +46,9 @@ public:
     /// first world is made; a program that keeps its console quiet turns it off first.
     static void setLibraryBannerShown(bool shown);
 
-    /// Gravity (0, -98) points/s², automatic stepping on.
-    explicit PhysicsWorld(Scene* scene);
+    /// Gravity (0, -98) points/s², automatic stepping on. Contacts are reported to the
+    /// contact listeners `listeners` holds for the scene's nodes (not owned; null: none).
+    PhysicsWorld(Scene* scene, EventDispatcher* listeners);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -68,7 +70,7 @@ public:
     /// True during step(): changes to bodies are deferred.
     bool isLocked() const { return locked_; }
 
-    /// When on, the scene steps the world by the frame time (Scene::stepPhysicsAutomatically).
+    /// When on, the director steps the world by the frame time while its scene runs.
     void setAutoStep(bool autoStep) { autoStep_ = autoStep; }
     bool isAutoStep() const { return autoStep_; }
 
@@ -135,6 +137,7 @@ private:
     };
 
     Scene* scene_;
+    EventDispatcher* listeners_;
     cpSpace* space_;  // owned
     std::vector<RefPtr<PhysicsBody>> bodies_;
     // Every step walks the bodies in the space several times; a round keeps far more bodies

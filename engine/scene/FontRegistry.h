@@ -12,6 +12,7 @@ namespace eng {
 /// falls back to the default font. Main thread only.
 class FontRegistry {
 public:
+    /// One per process: the platform maps its names once, and every label asks by name.
     static FontRegistry& getInstance();
 
     /// Maps `name` to a font file path (replacing an earlier mapping).

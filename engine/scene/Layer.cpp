@@ -1,22 +1,21 @@
 // Layers and colour layers.
 #include "engine/scene/Layer.h"
 
-#include "engine/director/Director.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/NodeServices.h"
 
 namespace eng {
-
 Layer* Layer::create() { return createNode<Layer>(); }
 
 bool Layer::init() {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    setContentSize(Director::getInstance()->getVisibleSize());
+    setContentSize(NodeServices::visibleSizeInUse());
     return true;
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
-    Size size = Director::getInstance()->getVisibleSize();
+    Size size = NodeServices::visibleSizeInUse();
     return create(color, size.width, size.height);
 }
 
@@ -26,7 +25,7 @@ LayerColor* LayerColor::create(const Color4B& color, float width, float height) 
 }
 
 bool LayerColor::init() {
-    Size size = Director::getInstance()->getVisibleSize();
+    Size size = NodeServices::visibleSizeInUse();
     return initWithColor(Color4B(0, 0, 0, 0), size.width, size.height);
 }
 

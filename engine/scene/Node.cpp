@@ -1,16 +1,12 @@
 // The scene-graph node.
 #include "engine/scene/Node.h"
 
-#include "engine/actions/Action.h"
-#include "engine/actions/ActionManager.h"
-#include "engine/director/Director.h"
-#include "engine/director/Scheduler.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/physics/PhysicsBody.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/base/Log.h"
+#include "engine/scene/NodeServices.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace eng {
@@ -26,6 +22,17 @@ unsigned graphVersion = 0;
 
 constexpr float kDegToRad = 0.017453292519943295f;
 
+// Where a node's new work goes. Before the director is made there is nowhere: the work would
+// be lost without a word, so it is said out loud (and stops a debug build).
+NodeServices* servicesFor(const char* work) {
+    NodeServices* services = NodeServices::installed();
+    if (!services) {
+        log("node: %s asked before the director is made; dropped", work);
+        assert(!"node work asked before the director is made");
+    }
+    return services;
+}
+
 }  // namespace
 
 Node::Node() = default;
@@ -33,19 +40,18 @@ Node::Node() = default;
 Node* Node::create() { return createNode<Node>(); }
 
 Node::~Node() {
-    Director* director = Director::getInstance();
-    director->getScheduler()->unscheduleAllForTarget(this);
-    director->getActionManager()->removeAllActionsFromTarget(this);
-    director->getEventDispatcher()->removeEventListenersForTarget(this);
+    NodeServices* services = NodeServices::installed();
+    if (services) {
+        services->unscheduleAll(this);
+        services->removeAllActions(this);
+        services->removeListeners(this);
+    }
     for (Node* child : children_) {
         child->parent_ = nullptr;
         child->release();
     }
-    if (physicsBody_) {
-        if (PhysicsWorld* world = physicsBody_->getWorld()) world->removeBody(physicsBody_);
-        physicsBody_->setNode(nullptr);
-        physicsBody_->release();
-    }
+    // A body can only have been attached through the services.
+    if (physicsBody_) services->detachBody(physicsBody_);
 }
 
 bool Node::init() { return true; }
@@ -261,10 +267,11 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
-    Director* director = Director::getInstance();
-    director->getActionManager()->removeAllActionsFromTarget(this);
-    director->getScheduler()->unscheduleAllForTarget(this);
-    director->getEventDispatcher()->removeEventListenersForTarget(this);
+    if (NodeServices* services = NodeServices::installed()) {
+        services->removeAllActions(this);
+        services->unscheduleAll(this);
+        services->removeListeners(this);
+    }
     cleanedUp_ = true;
     for (Node* child : children_) child->cleanup();
 }
@@ -277,46 +284,44 @@ void Node::forgetCleanup() {
 }
 
 void Node::pause() {
-    Director* director = Director::getInstance();
-    director->getScheduler()->pauseTarget(this);
-    director->getActionManager()->pauseTarget(this);
+    if (NodeServices* services = NodeServices::installed()) services->pause(this);
 }
 
 void Node::resume() {
-    Director* director = Director::getInstance();
-    director->getScheduler()->resumeTarget(this);
-    director->getActionManager()->resumeTarget(this);
+    if (NodeServices* services = NodeServices::installed()) services->resume(this);
 }
 
 void Node::attachedToScene(Scene* scene) {
-    if (physicsBody_ && scene->getPhysicsWorld()) scene->getPhysicsWorld()->addBody(physicsBody_);
+    if (physicsBody_) NodeServices::installed()->addBodyToWorldOf(scene, physicsBody_);
     for (Node* child : children_) child->attachedToScene(scene);
 }
 
 void Node::detachedFromScene(Scene* scene) {
-    if (physicsBody_ && scene->getPhysicsWorld())
-        scene->getPhysicsWorld()->removeBody(physicsBody_);
+    if (physicsBody_) NodeServices::installed()->removeBodyFromWorldOf(scene, physicsBody_);
     for (Node* child : children_) child->detachedFromScene(scene);
 }
 
 // --- scheduling ---------------------------------------------------------------------------
 
 void Node::scheduleUpdate() {
-    Director::getInstance()->getScheduler()->scheduleUpdate(this, !running_);
+    if (NodeServices* services = servicesFor("an update"))
+        services->scheduleUpdate(this, !running_);
 }
 
-void Node::unscheduleUpdate() { Director::getInstance()->getScheduler()->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    if (NodeServices* services = NodeServices::installed()) services->unscheduleUpdate(this);
+}
 
 void Node::update(float dt) { (void)dt; }
 
 void Node::schedule(const SchedulerFunc& func, float interval, const std::string& key) {
-    schedule(func, interval, Scheduler::REPEAT_FOREVER, 0.0f, key);
+    schedule(func, interval, NodeServices::REPEAT_FOREVER, 0.0f, key);
 }
 
 void Node::schedule(const SchedulerFunc& func, float interval, unsigned repeat, float delay,
                     const std::string& key) {
-    Director::getInstance()->getScheduler()->schedule(func, this, interval, repeat, delay,
-                                                      !running_, key);
+    if (NodeServices* services = servicesFor("a timer"))
+        services->schedule(func, this, interval, repeat, delay, !running_, key);
 }
 
 void Node::scheduleOnce(const SchedulerFunc& func, float delay, const std::string& key) {
@@ -324,15 +329,16 @@ void Node::scheduleOnce(const SchedulerFunc& func, float delay, const std::strin
 }
 
 void Node::unschedule(const std::string& key) {
-    Director::getInstance()->getScheduler()->unschedule(key, this);
+    if (NodeServices* services = NodeServices::installed()) services->unschedule(key, this);
 }
 
 bool Node::isScheduled(const std::string& key) const {
-    return Director::getInstance()->getScheduler()->isScheduled(key, this);
+    const NodeServices* services = NodeServices::installed();
+    return services && services->isScheduled(key, this);
 }
 
 void Node::unscheduleAllCallbacks() {
-    Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+    if (NodeServices* services = NodeServices::installed()) services->unscheduleAll(this);
 }
 
 // --- actions ------------------------------------------------------------------------------
@@ -341,47 +347,47 @@ Action* Node::runAction(Action* action) {
     assert(action && "runAction: null action");
     if (!action) return nullptr;
     if (cleanedUp_ && !running_) return action;
-    Director::getInstance()->getActionManager()->addAction(action, this, !running_);
+    if (NodeServices* services = servicesFor("an action"))
+        services->addAction(action, this, !running_);
     return action;
 }
 
 void Node::stopAllActions() {
-    Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this);
+    if (NodeServices* services = NodeServices::installed()) services->removeAllActions(this);
 }
 
 void Node::stopAction(Action* action) {
-    Director::getInstance()->getActionManager()->removeAction(action);
+    if (NodeServices* services = NodeServices::installed()) services->removeAction(action);
 }
 
 void Node::stopActionByTag(int tag) {
-    Director::getInstance()->getActionManager()->removeActionByTag(tag, this);
+    if (NodeServices* services = NodeServices::installed()) services->removeActionByTag(tag, this);
 }
 
 Action* Node::getActionByTag(int tag) {
-    return Director::getInstance()->getActionManager()->getActionByTag(tag, this);
+    const NodeServices* services = NodeServices::installed();
+    return services ? services->getActionByTag(tag, this) : nullptr;
 }
 
 size_t Node::getNumberOfRunningActions() const {
-    return Director::getInstance()->getActionManager()->getNumberOfRunningActionsInTarget(this);
+    const NodeServices* services = NodeServices::installed();
+    return services ? services->numberOfRunningActions(this) : 0;
 }
 
 // --- physics ------------------------------------------------------------------------------
 
 void Node::setPhysicsBody(PhysicsBody* body) {
     if (body == physicsBody_) return;
-    Scene* scene = getScene();
-    PhysicsWorld* world = scene ? scene->getPhysicsWorld() : nullptr;
+    NodeServices* services = servicesFor("a physics body");
+    if (!services) return;
     if (physicsBody_) {
-        if (PhysicsWorld* old = physicsBody_->getWorld()) old->removeBody(physicsBody_);
-        physicsBody_->setNode(nullptr);
-        physicsBody_->release();
+        services->detachBody(physicsBody_);
         physicsBody_ = nullptr;
     }
     if (!body) return;
-    body->retain();
     physicsBody_ = body;
-    body->setNode(this);
-    if (world) world->addBody(body);
+    services->attachBody(body, this);
+    if (Scene* scene = getScene()) services->addBodyToWorldOf(scene, body);
 }
 
 // --- drawing ------------------------------------------------------------------------------

@@ -2,8 +2,8 @@
 #include "engine/scene/RenderTexture.h"
 
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/NodeServices.h"
 #include "engine/scene/Scene.h"
 
 namespace eng {
@@ -31,7 +31,7 @@ bool RenderTexture::initWithSize(int width, int height) {
         return false;
     }
     TextureId id = 0;
-    if (Renderer* renderer = Director::getInstance()->getRenderer()) {
+    if (Renderer* renderer = NodeServices::rendererInUse()) {
         id = renderer->createRenderTarget(width, height);
         if (id == 0) {
             log("render texture: the renderer cannot make a %dx%d target", width, height);
@@ -54,7 +54,7 @@ bool RenderTexture::initWithSize(int width, int height) {
 void RenderTexture::begin() { beginWithClear(Color4B(0, 0, 0, 0)); }
 
 void RenderTexture::beginWithClear(const Color4B& color) {
-    Renderer* renderer = Director::getInstance()->getRenderer();
+    Renderer* renderer = NodeServices::rendererInUse();
     drawing_ = true;
     if (!renderer || texture_->getId() == 0) return;
     Viewport oneToOne;
@@ -68,7 +68,7 @@ void RenderTexture::beginWithClear(const Color4B& color) {
 }
 
 void RenderTexture::visitNode(Node* node) {
-    Renderer* renderer = Director::getInstance()->getRenderer();
+    Renderer* renderer = NodeServices::rendererInUse();
     if (!node || !drawing_ || !renderer || texture_->getId() == 0) return;
     node->visit(*renderer, DrawState{});
 }
@@ -76,9 +76,9 @@ void RenderTexture::visitNode(Node* node) {
 void RenderTexture::end() {
     if (!drawing_) return;
     drawing_ = false;
-    Director* director = Director::getInstance();
-    if (Renderer* renderer = director->getRenderer()) {
-        renderer->setRenderTarget(0, director->getViewport());
+    NodeServices* services = NodeServices::installed();
+    if (Renderer* renderer = services ? services->renderer() : nullptr) {
+        renderer->setRenderTarget(0, services->frameViewport());
     }
 }
 

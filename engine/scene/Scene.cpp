@@ -1,8 +1,8 @@
 // Scenes, with or without a physics world.
 #include "engine/scene/Scene.h"
 
-#include "engine/director/Director.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/base/Log.h"
+#include "engine/scene/NodeServices.h"
 
 namespace eng {
 
@@ -11,7 +11,7 @@ Scene::Scene() = default;
 Scene::~Scene() {
     // Children (and their bodies) go before the world they live in.
     removeAllChildrenWithCleanup(true);
-    physicsWorld_.reset();
+    if (physicsWorld_) NodeServices::installed()->destroyPhysicsWorld(physicsWorld_);
 }
 
 Scene* Scene::create() { return createNode<Scene>(); }
@@ -24,18 +24,21 @@ Scene* Scene::createWithPhysics() {
 bool Scene::init() {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    setContentSize(Director::getInstance()->getVisibleSize());
+    setContentSize(NodeServices::visibleSizeInUse());
     return true;
 }
 
 bool Scene::initWithPhysics() {
     if (!Scene::init()) return false;
-    physicsWorld_ = std::make_unique<PhysicsWorld>(this);
+    NodeServices* services = NodeServices::installed();
+    if (!services) {
+        log("scene: a physics world asked for before the director is made");
+        return false;
+    }
+    PhysicsWorld* old = physicsWorld_;
+    physicsWorld_ = services->createPhysicsWorld(this);
+    if (old) services->destroyPhysicsWorld(old);
     return true;
-}
-
-void Scene::stepPhysicsAutomatically(float dt) {
-    if (physicsWorld_ && physicsWorld_->isAutoStep()) physicsWorld_->step(dt);
 }
 
 }  // namespace eng

@@ -3,8 +3,6 @@
 
 #include "engine/scene/Node.h"
 
-#include <memory>
-
 namespace eng {
 
 class PhysicsWorld;
@@ -17,19 +15,17 @@ public:
 
     bool init() override;
     const Scene* asScene() const override { return this; }
-    /// Creates the scene's physics world (gravity (0, -98), automatic stepping on).
+    /// Creates the scene's physics world (gravity (0, -98), automatic stepping on); while the
+    /// scene runs, the director steps it by the frame time when its automatic stepping is on.
     virtual bool initWithPhysics();
     /// Null for a scene made without physics.
-    PhysicsWorld* getPhysicsWorld() const { return physicsWorld_.get(); }
-
-    /// Steps the world by the frame time when its automatic stepping is on.
-    void stepPhysicsAutomatically(float dt);
+    PhysicsWorld* getPhysicsWorld() const { return physicsWorld_; }
 
 public:
     Scene();
 
 private:
-    std::unique_ptr<PhysicsWorld> physicsWorld_;
+    PhysicsWorld* physicsWorld_ = nullptr;  // owned, made and destroyed through NodeServices
 };
 
 }  // namespace eng

@@ -26,6 +26,7 @@ struct SpriteFrame {
 /// loaded later replaces frames of the same name.
 class SpriteFrameCache {
 public:
+    /// One per process: frame names are global, asked for by name alone from anywhere.
     static SpriteFrameCache& getInstance();
 
     /// Loads the sheet `plist` (an asset name) and its picture: `textureName` when given, else

@@ -3,8 +3,8 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
 #include "engine/render/ImageFile.h"
+#include "engine/scene/NodeServices.h"
 
 namespace eng {
 
@@ -12,7 +12,7 @@ Texture2D* Texture2D::create(const Image& image) {
     auto* texture = new Texture2D();
     texture->width_ = image.width;
     texture->height_ = image.height;
-    if (Renderer* renderer = Director::getInstance()->getRenderer()) {
+    if (Renderer* renderer = NodeServices::rendererInUse()) {
         texture->id_ = renderer->createTexture(image);
     }
     texture->autorelease();
@@ -41,7 +41,7 @@ Texture2D* Texture2D::createDeferred(const std::string& name, std::vector<unsign
 
 Texture2D::~Texture2D() {
     if (id_ == 0) return;
-    if (Renderer* renderer = Director::getInstance()->getRenderer()) renderer->destroyTexture(id_);
+    if (Renderer* renderer = NodeServices::rendererInUse()) renderer->destroyTexture(id_);
 }
 
 TextureId Texture2D::getId() const {
@@ -50,7 +50,7 @@ TextureId Texture2D::getId() const {
 }
 
 void Texture2D::upload() const {
-    Renderer* renderer = Director::getInstance()->getRenderer();
+    Renderer* renderer = NodeServices::rendererInUse();
     if (!renderer) return;  // kept for when there is one
     Image image;
     if (renderer->needsPixels()) {

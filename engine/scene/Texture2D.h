@@ -51,6 +51,7 @@ private:
 /// Loads PNG pictures by asset name once and keeps them for the process.
 class TextureCache {
 public:
+    /// One per process: every sprite of a picture shares its one texture, decoded once.
     static TextureCache& getInstance();
     /// The texture of an asset picture, or null (logged) when missing or when its header is not
     /// a PNG of a sane size. Its pixels are decoded when it is first drawn.

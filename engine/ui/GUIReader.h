@@ -11,6 +11,7 @@ class Widget;
 /// Builds the widgets of a UI file ("kind": "ui"; see docs/asset-formats.md). Stateless.
 class GUIReader {
 public:
+    /// One per process: it holds nothing, so one serves every caller.
     static GUIReader* getInstance();
 
     /// The autoreleased root widget of the asset file `name`, or null (one log line naming

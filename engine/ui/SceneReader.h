@@ -13,6 +13,7 @@ namespace ui {
 /// layers, texts, labels and animations, no controls. Stateless.
 class SceneReader {
 public:
+    /// One per process: it holds nothing, so one serves every caller.
     static SceneReader* getInstance();
 
     /// The autoreleased root node of the asset file `name`, or null (one log line naming the

@@ -118,23 +118,17 @@ TEST_F(LayerCheckTree, UpwardIncludesFailAndTheRestPass) {
          {{"engine/extra/Extra.cpp", "#include \"engine/base/Types.h\"\n"}},
          false,
          "engine/extra/ may not include engine/base/"},
-        // While the node still reaches the director (a tie listed to be broken), that one line
-        // passes, the same include from another file does not, and a listed tie that is gone
-        // has to be struck from the list. Strike these three when the list is empty.
-        {"a_listed_tie_passes_while_it_is_there",
+        // Nothing is excused: the node reaches its schedules and body through the services it
+        // runs on, and physics stands below the director that makes its worlds.
+        {"the_scene_floor_reaches_the_director",
          {{"engine/scene/Node.cpp", "#include \"engine/director/Director.h\"\n"}},
-         true,
-         ""},
-        {"the_listed_tie_excuses_no_other_file",
-         {{"engine/scene/Node.cpp", "#include \"engine/director/Director.h\"\n"},
-          {"engine/scene/Sprite.cpp", "#include \"engine/director/Director.h\"\n"}},
          false,
-         "engine/scene/Sprite.cpp:1: #include \"engine/director/Director.h\": engine/scene/ may "
+         "engine/scene/Node.cpp:1: #include \"engine/director/Director.h\": engine/scene/ may "
          "not include engine/director/"},
-        {"a_listed_tie_that_is_gone_must_be_struck",
-         {{"engine/scene/Node.cpp", "#include \"engine/base/Types.h\"\n"}},
+        {"physics_reaches_the_director",
+         {{"engine/physics/World.cpp", "#include \"engine/director/Director.h\"\n"}},
          false,
-         "engine/scene/Node.cpp: no longer includes engine/director/Director.h"},
+         "engine/physics/ may not include engine/director/"},
         {"game_names_the_desktop",
          {{"src/game/Round.cpp", "#include \"Runner.h\"\n"}},
          false,
