@@ -12,10 +12,10 @@ export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 
 # The suite as one program, in its own order: a test that leaves state behind for the next, or
 # leans on one run before it, passes alone under CTest but fails here. Its chatter goes to a log
-# that is shown only when something fails. Usage: one_process BUILD-DIR [GTEST-FILTER].
+# that is shown only when something fails. Usage: one_process BUILD-DIR [GTEST-FILTER [FLAG...]].
 one_process() {
   local log="$1/tests/one-process.log"
-  if ! "$1/tests/quobo_tests" --gtest_filter="${2:-*}" >"$log" 2>&1; then
+  if ! "$1/tests/quobo_tests" --gtest_filter="${2:-*}" "${@:3}" >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "the suite failed run as one program in $1 (whole log: $log)" >&2
     return 1
@@ -27,6 +27,8 @@ echo "== build and test =="
 ./scripts/build.sh build -DQUOBO_WERROR=ON
 (cd build && ctest --output-on-failure -j "$jobs")
 one_process build
+# Once more in another (fixed) order: a test that leans on what an earlier one left behind fails.
+one_process build '*' --gtest_shuffle --gtest_random_seed=2027
 
 echo "== habits =="
 ./scripts/check.sh build
