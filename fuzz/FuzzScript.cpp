@@ -8,8 +8,6 @@
 #include "FuzzSupport.h"
 #include "ScriptRunner.h"
 #include "app/AppDelegate.h"
-#include "data/GameData.h"
-#include "data/RunState.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -56,18 +54,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     director->setRenderer(backend.getRenderer());
     director->setAudioPlayer(&audio);
     director->setKeyValueStore(store.get());
-    GameData::unload();
-    run().resetAll();
 
-    AppDelegate app;
-    if (app.applicationDidFinishLaunching()) {
-        std::ostringstream out;
-        std::string error;
-        ScriptRunner::runText(backend, text, "fuzz", out, error);
+    {
+        // A game of its own for each input, fresh by construction; its scenes go before it.
+        AppDelegate app(store.get());
+        if (app.applicationDidFinishLaunching()) {
+            std::ostringstream out;
+            std::string error;
+            ScriptRunner::runText(backend, app.context(), text, "fuzz", out, error);
+        }
+        director->reset();
     }
 
-    director->reset();
-    GameData::unload();
     director->setKeyValueStore(nullptr);
     director->setAudioPlayer(nullptr);
     director->setRenderer(nullptr);
