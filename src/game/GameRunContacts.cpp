@@ -83,7 +83,7 @@ bool GameRun::collision(eng::Node* blockNode, eng::Node* ballNode) {
     auto* ball = dynamic_cast<ObjBall*>(ballNode);
     if (!block || !ball) return true;
     if (block->getState() == OBJ_STATE_DIE) return true;
-    Audio* audio = &context_.audio();
+    Audio& audio = context_.audio();
     const BlockKind* kind = block->getKind();
     const BlockEffect effect = kind ? kind->effect : BlockEffect::NONE;
 
@@ -91,7 +91,7 @@ bool GameRun::collision(eng::Node* blockNode, eng::Node* ballNode) {
         if (block->hitNum < 1) {
             block->setState(OBJ_STATE_DIE);
             countBrickBroken();
-            audio->playEffect(EFFECT_HIT);
+            audio.playEffect(EFFECT_HIT);
             return true;
         }
         if (doubleSkill_) {
@@ -106,7 +106,7 @@ bool GameRun::collision(eng::Node* blockNode, eng::Node* ballNode) {
             block->hitNum -= 1;
         }
         changeBlockColor(block);
-        audio->playEffect(EFFECT_HIT);
+        audio.playEffect(EFFECT_HIT);
         return true;
     }
 
@@ -120,7 +120,7 @@ bool GameRun::collision(eng::Node* blockNode, eng::Node* ballNode) {
             hintAnimation->runAction(
                 eng::Sequence::create({eng::MoveTo::create(SIGN_TIME, at), eng::Hide::create()}));
         }
-        audio->playEffect(EFFECT_ITEM);
+        audio.playEffect(EFFECT_ITEM);
         block->setState(OBJ_STATE_COLLECTED);
         countItemTaken();
     } else if (effect == BlockEffect::COIN) {
@@ -128,7 +128,7 @@ bool GameRun::collision(eng::Node* blockNode, eng::Node* ballNode) {
         countItemTaken();
         // A daily round's coins count toward nothing.
         if (!isDailyRound()) context_.progress().saveMoneyNum(1);
-        audio->playEffect(EFFECT_COIN);
+        audio.playEffect(EFFECT_COIN);
         if (events_) events_->coinsChanged();
     } else if (effect == BlockEffect::ROW_BEAM || effect == BlockEffect::COLUMN_BEAM) {
         hitByBeam(block, effect == BlockEffect::ROW_BEAM);
@@ -144,7 +144,7 @@ bool GameRun::collision(eng::Node* blockNode, eng::Node* ballNode) {
         ball->setBallVelocity(eng::Vec2(
             static_cast<float>(std::cos(static_cast<double>(a)) * ObjBall::LAUNCH_SPEED),
             static_cast<float>(std::sin(static_cast<double>(a)) * ObjBall::LAUNCH_SPEED)));
-        audio->playEffect(EFFECT_ITEM);
+        audio.playEffect(EFFECT_ITEM);
     }
     return false;
 }

@@ -44,10 +44,10 @@ void LayerBuy::markOwned(int index) { context_.progress().saveOpenBallProp(index
 void LayerBuy::select(int index) { context_.run().currentBallId = index; }
 
 void LayerBuy::grantStarterItems() {
-    GameData* data = &context_.progress();
-    data->saveOpenBallProp(0, 1);
-    data->saveOpenBallProp(1, 1);
-    if (data->getMoneyNum() < 1) data->saveMoneyNum(COIN_GIFT);
+    GameData& data = context_.progress();
+    data.saveOpenBallProp(0, 1);
+    data.saveOpenBallProp(1, 1);
+    if (data.getMoneyNum() < 1) data.saveMoneyNum(COIN_GIFT);
 }
 
 std::string LayerBuy::pictureName(int index) const {

@@ -183,13 +183,13 @@ void LayerLottery::touchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType 
             // same frame, during the shake or an ending, or with a prize page on its way,
             // neither pays nor opens anything. The state is taken before the coins.
             if (drawState_ != STATE_IDLE || !isMenuShowing()) break;
-            GameData* data = &context_.progress();
-            if (data->getMoneyNum() < DRAW_PRICE) {
+            GameData& data = context_.progress();
+            if (data.getMoneyNum() < DRAW_PRICE) {
                 stopWatchViewPage();
                 break;
             }
             drawState_ = STATE_SHAKING;
-            data->saveMoneyNum(-DRAW_PRICE);
+            data.saveMoneyNum(-DRAW_PRICE);
             // Every coin number of the menu (shops, store panel) shows the new total.
             if (menuScene_) {
                 menuScene_->refreshData();

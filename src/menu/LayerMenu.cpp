@@ -123,9 +123,9 @@ void LayerMenu::initView() {
 void LayerMenu::registerTouch() { listenForTouches(true); }
 
 void LayerMenu::refreshData() {
-    GameData* data = &context_.progress();
-    showLevel(preLevelLabel_, data->getPreLevel());
-    showLevel(maxLevelLabel_, data->getMaxLevel());
+    GameData& data = context_.progress();
+    showLevel(preLevelLabel_, data.getPreLevel());
+    showLevel(maxLevelLabel_, data.getMaxLevel());
     // PLAY goes on with a kept round; its picture says so. A menu is built anew after every
     // round, so it never has to turn back.
     auto* play = uiRoot_ ? eng::ui::findChildByTag<eng::ui::Button>(uiRoot_, TAG_PLAY) : nullptr;

@@ -236,12 +236,12 @@ void LayerShopBase::buyBallProp(int index) {
     // Before the first centring there is no item to buy (the buy button can be pressed in the
     // frame the shop opens).
     if (!inRange(index)) return;
-    GameData* data = &context_.progress();
+    GameData& data = context_.progress();
     const int price = definition_.prices[index];
-    if (data->getMoneyNum() < price) {
+    if (data.getMoneyNum() < price) {
         NodeTool::setTip(this, TIP_NOT_ENOUGH);
     } else if (!isOwned(index)) {
-        data->saveMoneyNum(-price);
+        data.saveMoneyNum(-price);
         markOwned(index);
         setShown(buyBtn_, false);
         setShown(priceLabel_, false);

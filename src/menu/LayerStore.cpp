@@ -164,11 +164,11 @@ void LayerStore::startNewBestMoment() {
 }
 
 void LayerStore::refreshData() {
-    GameData* data = &context_.progress();
+    GameData& data = context_.progress();
     countElapsed_ = -1.0f;  // fresh numbers end a count-up at its goal
-    setText(moneyLabel_, data->getMoneyNum());
+    setText(moneyLabel_, data.getMoneyNum());
     setText(levelLabel_, newBestPending_ ? 0 : context_.run().currentLevel + 1);
-    setText(maxLevelLabel_, data->getMaxLevel());
+    setText(maxLevelLabel_, data.getMaxLevel());
 }
 
 void LayerStore::update(float dt) {

@@ -144,14 +144,14 @@ void LayerData::initView() {
     }
     schedule([this](float dt) { changeSkillBtn(dt); }, PULSE_INTERVAL, "changeSkillBtn");
 
-    GameData* data = &context_.progress();
+    GameData& data = context_.progress();
     float level = static_cast<float>(context_.run().currentLevel + 1);
     levelLabel = NodeTool::createLabelAtlas(level, eng::Vec2(w * 0.5f, h - 130), LABEL_LARGE);
     addLabel(this, levelLabel, CENTRE_ANCHOR);
     // Shows the level until the first refresh writes the best one.
     maxLevelLabel = NodeTool::createLabelAtlas(level, eng::Vec2(w - 50, h - 140), LABEL_SMALL);
     addLabel(this, maxLevelLabel, CENTRE_ANCHOR);
-    float coins = static_cast<float>(data->getMoneyNum());
+    float coins = static_cast<float>(data.getMoneyNum());
     moneyLabel = NodeTool::createLabelAtlas(coins, eng::Vec2(35, 40), LABEL_SMALL);
     addLabel(this, moneyLabel, LEFT_MIDDLE_ANCHOR);
     if (moneyLabel) moneyLabel->setColor(eng::Color3B::yellow());
@@ -170,7 +170,7 @@ void LayerData::initView() {
                                                    TEXT_COOLDOWN);
     addLabel(this, skillTimeLabel, LEFT_MIDDLE_ANCHOR);
 
-    float charges = static_cast<float>(data->getDoubleSkillNum());
+    float charges = static_cast<float>(data.getDoubleSkillNum());
     doubleSkillNumLabel =
         NodeTool::createLabelAtlas(charges, eng::Vec2(w - 20, 15), LABEL_SMALL_LIGHT);
     addLabel(this, doubleSkillNumLabel, LEFT_MIDDLE_ANCHOR);
@@ -257,14 +257,14 @@ void LayerData::update(float) {
 }
 
 void LayerData::refreshData() {
-    GameData* data = &context_.progress();
+    GameData& data = context_.progress();
     setText(levelLabel, NodeTool::makeStr("%d", context_.run().currentLevel + 1));
     // A daily round shows the day's best: the player's own is not at stake in it.
     int best = run_ && run_->isDailyRound() ? context_.daily().best(run_->getRoundDay())
-                                            : data->getMaxLevel();
+                                            : data.getMaxLevel();
     setText(maxLevelLabel, NodeTool::makeStr("%d", best));
-    setText(moneyLabel, NodeTool::makeStr("%d", data->getMoneyNum()));
-    setText(doubleSkillNumLabel, NodeTool::makeStr("%d", data->getDoubleSkillNum()));
+    setText(moneyLabel, NodeTool::makeStr("%d", data.getMoneyNum()));
+    setText(doubleSkillNumLabel, NodeTool::makeStr("%d", data.getDoubleSkillNum()));
 }
 
 void LayerData::finishRound() {
@@ -368,10 +368,10 @@ void LayerData::closeOnBackKey(eng::Scene* dialog) {
 
 void LayerData::useDoubleSkill() {
     if (isDoubleSkill() || doubleSkillCD_ > 0) return;
-    GameData* data = &context_.progress();
-    if (data->getIsFirstTime()) {
+    GameData& data = context_.progress();
+    if (data.getIsFirstTime()) {
         if (shown(firstTipSprite)) {
-            data->saveIsFirstTime(false);
+            data.saveIsFirstTime(false);
             firstTipSprite->setVisible(false);
         }
     } else if (shown(tipSprite)) {
@@ -379,13 +379,13 @@ void LayerData::useDoubleSkill() {
     }
     if (shown(usedTipSprite)) usedTipSprite->setVisible(false);
 
-    if (data->getDoubleSkillNum() < 1) {
+    if (data.getDoubleSkillNum() < 1) {
         // The video's reward gives the charge; the next update shows it.
         context_.bridge().requestVideo(nullptr, VIDEO_ID_DOUBLE_SKILL);
         return;
     }
     doubleSkillUseNum_ += 1;
-    data->saveDoubleSkillNum(0);
+    data.saveDoubleSkillNum(0);
     refreshData();
     if (doubleSkillBtn) doubleSkillBtn->setColor(ACTIVE);
     if (run_) run_->setDoubleSkill(true);
