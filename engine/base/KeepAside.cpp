@@ -15,15 +15,6 @@ bool pathExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-std::string timeStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
-    return buffer;
-}
-
 bool anyExists(const std::string& base, const std::vector<std::string>& companions) {
     if (pathExists(base)) return true;
     for (const std::string& suffix : companions) {
@@ -34,9 +25,18 @@ bool anyExists(const std::string& base, const std::vector<std::string>& companio
 
 }  // namespace
 
+std::string asideStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
+    return buffer;
+}
+
 bool keepAside(const std::string& path, const std::vector<std::string>& companions,
                std::string& aside, std::string& error) {
-    std::string base = path + ".corrupt-" + timeStamp();
+    std::string base = path + ".corrupt-" + asideStamp();
     aside = base;
     for (int n = 1; anyExists(aside, companions); ++n) aside = base + "-" + std::to_string(n);
     if (std::rename(path.c_str(), aside.c_str()) != 0) {

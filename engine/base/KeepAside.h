@@ -13,4 +13,7 @@ namespace eng {
 bool keepAside(const std::string& path, const std::vector<std::string>& companions,
                std::string& aside, std::string& error);
 
+/// The local time now as "YYYYmmdd-HHMMSS": what a name kept aside is told apart by.
+std::string asideStamp();
+
 }  // namespace eng

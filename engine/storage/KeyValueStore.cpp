@@ -1,6 +1,7 @@
 // The key-value store on SQLite: opening, checking, keeping bad files aside, typed get and set.
 #include "engine/storage/KeyValueStore.h"
 
+#include "engine/base/KeepAside.h"
 #include "engine/base/Log.h"
 #include "engine/storage/DatabaseFile.h"
 
@@ -8,7 +9,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <ctime>
 #include <sys/stat.h>
 
 namespace eng {
@@ -32,15 +32,6 @@ const char* const RENAME_RECORDS_SQL = "UPDATE records SET set_name = ?2 WHERE s
 const char* const COUNT_RECORDS_SQL = "SELECT count(*) FROM records WHERE set_name = ?1";
 
 using Verdict = DatabaseFile::Verdict;
-
-std::string timeStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
-    return buffer;
-}
 
 void bindText(sqlite3_stmt* statement, int index, const std::string& text) {
     sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
@@ -445,7 +436,7 @@ KeyValueStore::RecordsRead KeyValueStore::readRecords(const std::string& name, R
 bool KeyValueStore::keepRecordsAside(const std::string& name, std::string& aside) {
     if (!renameRecords_) return false;
     // The first name of that form no set has yet.
-    const std::string base = name + ".aside-" + timeStamp();
+    const std::string base = name + ".aside-" + asideStamp();
     aside = base;
     for (int n = 1;; ++n) {
         sqlite3_stmt* count = nullptr;
