@@ -34,6 +34,23 @@ def fitting_size(lines, size, room):
     return size
 
 
+def left_text(cv, words, left, cy, room, size=20.0, fill=WHITE):
+    """One line starting at `left`, shrunk from `size` until it fits `room` pixels."""
+    size = fitting_size([words], size, room)
+    width = common.text_width(words, size, size * BOLD, size * 0.12)
+    text(cv, words, left + width / 2.0, cy, size, fill)
+
+
+def round_plate(s, colour, shade=0.72, lift=2.5, inset=6.5):
+    """A round button `s` across: the outline, a shaded ring and the face `lift` above its
+    middle, `inset` in from the edge. The icon goes on the face."""
+    cv = common.Canvas(s, s, SS)
+    cv.circle(s / 2, s / 2, s / 2, OUTLINE)
+    cv.circle(s / 2, s / 2, s / 2 - 4, common.rgba(common.shade(colour, shade)))
+    cv.circle(s / 2, s / 2 - lift, s / 2 - inset, common.rgba(colour))
+    return cv
+
+
 def plate(cv, box, radius, colour, edge=4.0):
     common.plate(cv, box, radius, colour, edge, lip_shade=0.78)
 

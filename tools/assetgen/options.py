@@ -51,10 +51,7 @@ def speed_button(speed):
     """The round speed button, 76 x 76: chevrons over the speed it runs at now."""
     s = 76
     colour = {1: P["grey"], 2: P["teal"], 4: P["orange"]}[speed]
-    cv = common.Canvas(s, s, SS)
-    cv.circle(s / 2, s / 2, s / 2, OUTLINE)
-    cv.circle(s / 2, s / 2, s / 2 - 4, common.rgba(common.shade(colour, 0.78)))
-    cv.circle(s / 2, s / 2 - 3, s / 2 - 7, common.rgba(colour))
+    cv = hud.round_plate(s, colour, shade=0.78, lift=3, inset=7)
     icon_fast(cv, s / 2, s * 0.32, s * 0.5)
     text(cv, "%dx" % speed, s / 2, s * 0.64, 19, WHITE, outline=2.5)
     return cv.result()
@@ -63,11 +60,7 @@ def speed_button(speed):
 def menu_gear():
     """The menu's gear: a small round plate in the menu's round-button style."""
     s = 72
-    cv = common.Canvas(s, s, SS)
-    colour = P["teal"]
-    cv.circle(s / 2, s / 2, s / 2, OUTLINE)
-    cv.circle(s / 2, s / 2, s / 2 - 4, common.rgba(common.shade(colour, 0.72)))
-    cv.circle(s / 2, s / 2 - 2.5, s / 2 - 6.5, common.rgba(colour))
+    cv = hud.round_plate(s, P["teal"])
     icon_gear(cv, s / 2, s / 2 - 2.5, s * 0.9)
     return cv.result()
 
@@ -113,11 +106,7 @@ def settings_card():
         cy = FIRST_ROW + i * ROW_GAP
         if i % 2 == 0:
             cv.rounded_rect((20, cy - 40, CARD_W - 20, cy + 40), 16, common.rgba(P["navy_lane"]))
-        size = 20.0
-        while size > 8 and common.text_width(label, size, size * hud.BOLD, size * 0.12) > LABEL_ROOM:
-            size *= 0.96
-        width = common.text_width(label, size, size * hud.BOLD, size * 0.12)
-        text(cv, label, LABEL_LEFT + width / 2.0, cy, size, WHITE)
+        hud.left_text(cv, label, LABEL_LEFT, cy, LABEL_ROOM)
     # The volumes' well, where the game writes the number.
     for i in (0, 1):
         cy = FIRST_ROW + i * ROW_GAP

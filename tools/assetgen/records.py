@@ -24,19 +24,16 @@ DAILY_FIRST_PAST, DAILY_PAST_GAP, DAILY_PAST_DAYS = 440, 38, 5
 LABEL_LEFT = 30
 
 
-def label(cv, words, left, cy, size=20.0, room=250, fill=WHITE):
-    while size > 8 and common.text_width(words, size, size * hud.BOLD, size * 0.12) > room:
-        size *= 0.96
-    width = common.text_width(words, size, size * hud.BOLD, size * 0.12)
-    text(cv, words, left + width / 2.0, cy, size, fill)
+LABEL_ROOM = 250
+
+
+def label(cv, words, left, cy, fill=WHITE):
+    hud.left_text(cv, words, left, cy, LABEL_ROOM, fill=fill)
 
 
 def round_plate(colour, draw_icon, s=72):
     """A small round button in the style of the menu's gear."""
-    cv = common.Canvas(s, s, SS)
-    cv.circle(s / 2, s / 2, s / 2, OUTLINE)
-    cv.circle(s / 2, s / 2, s / 2 - 4, common.rgba(common.shade(colour, 0.72)))
-    cv.circle(s / 2, s / 2 - 2.5, s / 2 - 6.5, common.rgba(colour))
+    cv = hud.round_plate(s, colour)
     draw_icon(cv, s / 2, s / 2 - 2.5, s)
     return cv.result()
 
@@ -100,11 +97,7 @@ def icon_recall(cv, cx, cy, s):
 def recall_button():
     """The recall button, 76 x 76, in the speed button's round style."""
     s = 76
-    colour = P["purple"]
-    cv = common.Canvas(s, s, SS)
-    cv.circle(s / 2, s / 2, s / 2, OUTLINE)
-    cv.circle(s / 2, s / 2, s / 2 - 4, common.rgba(common.shade(colour, 0.78)))
-    cv.circle(s / 2, s / 2 - 3, s / 2 - 7, common.rgba(colour))
+    cv = hud.round_plate(s, P["purple"], shade=0.78, lift=3, inset=7)
     icon_recall(cv, s / 2, s * 0.42, s * 0.9)
     return cv.result()
 
