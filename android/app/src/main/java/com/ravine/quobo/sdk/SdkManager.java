@@ -172,30 +172,30 @@ public final class SdkManager {
 
     /** Shows the advertising banner, when an ad adapter is installed. */
     public static void googleBannerAds() {
-        Activity host = activity;
-        AdProvider provider = ads;
-        ui.post(() -> {
-            if (provider == null || !isCurrent(host))
-                return;
-            try {
-                provider.showBanner(host);
-            } catch (RuntimeException e) {
-                Log.w(TAG, "sdk: the ad provider failed to show the banner", e);
-            }
-        });
+        onBanner(AdProvider::showBanner, "show");
     }
 
     /** Hides the advertising banner, when an ad adapter is installed. */
     public static void removeBannerAds() {
+        onBanner(AdProvider::hideBanner, "hide");
+    }
+
+    /** What the banner calls do to the ad adapter with the activity showing the game. */
+    private interface BannerChange {
+        void apply(AdProvider provider, Activity host);
+    }
+
+    // On the UI thread, for the activity current now; an adapter's failure is only logged.
+    private static void onBanner(BannerChange change, String verb) {
         Activity host = activity;
         AdProvider provider = ads;
         ui.post(() -> {
             if (provider == null || !isCurrent(host))
                 return;
             try {
-                provider.hideBanner(host);
+                change.apply(provider, host);
             } catch (RuntimeException e) {
-                Log.w(TAG, "sdk: the ad provider failed to hide the banner", e);
+                Log.w(TAG, "sdk: the ad provider failed to " + verb + " the banner", e);
             }
         });
     }
