@@ -73,6 +73,11 @@ void countContacts(RoundFixture& fixture, long& contacts) {
 
 // --- scaling: the round's whole frame, and the floor, per ball ------------------------------
 
+// The ball counts a frame's cost is measured at, from one ball to the goal's ten thousand.
+void everyBallCount(benchmark::internal::Benchmark* bench) {
+    for (int balls : {1, 10, 100, 300, 1000, 3000, 10000}) bench->Arg(balls);
+}
+
 // A whole frame of a round as the director runs it (actions, updates, physics, drawing calls).
 void BM_RoundFrame(benchmark::State& state) {
     const int balls = static_cast<int>(state.range(0));
@@ -95,15 +100,7 @@ void BM_RoundFrame(benchmark::State& state) {
     state.counters["balls"] = balls;
     state.counters["ns/ball/substep"] = ns;
 }
-BENCHMARK(BM_RoundFrame)
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(300)
-    ->Arg(1000)
-    ->Arg(3000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoundFrame)->Apply(everyBallCount)->Unit(benchmark::kMillisecond);
 
 // The floor: the same start (the round's own, copied at each relaunch) stepped by a solver made
 // for this scene alone. It must keep every ball in the field and out of the bricks.
@@ -138,15 +135,7 @@ void BM_FloorFrame(benchmark::State& state) {
     state.counters["balls"] = balls;
     state.counters["ns/ball/substep"] = ns;
 }
-BENCHMARK(BM_FloorFrame)
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(300)
-    ->Arg(1000)
-    ->Arg(3000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorFrame)->Apply(everyBallCount)->Unit(benchmark::kMillisecond);
 
 // The round scene's world alone: six sub-steps of 1/360 s, the part that grows with the balls.
 void BM_RoundWorldStep(benchmark::State& state) {
