@@ -33,6 +33,19 @@ protected:
         GameTest::TearDown();
     }
 
+    // The greedy bot on this game, its touches and keys given as the window's are.
+    Bot greedyBot() {
+        eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+        return Bot(
+            *context, BotMode::GREEDY, 1,
+            [dispatcher](eng::TouchPhase phase, const eng::Vec2& at) {
+                dispatcher->dispatchTouch(phase, 0, at);
+            },
+            [dispatcher](eng::KeyCode key, bool pressed) {
+                dispatcher->dispatchKey(key, pressed);
+            });
+    }
+
     // The blocks as the bot sees them: through the snapshot.
     std::vector<Bot::BlockSeen> seen() {
         GameSnapshot::State state = GameSnapshot::take(*context);
@@ -86,13 +99,7 @@ TEST_F(BotTest, GreedyAimCountsTheBrickARayMeetsAndFindsAtLeastAsGoodAShot) {
 
 TEST_F(BotTest, LeftAloneInARoundItShootsAndTheLevelGoesUp) {
     ASSERT_NE(startRound(), nullptr);
-    eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
-    Bot bot(
-        *context, BotMode::GREEDY, 1,
-        [dispatcher](eng::TouchPhase phase, const eng::Vec2& at) {
-            dispatcher->dispatchTouch(phase, 0, at);
-        },
-        [dispatcher](eng::KeyCode key, bool pressed) { dispatcher->dispatchKey(key, pressed); });
+    Bot bot = greedyBot();
     int level = run().currentLevel;
     for (int i = 0; i < 1500 && run().currentLevel < level + 2; ++i) {
         bot.beforeFrame();
@@ -104,13 +111,7 @@ TEST_F(BotTest, LeftAloneInARoundItShootsAndTheLevelGoesUp) {
 
 TEST_F(BotTest, APlayedRunStopsAtTheFirstLineItsRecordingCannotKeep) {
     ASSERT_NE(startRound(), nullptr);
-    eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
-    Bot bot(
-        *context, BotMode::GREEDY, 1,
-        [dispatcher](eng::TouchPhase phase, const eng::Vec2& at) {
-            dispatcher->dispatchTouch(phase, 0, at);
-        },
-        [dispatcher](eng::KeyCode key, bool pressed) { dispatcher->dispatchKey(key, pressed); });
+    Bot bot = greedyBot();
     std::string path = (std::filesystem::temp_directory_path() /
                         ("quobo-bot-recording-" + std::to_string(::getpid()) + ".txt"))
                            .string();

@@ -14,6 +14,7 @@
 #include "menu/MenuScene.h"
 #include "objects/ObjBlock.h"
 #include "objects/ObjTags.h"
+#include "support/CountingScene.h"
 #include "support/GameTest.h"
 
 #include <SDL2/SDL.h>  // tests get no SDL include path
@@ -28,16 +29,7 @@
 
 namespace {
 
-// A game scene that counts the refreshes a reward asks for.
-class CountingScene : public SceneBase {
-public:
-    using SceneBase::SceneBase;
-    static CountingScene* make(GameContext& context) {
-        return createWithWorld<CountingScene>(context, eng::Vec2(0, 0));
-    }
-    void refreshData() override { ++refreshes; }
-    int refreshes = 0;
-};
+using testing_support::CountingScene;
 
 // Every text shown under `node`, depth first.
 void collectTexts(const eng::Node* node, std::vector<std::string>& texts) {

@@ -1,19 +1,21 @@
 // The kill trials' check on folders a killed game can leave: a store cut off while it was made
 // or with its last saves still in the write-ahead log passes, as the game itself reads them; a
 // saved value older than the run reported, or a damaged file, fails.
+#include "support/ShellCommand.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::exitCodeOf;
+using testing_support::shellQuoted;
+using testing_support::textOf;
 
 // What the run reported: one dump with these saved fields, at frame 20.
 constexpr const char* DUMP = R"({"coins":5,"maxLevel":1,"preLevel":0,"frame":20})";
@@ -31,30 +33,22 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    static std::string quote(const std::string& s) { return "'" + s + "'"; }
-
     // Runs Python in the trial folder as a process of its own, so that its exit without
     // closing the database is the kill.
     int python(const std::string& code) {
         std::ofstream(dir / "make.py") << code;
-        std::string command = "cd " + quote((dir / "trial").string()) + " && /usr/bin/python3 " +
-                              quote((dir / "make.py").string());
-        int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return exitCodeOf("cd " + shellQuoted(dir / "trial") + " && /usr/bin/python3 " +
+                          shellQuoted(dir / "make.py"));
     }
 
     // The check's exit code; its reason in `reason`.
     int check(std::string& reason) {
-        std::string command = "/usr/bin/python3 " QUOBO_SOURCE_DIR "/scripts/kill-check.py " +
-                              quote((dir / "trial").string()) + " " +
-                              quote((dir / "reference.json").string()) + " 2>" +
-                              quote((dir / "reason.txt").string());
-        int status = std::system(command.c_str());
-        std::ifstream in(dir / "reason.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        reason = text.str();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        int code =
+            exitCodeOf("/usr/bin/python3 " QUOBO_SOURCE_DIR "/scripts/kill-check.py " +
+                       shellQuoted(dir / "trial") + " " + shellQuoted(dir / "reference.json") +
+                       " 2>" + shellQuoted(dir / "reason.txt"));
+        reason = textOf(dir / "reason.txt");
+        return code;
     }
 
     fs::path dir;

@@ -1,15 +1,14 @@
 // The round kill trials' check on what two runs printed: the round PLAY goes on with must be the
 // killed run's last turn's end, as it stood; anything older, missing or changed fails.
+#include "support/ShellCommand.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -17,6 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using testing_support::exitCodeOf;
+using testing_support::shellQuoted;
+using testing_support::textOf;
 
 // A round's dump with the fields the check reads: in flight, or at rest at `level`.
 json roundDump(int level, bool flying, float lock, int clock) {
@@ -59,16 +61,12 @@ protected:
     int check(const std::string& killed, const std::string& continued, std::string& reason) {
         std::ofstream(dir / "killed.out") << killed;
         std::ofstream(dir / "continued.out") << continued;
-        std::string command =
-            "/usr/bin/python3 " QUOBO_SOURCE_DIR "/scripts/round-kill-check.py '" +
-            (dir / "killed.out").string() + "' '" + (dir / "continued.out").string() +
-            "' >/dev/null 2>'" + (dir / "reason.txt").string() + "'";
-        int status = std::system(command.c_str());
-        std::ifstream in(dir / "reason.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        reason = text.str();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        int code =
+            exitCodeOf("/usr/bin/python3 " QUOBO_SOURCE_DIR "/scripts/round-kill-check.py " +
+                       shellQuoted(dir / "killed.out") + " " + shellQuoted(dir / "continued.out") +
+                       " >/dev/null 2>" + shellQuoted(dir / "reason.txt"));
+        reason = textOf(dir / "reason.txt");
+        return code;
     }
 
     fs::path dir;

@@ -13,6 +13,7 @@
 #include "engine/scene/Texture2D.h"
 
 #include "support/EngineTest.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -20,20 +21,7 @@
 
 namespace render_test {
 
-/// An image of one colour.
-inline eng::Image solidImage(int width, int height, const eng::Color4B& color) {
-    eng::Image image;
-    image.width = width;
-    image.height = height;
-    image.rgba.resize(static_cast<size_t>(width) * height * 4);
-    for (size_t i = 0; i < image.rgba.size(); i += 4) {
-        image.rgba[i] = color.r;
-        image.rgba[i + 1] = color.g;
-        image.rgba[i + 2] = color.b;
-        image.rgba[i + 3] = color.a;
-    }
-    return image;
-}
+using test_pictures::solidImage;
 
 /// A sprite of one colour, `width` x `height` points.
 inline eng::Sprite* solidSprite(int width, int height, const eng::Color4B& color) {

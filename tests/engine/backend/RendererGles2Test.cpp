@@ -6,6 +6,7 @@
 
 #include "support/FrameDifference.h"
 #include "support/PixelViewport.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ constexpr Color4B BLACK{0, 0, 0, 255};
 constexpr Color4B UNDER{10, 60, 200, 255};
 constexpr Color4B CLEAR{0, 0, 0, 0};
 
+using test_pictures::pattern;
 using testing_support::designViewport;
 
 // The design area centred in the frame at the largest scale that fits, as the director sets it.
@@ -42,25 +44,6 @@ eng::Viewport letterbox(int frameWidth, int frameHeight, float designWidth, floa
     vp.offsetX = (frameWidth - designWidth * vp.scale) * 0.5f;
     vp.offsetY = (frameHeight - designHeight * vp.scale) * 0.5f;
     return vp;
-}
-
-// A picture whose every texel differs from its neighbours, with see-through columns when not
-// opaque, so a texel drawn in the wrong place or blended the wrong way shows.
-Image pattern(int width, int height, bool opaque) {
-    Image image;
-    image.width = width;
-    image.height = height;
-    image.rgba.resize(static_cast<size_t>(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            uint8_t* p = &image.rgba[(static_cast<size_t>(y) * width + x) * 4];
-            p[0] = static_cast<uint8_t>(x * 7 + y);
-            p[1] = static_cast<uint8_t>((x / 3 + y / 5) % 2 ? 230 : 20);
-            p[2] = static_cast<uint8_t>(y * 3);
-            p[3] = static_cast<uint8_t>(opaque ? 255 : (x % 7 == 0 ? 0 : x % 7 == 1 ? 90 : 255));
-        }
-    }
-    return image;
 }
 
 // A picture that changes slowly from texel to texel (a lit ball, a backdrop), with a soft
@@ -80,20 +63,6 @@ Image smooth(int width, int height) {
             p[2] = static_cast<uint8_t>(90 + 100 * fx * fy);
             p[3] = static_cast<uint8_t>(std::min(255.0, 60 + rim * 4 * 255));
         }
-    }
-    return image;
-}
-
-Image solid(int width, int height, const Color4B& color) {
-    Image image;
-    image.width = width;
-    image.height = height;
-    image.rgba.resize(static_cast<size_t>(width) * height * 4);
-    for (size_t i = 0; i < image.rgba.size(); i += 4) {
-        image.rgba[i] = color.r;
-        image.rgba[i + 1] = color.g;
-        image.rgba[i + 2] = color.b;
-        image.rgba[i + 3] = color.a;
     }
     return image;
 }
@@ -372,7 +341,7 @@ const DrawingCase DRAWINGS[] = {
          p.r.setRenderTarget(0, designViewport(120));
          p.r.clear(UNDER);
          const Color4B red{255, 0, 0, 255}, green{0, 200, 0, 255};
-         TextureId gone = p.picture(solid(20, 20, red));
+         TextureId gone = p.picture(test_pictures::solidImage(20, 20, red));
          p.quad(gone, 90, 90, 20, 20);
          p.r.present();
          // A smaller picture in its place, magnified so filtering reaches its every edge: no
@@ -381,7 +350,7 @@ const DrawingCase DRAWINGS[] = {
          p.r.clear(UNDER);
          p.quad(gone, 90, 90, 20, 20);
          p.r.destroyTexture(gone);
-         TextureId after = p.picture(solid(12, 12, green));
+         TextureId after = p.picture(test_pictures::solidImage(12, 12, green));
          p.quad(after, 10, 10, 72, 72);
          p.quad(gone, 40, 90, 20, 20);  // gone: nothing
      },

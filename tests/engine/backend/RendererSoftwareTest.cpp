@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 
 #include "support/PixelViewport.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ using eng::Vertex;
 constexpr Color4B WHITE{255, 255, 255, 255};
 constexpr Color4B BLACK{0, 0, 0, 255};
 
+using test_pictures::pattern;
 using testing_support::designViewport;
 
 Image frameOf(RendererSoftware& r) {
@@ -42,25 +44,6 @@ void addQuad(std::vector<Vertex>& out, const Vertex& a, const Vertex& b, const V
 
 // x / 255 rounded, as blending is defined.
 int div255(int x) { return (x + 127) / 255; }
-
-// A picture whose every texel differs from its neighbours, with a see-through column band
-// when not opaque, so a texel drawn in the wrong place or blended the wrong way shows.
-Image pattern(int width, int height, bool opaque) {
-    Image image;
-    image.width = width;
-    image.height = height;
-    image.rgba.resize(static_cast<size_t>(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            uint8_t* p = &image.rgba[(static_cast<size_t>(y) * width + x) * 4];
-            p[0] = static_cast<uint8_t>(x * 7 + y);
-            p[1] = static_cast<uint8_t>((x / 3 + y / 5) % 2 ? 230 : 20);
-            p[2] = static_cast<uint8_t>(y * 3);
-            p[3] = static_cast<uint8_t>(opaque ? 255 : (x % 7 == 0 ? 0 : x % 7 == 1 ? 90 : 255));
-        }
-    }
-    return image;
-}
 
 // A grid of quads sharing their edges, turned and shifted, drawn at half alpha over black:
 // a pixel filled once is 128, twice 191, never 0. Every pixel must be 0 or 128, and every

@@ -8,6 +8,7 @@
 #include "common/SceneBase.h"
 #include "menu/LayerMenu.h"
 #include "menu/MenuScene.h"
+#include "support/CountingScene.h"
 #include "support/GameTest.h"
 #include "support/JvmFixture.h"
 
@@ -20,16 +21,7 @@
 
 namespace {
 
-// A game scene that only counts the refreshes it is asked for.
-class CountingScene : public SceneBase {
-public:
-    using SceneBase::SceneBase;
-    static CountingScene* make(GameContext& context) {
-        return createWithWorld<CountingScene>(context, eng::Vec2(0, 0));
-    }
-    void refreshData() override { ++refreshes; }
-    int refreshes = 0;
-};
+using testing_support::CountingScene;
 
 struct SdkCall {
     std::string name;
