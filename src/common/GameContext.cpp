@@ -1,6 +1,9 @@
 // One game's state, made fresh.
 #include "common/GameContext.h"
 
+#include "engine/director/Director.h"
+
+#include "common/SceneBase.h"
 #include "data/SaveFolder.h"
 
 GameContext::GameContext(eng::KeyValueStore* progressStore)
@@ -12,6 +15,7 @@ GameContext::GameContext(eng::KeyValueStore* progressStore)
     settings_.openInMemory();
     statistics_.openInMemory();
     daily_.openInMemory();
+    bridge_.setSceneRefresh([this] { refreshRunningScene(); });
 }
 
 GameContext::GameContext(const SaveFolder& saves)
@@ -25,4 +29,10 @@ GameContext::GameContext(const SaveFolder& saves)
     settings_.open(saves.pathOf(SaveFolder::SETTINGS_FILE), saves.mayWrite());
     statistics_.open(saves.pathOf(SaveFolder::STATISTICS_FILE), saves.mayWrite());
     daily_.open(saves.pathOf(SaveFolder::DAILY_FILE), saves.mayWrite());
+    bridge_.setSceneRefresh([this] { refreshRunningScene(); });
+}
+
+void GameContext::refreshRunningScene() {
+    auto* scene = dynamic_cast<SceneBase*>(eng::Director::getInstance()->getRunningScene());
+    if (scene && &scene->context() == this) scene->refreshData();
 }

@@ -48,6 +48,9 @@ public:
     SceneFlow& flow() { return flow_; }
 
 private:
+    // After a reward every panel of the running scene redraws, when that scene is this game's.
+    void refreshRunningScene();
+
     // In the order each needs the ones before.
     eng::KeyValueStore* store_;
     RunState run_;

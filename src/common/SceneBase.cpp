@@ -5,19 +5,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/physics/PhysicsWorld.h"
 
-#include "common/GameContext.h"
-
-namespace {
-void refreshRunningScene() {
-    if (auto* scene = dynamic_cast<SceneBase*>(eng::Director::getInstance()->getRunningScene())) {
-        scene->refreshData();
-    }
-}
-}  // namespace
-
-SceneBase::SceneBase(GameContext& context) : context_(context) {
-    context_.bridge().setSceneRefresh(&refreshRunningScene);
-}
+SceneBase::SceneBase(GameContext& context) : context_(context) {}
 
 bool SceneBase::initWithHandSteppedWorld(const eng::Vec2& gravity) {
     if (!initWithPhysics()) return false;

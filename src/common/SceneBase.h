@@ -11,7 +11,8 @@ class GameContext;
 
 class SceneBase : public eng::Scene {
 public:
-    /// Every scene made tells its game's bridge how to redraw the running one after a reward.
+    /// A scene of `context`'s game: after a reward its bridge redraws the running scene when
+    /// that scene is one of its own.
     explicit SceneBase(GameContext& context);
 
     GameContext& context() const { return context_; }

@@ -275,6 +275,25 @@ TEST_F(PlatformBridgeTest, RewardRefreshesTheRunningSceneBeforeTellingTheOffer) 
     EXPECT_EQ(rewardsSeen, (std::vector<int>{13, 10}));
 }
 
+// A second game in the process, with a scene of its own made but not running: its rewards
+// redraw nothing of the game on the screen, and this game's rewards still redraw its own.
+TEST_F(PlatformBridgeTest, ARewardRedrawsTheRunningSceneOnlyWhenItIsItsOwnGames) {
+    runCountingScene();
+    std::unique_ptr<eng::KeyValueStore> otherStore = eng::KeyValueStore::openInMemory();
+    auto other = std::make_unique<AppDelegate>(otherStore.get());
+    eng::RefPtr<CountingScene> otherScene(CountingScene::make(other->context()));
+    ASSERT_NE(otherScene.get(), nullptr);
+    other->context().bridge().payVideoReward(VIDEO_ID_LOTTERY);
+    EXPECT_EQ(scene->refreshes, 0) << "the other game's reward redrew this game's scene";
+    EXPECT_EQ(otherScene->refreshes, 0) << "its own scene does not run";
+    bridge().payVideoReward(VIDEO_ID_LOTTERY);
+    EXPECT_EQ(scene->refreshes, 1);
+    otherScene = eng::RefPtr<CountingScene>();
+    other.reset();
+    // The older game takes the SDK's answers again, as the fixture left it.
+    bridge().listenForAnswers();
+}
+
 TEST_F(PlatformBridgeTest, ResultNineOnTheMenuRedrawsPanelsAndChangesNoSavedValue) {
     MenuScene* menu = MenuScene::createScene(*context);
     ASSERT_NE(menu, nullptr);
