@@ -71,6 +71,10 @@ if(QUOBO_XVFB_RUN)
   # The system's display drivers a real window loads leave leaks the sanitizer cannot name.
   set(QUOBO_JVM_WINDOW_ENV ${QUOBO_JVM_TEST_ENV})
   list(FILTER QUOBO_JVM_WINDOW_ENV EXCLUDE REGEX "^SDL_VIDEODRIVER=")
+  # A virtual display has no session bus. Looking for one, the window's bus library forks a
+  # launcher out of the JVM's many threads, and in the sanitized build that child could wait for
+  # ever on an allocator lock another thread held when it forked: one run in ten hung.
+  list(APPEND QUOBO_JVM_WINDOW_ENV "DBUS_SESSION_BUS_ADDRESS=disabled:")
   set_tests_properties(GameLibJvmWindow PROPERTIES
     ENVIRONMENT "${QUOBO_JVM_WINDOW_ENV}"
     PASS_REGULAR_EXPRESSION "host: drawing with OpenGL ES 2 on .*passed: drew a window"
